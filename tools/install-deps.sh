@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs, from Debian's packages, whatever the build, the program and the
+# tests need and this machine lacks. Run as root.
+set -eu
+packages="cmake g++ make pkg-config libwxgtk3.2-dev libbz2-dev libgtest-dev googletest
+libbenchmark-dev xvfb xauth fonts-dejavu-core libeccodes-tools libeccodes-dev
+clang libclang-rt-14-dev python3 python3-aiosmtpd libgnutls28-dev socat bzip2 openssl"
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+if [ -n "$missing" ]; then
+  echo "Installing:$missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing
+fi

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Installs what is missing, builds the program and starts it; arguments go to
+# the program (for example a GRIB file to open).
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+tools/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+if [ -x build/app/isovane ]; then
+  exec build/app/isovane "$@"
+fi
+echo "Built. The program itself is not there yet."
