@@ -1,0 +1,43 @@
+// Placeholder until the generated pictures land.
+#include "Pictures.h"
+
+const unsigned char new_png[] = {0};
+const std::size_t new_png_size = 0;
+const unsigned char open_png[] = {0};
+const std::size_t open_png_size = 0;
+const unsigned char show_hide_png[] = {0};
+const std::size_t show_hide_png_size = 0;
+const unsigned char location_png[] = {0};
+const std::size_t location_png_size = 0;
+const unsigned char vessel_traffic_png[] = {0};
+const std::size_t vessel_traffic_png_size = 0;
+const unsigned char depth_png[] = {0};
+const std::size_t depth_png_size = 0;
+const unsigned char td_left_png[] = {0};
+const std::size_t td_left_png_size = 0;
+const unsigned char td_right_png[] = {0};
+const std::size_t td_right_png_size = 0;
+const unsigned char vector_data_png[] = {0};
+const std::size_t vector_data_png_size = 0;
+const unsigned char contours_png[] = {0};
+const std::size_t contours_png_size = 0;
+const unsigned char color_gradiants_png[] = {0};
+const std::size_t color_gradiants_png_size = 0;
+const unsigned char layers_png[] = {0};
+const std::size_t layers_png_size = 0;
+const unsigned char emailI_png[] = {0};
+const std::size_t emailI_png_size = 0;
+const unsigned char backwards_png[] = {0};
+const std::size_t backwards_png_size = 0;
+const unsigned char forwards_png[] = {0};
+const std::size_t forwards_png_size = 0;
+const unsigned char play_pause_png[] = {0};
+const std::size_t play_pause_png_size = 0;
+const unsigned char zoom_in_png[] = {0};
+const std::size_t zoom_in_png_size = 0;
+const unsigned char zoom_out_png[] = {0};
+const std::size_t zoom_out_png_size = 0;
+const unsigned char print_png[] = {0};
+const std::size_t print_png_size = 0;
+const unsigned char about_png[] = {0};
+const std::size_t about_png_size = 0;
