@@ -1,0 +1,112 @@
+// GRIB edition 1 message reader: finds the messages of a file one after
+// another and decodes each into a grid of doubles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <wx/string.h>
+
+class CGribFile
+{
+public:
+    // One decoded message. Header fields keep their value until a later
+    // message overwrites them.
+    struct GRIBRecord
+    {
+        int totalLength = 0;
+        int pdsLength = 0;
+        int pdsExtLength = 0;
+        int gdsLength = 0;
+        int bdsLength = 0;
+        int edition = 0;
+        int tableVersion = 0;
+        int centre = 0;
+        int generatingProcess = 0;
+        int gridId = 0;
+        int parameter = 0;
+        int levelType = 0;
+        int level1 = 0;
+        int level2 = 0;
+        int timeUnit = 0;
+        int p1 = 0;
+        int p2 = 0;
+        int timeRange = 0;
+        int averageCount = 0;
+        int missingCount = 0;
+        int subCentre = 0;
+        int bdsFlags = 0;
+        int packWidth = 0;
+        int gdsIncluded = 0;
+        int bmsIncluded = 0;
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        int time = 0;             // hour * 100 + minute
+        std::size_t bitOffset = 0;  // from the first bit of the message
+        int decimalScale = 0;
+        int dataRepresentation = 0;
+        int nx = 0;
+        int ny = 0;
+        int resolutionFlags = 0;
+        // Scanning mode after normalisation: the grid is always stored row by
+        // row with column 0 at the western edge, so 0x80 and 0x20 are cleared
+        // once applied; 0x40 (rows south to north) is kept.
+        int scanMode = 0;
+        int projectionFlag = 0;
+        double la1 = 0, lo1 = 0, la2 = 0, lo2 = 0;
+        double dj = 0;  // degrees; for Gaussian grids the number of parallels N
+        double di = 0;
+        double lov = 0;
+        int dx = 0, dy = 0;
+        unsigned char* buffer = nullptr;         // the whole message (messageBuffer)
+        std::vector<unsigned char> pdsExtension; // PDS octets beyond the standard part
+        double referenceValue = 0;               // R / 10^D
+        std::vector<std::vector<double>> grid;   // ny rows of nx values
+        int gridRowCount = 0;
+    };
+
+    CGribFile();
+    virtual ~CGribFile();
+    CGribFile(const CGribFile&) = delete;
+    CGribFile& operator=(const CGribFile&) = delete;
+
+    // Opens the file for reading, closing a stream still open. 1 on success.
+    int OpenFile(const wxString& path);
+    // Closes the stream. Always 1.
+    int CloseFile();
+    // Reads and decodes the next usable message: 0 decoded, -1 end of data,
+    // 1 read error or message cut short. Messages that cannot be decoded
+    // are reported on standard error and skipped.
+    int unpackgrib(FILE* stream, GRIBRecord& record);
+    // Releases the message buffer, the grid and the PDS extension.
+    void CleanUp(GRIBRecord& record);
+
+    // Unsigned value of count bits (at most 32) at bitPos, most significant
+    // bit first. A count of 0 leaves result untouched; a wider count writes an
+    // error and returns false.
+    static bool getBits(const unsigned char* octets, unsigned int* result,
+                        std::size_t bitPos, int count);
+    // IBM System/360 single-precision number at bitPos.
+    static double ibm2real(const unsigned char* octets, std::size_t bitPos);
+    // Reverses each group of groupSize octets (word conversion on
+    // little-endian hosts); the reader itself reads octets big-endian.
+    static void byteSwap(unsigned char* octets, std::size_t length, int groupSize);
+
+    std::vector<unsigned char> messageBuffer;  // the current message plus padding
+    bool ownsMessageBuffer = false;
+    double missingValue = 1.0e30;
+    GRIBRecord record;
+    FILE* stream = nullptr;
+
+protected:
+    // Results of the section steps: decoded, or skip this message.
+    enum { SectionOk = 0, SectionSkip = 2 };
+
+    int unpackIS(FILE* stream, GRIBRecord& record);
+    int unpackPDS(GRIBRecord& record);
+    int unpackGDS(GRIBRecord& record);
+    int unpackBDS(GRIBRecord& record);
+};
