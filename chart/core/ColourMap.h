@@ -1,0 +1,108 @@
+// Colour map of scalar fields: the 20000-entry palette, the palette index of
+// a field value per kind of field, and the labels of the map key.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace chart {
+
+struct Rgb {
+  std::uint8_t r = 255;
+  std::uint8_t g = 255;
+  std::uint8_t b = 255;
+};
+inline bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+inline bool operator!=(Rgb a, Rgb b) { return !(a == b); }
+
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
+
+constexpr int kPaletteSize = 20000;
+
+struct Palette {
+  std::array<std::uint8_t, kPaletteSize> red{};
+  std::array<std::uint8_t, kPaletteSize> green{};
+  std::array<std::uint8_t, kPaletteSize> blue{};
+  Rgb operator[](int i) const { return {red[i], green[i], blue[i]}; }
+};
+
+// Work values of the ramps: the colour a ramp starts from, the colour it runs
+// to, and the running colour, which carries over from one ramp to the next.
+struct RampState {
+  float startR = 0, startG = 0, startB = 0;
+  float endR = 0, endG = 0, endB = 0;
+  float curR = 0, curG = 0, curB = 0;
+};
+
+// One ramp: entries start .. end - 1 get the running colour (truncated), which
+// grows by (end colour - start colour) / 1000 per entry in single precision;
+// afterwards the start colour becomes the end colour. Returns end.
+int FillPalette(Palette& palette, RampState& ramp, int end, int start);
+
+// The whole palette: 20 ramps of 1000 entries, black to white through blue,
+// cyan, green, yellow, red, brown, purple (0..9), then from (2, 157, 10)
+// through greens, yellow, pinks, dark reds to white (10..19).
+void DrawPalette(Palette& palette);
+
+// The kind flags of the loaded fields, as the field collection keeps them.
+// hasPrecipWaves can be set beside another kind (a rain-flag record).
+struct ScalarFlags {
+  bool hasTemperature = false;
+  bool hasPrecipWaves = false;
+  bool hasCloud = false;
+  bool hasOtherScalar = false;
+  bool hasPressure = false;
+};
+
+enum class ScalarKind { None, Temperature, PrecipWaves, Cloud, Other, PressureOrHeight };
+
+// The kind whose colour rule paints the map: the first of temperature,
+// precipitation/waves, cloud, other; anything else is pressure or height.
+ScalarKind MapKind(const ScalarFlags& flags);
+// The kind the key and the contours follow: the first of cloud, other,
+// temperature, precipitation/waves, pressure; None when no flag is set.
+ScalarKind KeyKind(const ScalarFlags& flags);
+
+struct MapParams {
+  ScalarFlags flags;
+  bool thyrFile = false;  // precipitation in metres: scaled by 1000
+  int valueMin = 0;       // value range of the load
+  int valueMax = 0;
+};
+
+enum class MapPaint { White, Black, Palette };
+
+struct MapIndexResult {
+  MapPaint paint = MapPaint::White;
+  float index = 0;  // the computed index (meaningful for Palette and Black)
+};
+
+// Palette index of the value v of one raster pixel. Pressure and height set
+// or clear *heightFlag when v reveals which it is (3000 < v < 7000 is a
+// 500 hPa height, v > 7000 a pressure). A NaN, infinite or masked (|v| >= 1e29)
+// value is white. An index below 1 is black, above 19999 white.
+MapIndexResult MapIndex(const MapParams& params, double v, bool* heightFlag);
+
+// The colour of a map index result.
+Rgb MapColour(const Palette& palette, const MapIndexResult& r);
+
+// The key: a strip of 400 lines (0, y)-(50, y) in the colour of palette entry
+// 50*y, inside the rectangle (0, 0, 140, 400), and labels at x = 55.
+constexpr int kKeyStripLines = 400;
+inline Rgb KeyStripColour(const Palette& palette, int y) { return palette[50 * y]; }
+
+struct KeyLabel {
+  int x = 55;
+  int y = 0;
+  std::string text;
+};
+
+// The labels of the key, each placed at the strip line whose colour the map
+// shows for its value. parameter: the scalar record's parameter number.
+std::vector<KeyLabel> KeyLabels(const ScalarFlags& flags, bool heightFlag, int valueMin,
+                                int valueMax, double parameter);
+
+}  // namespace chart

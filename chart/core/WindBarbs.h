@@ -1,0 +1,73 @@
+// Wind barbs: which grid nodes get a barb (the thinning walk) and the shape
+// of one barb (shaft, pennants, barbs, half barb, dot) in chart pixels.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "ChartGeometry.h"
+
+namespace chart {
+
+// A field's stored grid is at most 500 x 500; rows and columns past that are
+// never read, whatever the message's own counts say.
+constexpr int kFieldSide = 500;
+
+// The layout of a vector record's grid.
+struct BarbGrid {
+  double la1 = 0, lo1 = 0;  // first grid point, degrees
+  double la2 = 0, lo2 = 0;  // last grid point
+  double dj = 0, di = 0;    // row and column increments, degrees
+  int ni = 0;               // columns, as in the message
+  int nj = 0;               // rows, as in the message
+};
+
+struct BarbNode {
+  int row = 0;  // index into the record's data: [row][col]
+  int col = 0;
+  double lat = 0;
+  double lon = 0;
+};
+
+// Walks the grid row by row and calls visit for every node the thinning
+// picks: a row is drawn when its accumulated latitude step exceeds scale/10,
+// a node when the column accumulator (kept across rows) exceeds it too.
+// Rows stop at min(nj, 500), columns at min(ni, 500).
+void BarbWalk(const BarbGrid& grid, float scale, const std::function<void(const BarbNode&)>& visit);
+
+enum class BarbPen { Green, Blue, Magenta, Red };
+
+struct BarbSegment {
+  ChartPoint a;
+  ChartPoint b;
+};
+
+struct BarbInput {
+  double speed = 0;      // knots (ComputeWindSpeed)
+  double direction = 0;  // degrees the wind comes from (ComputeWindDirection)
+  bool hasCurrent = false;
+  bool hasWaveDirection = false;
+  bool raining = false;  // the rain flag reads 1 at this node
+};
+
+// One barb. Nothing is drawn when drawn is false. Otherwise, in pen: the
+// segments (shaft first, then the feathers), then every pixel of dot.
+struct BarbShape {
+  bool drawn = false;
+  BarbPen pen = BarbPen::Blue;
+  std::vector<BarbSegment> lines;
+  std::vector<ChartPoint> dot;
+};
+
+// The barb of the node at (lat, lon). A calm node (0.01 kn or less) is a
+// green five-row dot. Otherwise the speed is raised by 2.4 kn and the shaft
+// laid out on the globe into the wind; pennants stand for 50 kn, barbs for
+// 10, a half barb for the rest above 4; currents and wave directions get no
+// feathers. A missing value (NaN, masked 1e30 speed or direction) gives the
+// three-row dot only.
+BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInput& in);
+
+// The pixels of a dot of the given rows at p: row r sets (x - r - 1 .. x - r + 1, y - r).
+std::vector<ChartPoint> DotPixels(ChartPoint p, int rows);
+
+}  // namespace chart
