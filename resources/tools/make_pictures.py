@@ -151,6 +151,13 @@ class Canvas:
         w = width / 2
         self.fill((min(xs) - w, min(ys) - w, max(xs) + w, max(ys) + w), inside, colour, alpha)
 
+    def hole(self, cx, cy, r):
+        """Clears a disc back to nothing, so the ground shows through."""
+        for j in range(max(0, int((cy - r) * SS)), min(HI, int((cy + r) * SS) + 1)):
+            for i in range(max(0, int((cx - r) * SS)), min(HI, int((cx + r) * SS) + 1)):
+                if ((i + 0.5) / SS - cx) ** 2 + ((j + 0.5) / SS - cy) ** 2 <= r * r:
+                    self.px[j * HI + i] = [0.0, 0.0, 0.0, 0.0]
+
     def line(self, x0, y0, x1, y1, colour, width=1.2, alpha=1.0):
         self.lines([(x0, y0), (x1, y1)], colour, width, alpha)
 
@@ -759,8 +766,8 @@ def n39(c):
             t = math.radians(a + da)
             teeth.append((16 + r * math.cos(t), 16 + r * math.sin(t)))
     c.polygon(teeth, GREY, outline=INK, width=1)
-    c.circle(16, 16, 4, MASK)  # the hole shows through
-    c.arc(16, 16, 4, 1, INK)
+    c.arc(16, 16, 4.3, 1, INK)
+    c.hole(16, 16, 3.9)
 
 
 NUMBERED = [n00, n01, n02, n03, n04, n05, n06, n07, n08, n09,
