@@ -1,0 +1,38 @@
+// NavLink over the program's TCP client CSMTPSocket. Connects give up after
+// 10 seconds, so an unreachable host cannot freeze the program for the
+// socket's usual 600; a socket that never connected is never asked for its
+// error state.
+#ifndef NAV_SOCKETLINK_H
+#define NAV_SOCKETLINK_H
+
+#include "NavLink.h"
+
+#include <memory>
+
+class CSMTPSocket;
+
+class SocketLink : public NavLink {
+public:
+  static const int kConnectTimeoutSeconds = 10;
+
+  SocketLink(); // with a socket of its own
+  // Reads through a socket that the caller holds (the frame's gpsSocket).
+  explicit SocketLink(CSMTPSocket &shared);
+  ~SocketLink() override;
+  SocketLink(const SocketLink &) = delete;
+  SocketLink &operator=(const SocketLink &) = delete;
+
+  bool Connect(const wxString &host, unsigned short port) override;
+  long ReadWaiting(char *buffer, size_t size) override;
+  bool Lost() override;
+  void Close() override;
+  bool IsConnected() const { return connected; }
+
+private:
+  std::unique_ptr<CSMTPSocket> owned;
+  CSMTPSocket *socket = nullptr;
+  bool connected = false; // between a good Connect and Close
+  bool lost = false;      // the peer closed or an I/O error while connected
+};
+
+#endif
