@@ -1,0 +1,294 @@
+#include "App.h"
+
+#include "AboutDialog.h"
+#include "ChartView.h"
+#include "CommandIds.h"
+#include "Document.h"
+#include "MainFrame.h"
+#include "MenuBar.h"
+#include "Settings.h"
+#include "TimeZoneDialog.h"
+
+#include <wx/cmndata.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/msgdlg.h>
+#include <wx/splash.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+
+wxIMPLEMENT_APP_NO_MAIN(WXTervaloApp);
+
+wxBEGIN_EVENT_TABLE(WXTervaloApp, wxApp)
+    EVT_MENU(ID_UTC_OFFSET, WXTervaloApp::UTCDisp)
+    EVT_MENU(ID_ABOUT, WXTervaloApp::About)
+    EVT_MENU(ID_HELP_CONTENTS, WXTervaloApp::Help)
+    EVT_MENU(ID_RES_LOW, WXTervaloApp::OnLow)
+    EVT_UPDATE_UI(ID_RES_LOW, WXTervaloApp::OnUpdateLow)
+    EVT_MENU(ID_RES_MEDIUM, WXTervaloApp::OnMed)
+    EVT_UPDATE_UI(ID_RES_MEDIUM, WXTervaloApp::OnUpdateMed)
+    EVT_MENU(ID_RES_HIGH, WXTervaloApp::OnHigh)
+    EVT_UPDATE_UI(ID_RES_HIGH, WXTervaloApp::OnUpdateHigh)
+    EVT_MENU(ID_USE_AIS, WXTervaloApp::OnUseAis)
+    EVT_UPDATE_UI(ID_USE_AIS, WXTervaloApp::OnUpdateUseAis)
+wxEND_EVENT_TABLE()
+
+namespace {
+constexpr int kSplashMilliseconds = 3000;
+const char* const kRestartText = "Please restart program for changes to take effect";
+} // namespace
+
+wxBitmap BitmapFromPng(const unsigned char* data, size_t length)
+{
+    wxImage image;
+    if (data && length > 0) {
+        wxLogNull quiet; // a damaged picture gives a blank tool, not an error box
+        wxMemoryInputStream stream(data, length);
+        image.LoadFile(stream, wxBITMAP_TYPE_ANY);
+    }
+    if (!image.IsOk()) {
+        image.Create(32, 32);
+        image.SetRGB(wxRect(0, 0, 32, 32), 255, 255, 255);
+    }
+    return wxBitmap(image);
+}
+
+WXTervaloApp::WXTervaloApp() : dummyEvent(wxEVT_NULL, 0)
+{
+    docManager = nullptr;
+    mainFrame = nullptr;
+}
+
+WXTervaloApp::~WXTervaloApp() = default;
+
+void WXTervaloApp::MakeMainFrame()
+{
+    // System menu, minimise, maximise and close boxes, no caption, no border.
+    mainFrame = new WXTervaloFrame(docManager, nullptr, "Isovane 10.02 ", wxPoint(0, 18),
+                                   wxSize(1400, 80), 0x1E00);
+}
+
+bool WXTervaloApp::OnInit()
+{
+    docManager = new wxDocManager(0, true);
+
+    // The one configuration object; nothing may create a second one behind
+    // our back and write it at exit.
+    wxConfigBase::DontCreateOnDemand();
+    config = new AppConfig();
+
+    resourceFolder = ResourceFolder(wxStandardPaths::Get().GetExecutablePath());
+    config->Write("WD", resourceFolder);
+    // The elevation grids are opened here from resourceFolder once the depth
+    // store is part of the program.
+
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+
+    new wxDocTemplate(docManager, "Grib Files", "*.GRB; *.BZ2", "", "", "grb;bz2", "Grib file",
+                      CLASSINFO(WXTervaloDoc), CLASSINFO(WXTervaloView));
+    viewCount = 0;
+
+    wxArrayString args;
+    for (int i = 0; i < argc; ++i)
+        args.Add(argv[i]);
+    const CommandLineResult commandLine = ApplyCommandLine(args, *config);
+    smtpFromCommandLine = commandLine.smtpFromCommandLine;
+    pendingFile = commandLine.pendingFile;
+    config->Flush(); // the options given are the user's settings: keep them at once
+
+    utcOffset = ComputeUtcOffset();
+    utcOffsetSeconds = utcOffset.GetSeconds();
+
+    useAis = config->Read("USEAIS", "TRUE");
+    if (config->Read("UTCCHeck", "FALSE") == "FALSE")
+        UTCDisp(dummyEvent);
+
+    printData = new wxPrintData;
+    helpProvider = new wxHelpControllerHelpProvider;
+    wxHelpProvider::Set(helpProvider);
+
+    MakeMainFrame();
+
+    {
+        wxLogNull quiet; // the PNG handler is already there: no duplicate notice
+        wxInitAllImageHandlers();
+    }
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+
+    const wxString book = resourceFolder + "wxtervalo.htb";
+    if (wxFileExists(book))
+        mainFrame->GetAdvancedHtmlHelpController()->AddBook(wxFileName(book), false);
+    helpProvider->SetHelpController(mainFrame->GetAdvancedHtmlHelpController());
+
+    ShowSplash();
+
+    mapResolution = config->Read("RES", "STD");
+    // The coastline store is prepared here from resourceFolder and
+    // mapResolution once it is part of the program.
+
+    for (const wxString& file : ReadHistoryKeys(*config))
+        docManager->AddFileToHistory(file);
+
+    frameMenuBar = MyMenuBarFunc();
+    mainFrame->SetMenuBar(frameMenuBar);
+    docManager->FileHistoryUseMenu(frameMenuBar->GetMenu(0));
+    docManager->FileHistoryAddFilesToMenu(frameMenuBar->GetMenu(0));
+
+    mainFrame->Centre(wxBOTH);
+    mainFrame->Show(false);
+    SetTopWindow(mainFrame);
+
+    // wxDOC_SILENT with an empty path is refused by the framework; with one
+    // template, wxDOC_NEW alone asks nothing.
+    docManager->CreateDocument(wxEmptyString, wxDOC_NEW);
+    wxMilliSleep(2);
+    return true;
+}
+
+void WXTervaloApp::ShowSplash()
+{
+    const wxString path = resourceFolder + "splashscreen.png";
+    if (!wxFileExists(path))
+        return;
+    wxBitmap splash;
+    {
+        wxLogNull quiet;
+        if (!splash.LoadFile(path, wxBITMAP_TYPE_PNG) || !splash.IsOk())
+            return;
+    }
+    new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kSplashMilliseconds,
+                       nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+}
+
+void WXTervaloApp::MacOpenFile(const wxString& fileName)
+{
+    if (!mainFrame)
+        MakeMainFrame();
+    pendingFile = fileName;
+    docManager->CreateDocument(wxEmptyString, wxDOC_NEW);
+    wxMilliSleep(1);
+}
+
+wxString WXTervaloApp::HistoryFileForCommand(int commandId) const
+{
+    if (!docManager || !docManager->GetFileHistory())
+        return wxString();
+    const int index = commandId - wxID_FILE1;
+    if (index < 0 || static_cast<size_t>(index) >= docManager->GetHistoryFilesCount())
+        return wxString();
+    return docManager->GetHistoryFile(static_cast<size_t>(index));
+}
+
+void WXTervaloApp::SaveSettingsForStop()
+{
+    if (!config)
+        return;
+    if (docManager) {
+        wxArrayString files;
+        for (size_t i = 0; i < docManager->GetHistoryFilesCount(); ++i)
+            files.Add(docManager->GetHistoryFile(i));
+        WriteHistoryKeys(*config, files);
+    }
+    delete config; // writes the file
+    config = nullptr;
+}
+
+void WXTervaloApp::StopProgram()
+{
+    SaveSettingsForStop();
+    std::exit(0);
+}
+
+int WXTervaloApp::OnExit()
+{
+    SaveSettingsForStop();
+    delete printData;
+    printData = nullptr;
+    delete docManager;
+    docManager = nullptr;
+    return 0;
+}
+
+void WXTervaloApp::UTCDisp(wxCommandEvent&)
+{
+    TZDlg dialog(mainFrame, wxID_ANY, "Time Zone Display");
+    dialog.tzCheck = config->Read("UTCCHeck", "FALSE") != "FALSE";
+    const wxLongLong_t seconds = utcOffsetSeconds.GetValue();
+    dialog.tzHours = seconds / 3600;
+    dialog.tzDisp = FormatTzText(seconds);
+    dialog.ShowModal();
+    StoreUserSetting(*config, "UTCCHeck", FlagText(dialog.tzCheck));
+}
+
+void WXTervaloApp::About(wxCommandEvent&)
+{
+    CAbout dialog(mainFrame, wxID_ANY, "About");
+    dialog.ShowModal();
+}
+
+void WXTervaloApp::Help(wxCommandEvent&)
+{
+    if (!mainFrame)
+        return;
+    wxLogNull quiet; // without a book the window is just empty
+    mainFrame->GetAdvancedHtmlHelpController()->DisplayContents();
+}
+
+void WXTervaloApp::ShowRestartNotice(const wxString& caption)
+{
+    wxMessageBox(wxGetTranslation(kRestartText), caption, wxOK | wxCENTRE);
+}
+
+void WXTervaloApp::OnLow(wxCommandEvent&)
+{
+    mapResolution = "LOW";
+    StoreUserSetting(*config, "RES", mapResolution);
+    ShowRestartNotice("Resolution Changed");
+}
+
+void WXTervaloApp::OnMed(wxCommandEvent&)
+{
+    mapResolution = "STD";
+    StoreUserSetting(*config, "RES", mapResolution);
+    ShowRestartNotice("Resolution Changed");
+}
+
+void WXTervaloApp::OnHigh(wxCommandEvent&)
+{
+    mapResolution = "HI";
+    StoreUserSetting(*config, "RES", mapResolution);
+    ShowRestartNotice("Resolution Changed");
+}
+
+void WXTervaloApp::OnUpdateLow(wxUpdateUIEvent& event)
+{
+    event.Check(mapResolution == "LOW");
+}
+
+void WXTervaloApp::OnUpdateMed(wxUpdateUIEvent& event)
+{
+    event.Check(mapResolution == "STD");
+}
+
+void WXTervaloApp::OnUpdateHigh(wxUpdateUIEvent& event)
+{
+    event.Check(mapResolution == "HI");
+}
+
+void WXTervaloApp::OnUseAis(wxCommandEvent&)
+{
+    useAis = useAis == "TRUE" ? "FALSE" : "TRUE";
+    StoreUserSetting(*config, "USEAIS", useAis);
+    ShowRestartNotice("AIS Changed");
+}
+
+void WXTervaloApp::OnUpdateUseAis(wxUpdateUIEvent& event)
+{
+    event.Check(useAis == "TRUE");
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The application object: start-up, the configuration, the file history, the
+// chart windows' builder and the stop of the program.
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/cshelp.h>
+#include <wx/docview.h>
+#include <wx/longlong.h>
+#include <wx/datetime.h>
+
+class WXTervaloFrame;
+class wxPrintData;
+
+class WXTervaloApp : public wxApp {
+public:
+    WXTervaloApp();
+    ~WXTervaloApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    // A request to open a file in a new chart window. The Linux desktop hands
+    // files over on the command line, so this is reached from there and tests.
+    void MacOpenFile(const wxString& fileName);
+
+    WXTervaloFrame* GetMainFrame() { return mainFrame; }
+
+    // Builds a chart window for a new view: menu bar, toolbar, status bar.
+    wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool isCanvas);
+    wxBitmap _wxGetBitmapFromMemory(const unsigned char* data, int length);
+
+    // Called by the view when the last chart window has closed: writes the
+    // file history and the configuration file, then ends the process with
+    // status 0. Never returns.
+    [[noreturn]] void StopProgram();
+    // The writing half of StopProgram: history keys, then the configuration
+    // object is deleted, which writes the file.
+    void SaveSettingsForStop();
+
+    // The path a history command id (5051..5059) names, or "" when the entry
+    // does not exist.
+    wxString HistoryFileForCommand(int commandId) const;
+
+    // Command handlers of the application's own rows.
+    void UTCDisp(wxCommandEvent& event);
+    void About(wxCommandEvent& event);
+    void Help(wxCommandEvent& event);
+    void OnLow(wxCommandEvent& event);
+    void OnMed(wxCommandEvent& event);
+    void OnHigh(wxCommandEvent& event);
+    void OnUpdateLow(wxUpdateUIEvent& event);
+    void OnUpdateMed(wxUpdateUIEvent& event);
+    void OnUpdateHigh(wxUpdateUIEvent& event);
+    void OnUseAis(wxCommandEvent& event);
+    void OnUpdateUseAis(wxUpdateUIEvent& event);
+
+    wxString useAis;                 // "TRUE"/"FALSE": chart windows built from now on offer AIS
+    wxCommandEvent dummyEvent;       // passed when one handler calls another directly
+    wxMenuBar* childMenuBar = nullptr;
+    wxMenuBar* frameMenuBar = nullptr;
+    wxString mapResolution;          // "LOW", "STD" or "HI"
+    wxHelpControllerHelpProvider* helpProvider = nullptr;
+    wxLongLong utcOffsetSeconds;     // UTC minus local; positive west
+    wxTimeSpan utcOffset;
+    wxString resourceFolder;         // ends with "/"
+    wxString pendingFile;            // opened by the next new view
+    bool smtpFromCommandLine = false;
+    wxPrintData* printData = nullptr;
+    int viewCount = 0;
+    wxConfigBase* config = nullptr;  // an AppConfig
+    wxDocManager* docManager = nullptr;
+    WXTervaloFrame* mainFrame = nullptr;
+
+private:
+    void ShowRestartNotice(const wxString& caption);
+    void ShowSplash();
+    void MakeMainFrame();
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(WXTervaloApp);
+
+// A bitmap from an embedded PNG file.
+wxBitmap BitmapFromPng(const unsigned char* data, size_t length);

@@ -1,0 +1,8 @@
+#include "App.h"
+
+int main(int argc, char** argv)
+{
+    // Made here so the application class is linked in from the static library.
+    wxApp::SetInstance(new WXTervaloApp);
+    return wxEntry(argc, argv);
+}

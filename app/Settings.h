@@ -1,0 +1,100 @@
+#pragma once
+// The configuration file "KESTA1" and the small rules every reader and writer
+// of it follows. Plain wxBase: no window is needed to read or write settings.
+#include <wx/arrstr.h>
+#include <wx/fileconf.h>
+#include <wx/string.h>
+#include <wx/datetime.h>
+
+// The program's one configuration object: a flat wxFileConfig named "KESTA1"
+// (~/.KESTA1, global /etc/KESTA1.conf) with three safety rules on top:
+//  - the file is private to the user (created and kept at mode 0600);
+//  - stored values are taken literally, a "$NAME" in a path stays as written;
+//  - "SMTPpass" never reaches the file: it is kept in memory for the run. A
+//    value left in the file by an older version is read once at opening and
+//    dropped from the file at the next write.
+class AppConfig : public wxFileConfig {
+public:
+    AppConfig();
+    // Uses the given local file and no global file (tests, tools).
+    explicit AppConfig(const wxString& localFile);
+    ~AppConfig() override;
+
+    bool Flush(bool currentOnly = false) override;
+    bool DeleteEntry(const wxString& key, bool deleteGroupIfEmpty = true) override;
+
+    // The path of the local file this object writes.
+    const wxString& LocalFile() const { return m_localFile; }
+
+    // Names of the keys that are kept in memory only.
+    static bool IsSecretKey(const wxString& key);
+
+protected:
+    bool DoReadString(const wxString& key, wxString* value) const override;
+    bool DoWriteString(const wxString& key, const wxString& value) override;
+
+private:
+    void Secure();
+
+    wxString m_localFile;
+    wxString m_secret;
+    bool m_hasSecret = false;
+};
+
+// "TRUE"/"FALSE", the form of every stored switch.
+wxString FlagText(bool on);
+
+// Numbers are stored in the "%g" form with a dot whatever the locale:
+// -33.8688197 is stored as "-33.8688".
+wxString NumberText(double value);
+void WriteNumber(wxConfigBase& config, const wxString& key, double value);
+// Reads a number stored by WriteNumber; a missing or unreadable value gives
+// the default.
+double ReadNumber(const wxConfigBase& config, const wxString& key, double defaultValue);
+
+// Writes a value the user has just chosen and flushes the file, so a change
+// survives an abnormal end of the process.
+void StoreUserSetting(wxConfigBase& config, const wxString& key, const wxString& value);
+
+// What the command line asked for.
+struct CommandLineResult {
+    wxString pendingFile;             // the "input file" parameter, or ""
+    bool smtpFromCommandLine = false; // option "s" was given
+    bool complete = true;             // false when parsing stopped at an error
+};
+
+// Parses the program's arguments (args[0] is the program name) and writes the
+// options "e", "p" and "s" to "EMAIL", "SMTPPOrt" and "SMTP". An error stops the
+// parsing at that argument; what came before it is still used, and the error
+// text goes to the message output, without the usage text.
+CommandLineResult ApplyCommandLine(const wxArrayString& args, wxConfigBase& config);
+
+// UTC minus local time now, with daylight saving taken into account;
+// positive west of Greenwich.
+wxTimeSpan ComputeUtcOffset();
+
+// File history keys. ReadHistoryKeys returns the stored files in the order in
+// which they are to be added to a history that puts each new entry on top
+// ("mru6" first, "mru1" last), so "mru1" ends up on top again.
+wxArrayString ReadHistoryKeys(const wxConfigBase& config);
+// Writes the history, most recent first, under "mru1", "mru2", ...; empty
+// paths are skipped but keep their number.
+void WriteHistoryKeys(wxConfigBase& config, const wxArrayString& mostRecentFirst);
+
+// Resource folder holding the help book, the splash picture, coastline and
+// elevation files; always ends with "/". The first that exists of:
+//  1. $ISOVANE_RESOURCES (tests and packaging);
+//  2. <folder of the program>/../share/isovane/ (an installed program);
+//  3. <folder of the program>/resources/ (a build tree with data beside it);
+//  4. <working folder>/Isovane.app/Contents/Resources/ (the historic layout).
+// When none exists the last is returned; every reader copes with a missing
+// file, so a missing folder only means no splash, no help and no coastlines.
+wxString ResourceFolder(const wxString& programPath);
+
+// The system data folder of the tracker files: "/usr/share/orlasightfiles/",
+// or $ISOVANE_SYSTEM_DATA (ending with "/") when set.
+wxString SystemDataFolder();
+
+// The text of the time-zone notice's offset field for an offset in seconds
+// (UTC minus local): "Plus 2" east, "Less 5" west, "" at Greenwich.
+wxString FormatTzText(long long utcOffsetSeconds);
