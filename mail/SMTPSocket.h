@@ -1,0 +1,112 @@
+// The program's one TCP client: used by the SMTP exchange, the GPS link and
+// the AIS link. A thin class around a wxSocketClient that connects by host
+// name and port, writes all of a text or reports failure, reads what is
+// waiting, and closes safely in every state.
+//
+// Waiting: the inner socket never dispatches events by itself
+// (wxSOCKET_BLOCK), and Read and Send here never wait inside the framework,
+// so the class behaves the same in a console (wxBase) program and in the GUI
+// program. Every wait is done here in short slices, and between slices the
+// wait hook runs: the GUI program sets it to let pending events run (ticks,
+// repaints), a console program leaves it empty.
+//
+// Once StartTls has succeeded, Send, Read and the waits go through the TLS
+// session; the SMTP exchange uses this for STARTTLS.
+#pragma once
+
+#include <wx/socket.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <memory>
+
+class CSMTPSocket
+{
+public:
+    // Called repeatedly while a wait is in progress. Not re-entrant safe by
+    // itself: whatever it runs must not use the socket that is waiting.
+    using WaitHook = void (*)();
+    static void SetWaitHook(WaitHook hook);
+    static WaitHook GetWaitHook();
+
+    CSMTPSocket();
+    ~CSMTPSocket();
+    CSMTPSocket(const CSMTPSocket&) = delete;
+    CSMTPSocket& operator=(const CSMTPSocket&) = delete;
+
+    // Connects to host (name or dotted IPv4 address) and port, dropping any
+    // earlier connection. False for an empty host, a port outside 1..65535,
+    // a name that does not resolve, a refused connection or the socket's
+    // time-out. Blocks without running the wait hook (name look-up and
+    // connect cannot be sliced).
+    bool Connect(const wxString& host, int port);
+
+    // Writes the first `length` bytes of the UTF-8 form of `text` (the whole
+    // text when length is negative or larger). True only when every byte was
+    // written; a closed peer, an error or the time-out give false. A write
+    // to a closed peer never raises SIGPIPE.
+    bool Send(const wxString& text, int length);
+    bool Send(const char* data, std::size_t length);
+
+    // True when data are waiting or the connection was lost; never waits.
+    // False on a socket that never connected.
+    bool IsData();
+
+    // Reads what is waiting, at most n bytes, without waiting. Returns the
+    // number of bytes moved (also kept for LastCount). 0 with Error() true
+    // means the peer has closed (or the socket is not connected). The buffer
+    // is not terminated.
+    std::size_t Read(char* buffer, std::size_t n);
+    std::size_t LastCount() const { return lastCount; }
+
+    // True after a read or write on the connection failed, in particular a
+    // read of 0 bytes after the peer closed, until Discard, Close or the
+    // next Connect. False on a socket that never connected; a failed Connect
+    // reports only through its result.
+    bool Error() const;
+
+    // Reads and drops whatever is waiting and clears the error state (the
+    // connection stays lost when it was).
+    void Discard();
+
+    // Waits until data (or the news of a lost connection) are there, at
+    // most `milliseconds` (negative: the socket's own time-out, 600 s unless
+    // changed with socket.SetTimeout). Runs the wait hook meanwhile. False
+    // when the time ran out or the socket is not connected.
+    bool WaitForData(long milliseconds = -1);
+
+    // True while a connection is established: not after Close, a failed
+    // Connect, or once a read or write has found it lost.
+    bool IsConnected() const;
+
+    // Closes the connection when there is one, also after an error. Safe on
+    // a socket that never connected and when called twice.
+    void Close();
+
+    // Switches the established connection to TLS as a client of `host`: the
+    // server's certificate must chain to the system's trust store (or to the
+    // PEM file caFile when it is not empty) and match host (a DNS name or an
+    // IP address). False, with a reason in *why, when the handshake or the
+    // verification fails; the connection is then unusable and should be
+    // closed. Nothing is ever sent in clear after a failed switch.
+    bool StartTls(const wxString& host, const wxString& caFile, wxString* why);
+    bool IsTls() const;
+
+    // The framework socket (flag wxSOCKET_BLOCK, time-out
+    // 600 s). Prefer the members above: some framework calls crash on a
+    // socket that never connected.
+    wxSocketClient socket;
+
+private:
+    struct TlsState;
+    bool WaitFor(bool forWrite, long milliseconds);
+    bool SendPlain(const char* data, std::size_t length);
+
+    void MarkLost();
+
+    std::unique_ptr<TlsState> tls;
+    std::size_t lastCount = 0;
+    bool open = false;   // a Connect succeeded and no Close came since
+    bool lost = false;   // the peer closed or the connection broke
+    bool failed = false; // the error state that Error reports
+};

@@ -1,0 +1,73 @@
+// A listening TCP socket on 127.0.0.1 with a port chosen by the system, for
+// tests that need a peer. Plain POSIX calls, so the peer side does not use
+// the code under test.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+class LoopbackListener
+{
+public:
+    LoopbackListener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(fd, 4) == 0;
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~LoopbackListener() { CloseListener(); }
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    // Waits up to timeoutMs for a client; -1 when none came.
+    int Accept(int timeoutMs = 5000)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0)
+            return -1;
+        return ::accept(fd, nullptr, nullptr);
+    }
+
+    void CloseListener()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+    int fd = -1;
+    int port = 0;
+    bool ok = false;
+};
+
+// Reads from fd until `want` bytes came, the peer closed or timeoutMs passed.
+inline std::string ReadExactly(int fd, std::size_t want, int timeoutMs = 5000)
+{
+    std::string got;
+    while (got.size() < want)
+    {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0)
+            break;
+        char buf[4096];
+        const ssize_t r = ::recv(fd, buf, std::min(sizeof buf, want - got.size()), 0);
+        if (r <= 0)
+            break;
+        got.append(buf, static_cast<std::size_t>(r));
+    }
+    return got;
+}

@@ -1,0 +1,191 @@
+#include "SMTPSocket.h"
+
+#include "LoopbackListener.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/time.h>
+
+#include <string>
+
+namespace {
+
+int hookCalls = 0;
+void CountingHook()
+{
+    ++hookCalls;
+}
+
+} // namespace
+
+// One connection through its whole life: exact bytes out, bounded reads in,
+// the peer closing, writes to the closed peer, and closing twice.
+TEST(SMTPSocket, ConnectionLifecycle)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+    CSMTPSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", server.port));
+    EXPECT_TRUE(sock.IsConnected());
+    const int peer = server.Accept();
+    ASSERT_GE(peer, 0);
+
+    // The whole text, then only the first bytes of a text.
+    EXPECT_TRUE(sock.Send(wxString("HELO x\r\n"), -1));
+    EXPECT_TRUE(sock.Send(wxString("QUIT\r\n"), 2));
+    EXPECT_EQ(ReadExactly(peer, 10), "HELO x\r\nQU");
+
+    // 1500 bytes waiting: one read moves at most what it is asked for.
+    std::string block(1500, '\0');
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>('A' + i % 26);
+    ASSERT_EQ(::send(peer, block.data(), block.size(), 0), 1500);
+    ASSERT_TRUE(sock.WaitForData(2000));
+    std::string received;
+    char buf[1001];
+    while (received.size() < block.size())
+    {
+        ASSERT_TRUE(sock.WaitForData(2000));
+        const std::size_t n = sock.Read(buf, 1000);
+        ASSERT_LE(n, 1000u);
+        ASSERT_EQ(n, sock.LastCount());
+        received.append(buf, n);
+    }
+    EXPECT_EQ(received, block);
+    EXPECT_FALSE(sock.IsData());
+    // Nothing waiting: a read returns at once with nothing and no error.
+    EXPECT_EQ(sock.Read(buf, 1000), 0u);
+    EXPECT_FALSE(sock.Error());
+
+    // The peer closes: data "waiting", a read of nothing, an error that
+    // Discard clears.
+    ::close(peer);
+    ASSERT_TRUE(sock.WaitForData(2000));
+    EXPECT_TRUE(sock.IsData());
+    EXPECT_EQ(sock.Read(buf, 1000), 0u);
+    EXPECT_TRUE(sock.Error());
+    sock.Discard();
+    EXPECT_FALSE(sock.Error());
+
+    EXPECT_FALSE(sock.IsConnected());
+    EXPECT_FALSE(sock.Send(wxString("x"), -1));
+
+    sock.Close();
+    sock.Close();
+    EXPECT_FALSE(sock.IsConnected());
+    EXPECT_FALSE(sock.Send(wxString("x"), -1));
+}
+
+// Writing to a peer that has gone, without reading first, fails sooner or
+// later and the process lives on (SIGPIPE keeps its default action here).
+TEST(SMTPSocket, SendToClosedPeerFails)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+    CSMTPSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", server.port));
+    const int peer = server.Accept();
+    ASSERT_GE(peer, 0);
+    ::close(peer);
+    const std::string chunk(65536, 'x');
+    bool failed = false;
+    for (int i = 0; i < 100 && !failed; ++i)
+        failed = !sock.Send(chunk.data(), chunk.size());
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(sock.Error());
+    EXPECT_FALSE(sock.IsConnected());
+}
+
+// A socket that never connected answers every call without crashing.
+TEST(SMTPSocket, NeverConnected)
+{
+    CSMTPSocket sock;
+    char buf[16];
+    EXPECT_FALSE(sock.IsConnected());
+    EXPECT_FALSE(sock.IsData());
+    EXPECT_FALSE(sock.Error());
+    EXPECT_EQ(sock.Read(buf, sizeof buf), 0u);
+    EXPECT_FALSE(sock.WaitForData(10));
+    EXPECT_FALSE(sock.Send(wxString("x"), -1));
+    sock.Discard();
+    sock.Close();
+    sock.Close();
+}
+
+// Refused connections, bad ports and an empty host fail fast and quietly,
+// and the same object connects afterwards.
+TEST(SMTPSocket, ConnectFailures)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+    int closedPort;
+    {
+        LoopbackListener gone;
+        closedPort = gone.port;
+    }
+    CSMTPSocket sock;
+    const wxLongLong start = wxGetUTCTimeMillis();
+    EXPECT_FALSE(sock.Connect("127.0.0.1", closedPort));
+    EXPECT_LT((wxGetUTCTimeMillis() - start).ToLong(), 3000);
+    EXPECT_FALSE(sock.Connect("", server.port));
+    EXPECT_FALSE(sock.Connect("127.0.0.1", 0));
+    EXPECT_FALSE(sock.Connect("127.0.0.1", -1));
+    // 65536 above a listening port would wrap onto it as a 16-bit number.
+    EXPECT_FALSE(sock.Connect("127.0.0.1", server.port + 65536));
+    EXPECT_EQ(server.Accept(200), -1);
+    // A failed connect reports only through its result.
+    EXPECT_FALSE(sock.IsData());
+    EXPECT_FALSE(sock.Error());
+
+    EXPECT_TRUE(sock.Connect("localhost", server.port));
+    const int peer = server.Accept();
+    EXPECT_GE(peer, 0);
+    ::close(peer);
+}
+
+// Destroying a connected socket closes the connection: the peer sees EOF.
+TEST(SMTPSocket, DestructorReleasesConnection)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+    int peer;
+    {
+        CSMTPSocket sock;
+        ASSERT_TRUE(sock.Connect("127.0.0.1", server.port));
+        peer = server.Accept();
+        ASSERT_GE(peer, 0);
+    }
+    pollfd p{peer, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 2000), 1);
+    char c;
+    EXPECT_EQ(::recv(peer, &c, 1, 0), 0);
+    ::close(peer);
+}
+
+// A wait on a silent peer runs the hook between slices and ends after its
+// time with false.
+TEST(SMTPSocket, WaitRunsHookAndTimesOut)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+    CSMTPSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", server.port));
+    const int peer = server.Accept();
+    ASSERT_GE(peer, 0);
+
+    hookCalls = 0;
+    CSMTPSocket::SetWaitHook(&CountingHook);
+    const wxLongLong start = wxGetUTCTimeMillis();
+    const bool got = sock.WaitForData(400);
+    const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
+    CSMTPSocket::SetWaitHook(nullptr);
+    EXPECT_FALSE(got);
+    EXPECT_GE(elapsed, 350);
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_GE(hookCalls, 3);
+
+    // The socket's own time-out (seconds) bounds a wait without a limit.
+    sock.socket.SetTimeout(1);
+    EXPECT_FALSE(sock.WaitForData());
+    ::close(peer);
+}
