@@ -1,0 +1,357 @@
+#include "WindComponent.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "ValidTime.h"
+
+namespace {
+
+// The greatest number of vector records one document holds.
+constexpr int kMaxVectorRecords = 100;
+// Values outside (-kRangeLimit, kRangeLimit) never enter the value range.
+constexpr int kRangeLimit = 20000;
+constexpr double kMetresPerSecondToKnots = 3600.0 / 1852.0;
+
+GribNotice& CurrentNotice()
+{
+    static GribNotice notice;
+    return notice;
+}
+
+void Notify(const wxString& text, const wxString& caption)
+{
+    if (CurrentNotice())
+        CurrentNotice()(text, caption);
+    else
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+}
+
+// The v parameter that belongs to a u parameter, or 0.
+int PartnerOf(int u)
+{
+    switch (u) {
+    case 33: return 34;    // wind
+    case 49: return 50;    // current
+    case 190: return 191;  // second wind pair
+    default: return 0;
+    }
+}
+
+// Nearest node of a position with a first-order correction along each axis.
+// A grid is global when its columns cover the whole circle; then the nodes
+// wrap around in longitude. A neighbour outside the field gives no correction.
+// raiseLowEdges brings edge longitudes below -180 up by 360.
+bool FieldValueAt(const WaveData& w, double lat, double lon, bool raiseLowEdges, double* value)
+{
+    const int rows = w.RowCount(), cols = w.ColumnCount();
+    if (rows == 0 || cols == 0 || !std::isfinite(lat) || !std::isfinite(lon))
+        return false;
+
+    lon = std::remainder(lon, 360.0);  // into [-180, 180]
+    double l1 = w.lo1, l2 = w.lo2;
+    if (l1 > 180) l1 -= 360;
+    if (l2 > 180) l2 -= 360;
+    if (raiseLowEdges) {
+        if (l1 < -180) l1 += 360;
+        if (l2 < -180) l2 += 360;
+    }
+
+    const bool global = w.di > 0 && w.ni * w.di >= 360 - w.di / 2;
+    const bool inLon = global || (l1 < lon && lon < l2) || (l1 > 0 && l2 < 0 && (lon > l1 || lon < l2));
+    const bool inLat = (w.la1 >= lat && lat >= w.la2) || (w.la1 <= lat && lat <= w.la2);
+    if (!inLon || !inLat)
+        return false;
+
+    double fx = lon - l1;
+    if (fx < 0)
+        fx += 360;
+    fx = w.di > 0 ? fx / w.di : 0;
+    double fy = w.dj > 0 ? std::fabs(lat - w.la1) / w.dj : 0;
+    if (!(fx < 1e6) || !(fy < 1e6))
+        return false;
+
+    int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+    fx -= ix;
+    fy -= iy;
+    if (fx > 0.5) {
+        fx -= 1;
+        ++ix;
+    }
+    if (fy > 0.5) {
+        fy -= 1;
+        ++iy;
+    }
+    if (global)
+        ix %= w.ni;
+    // The last row and column of the 500 x 500 store are never a nearest node.
+    if (ix >= kWaveDataSize - 1 || iy >= kWaveDataSize - 1 || ix >= cols || iy >= rows)
+        return false;
+
+    const double node = w.data[iy][ix];
+    int nx = fx < 0 ? ix - 1 : ix + 1;
+    if (global)
+        nx = (nx + w.ni) % w.ni;
+    const int ny = fy < 0 ? iy - 1 : iy + 1;
+    const double colNeighbour = nx >= 0 && nx < cols ? w.data[iy][nx] : node;
+    const double rowNeighbour = ny >= 0 && ny < rows ? w.data[ny][ix] : node;
+    *value = node + (colNeighbour - node) * std::fabs(fx) + (rowNeighbour - node) * std::fabs(fy);
+    return true;
+}
+
+}  // namespace
+
+void SetGribNotice(GribNotice notice) { CurrentNotice() = std::move(notice); }
+
+bool IsWaveDirection(double parameter)
+{
+    return parameter == 101 || parameter == 104 || parameter == 107 || parameter == 109;
+}
+
+CWindComponent::CWindComponent() = default;
+
+CWindComponent::~CWindComponent() = default;
+
+CWindComponent::Kind CWindComponent::KindOf(int parameter)
+{
+    switch (parameter) {
+    case 33: case 34: case 49: case 50: case 101: case 104: case 107: case 109: case 190: case 191:
+        return Kind::Vector;
+    case 2: case 7: case 8: case 11: case 61: case 63: case 67: case 71: case 80: case 88:
+    case 100: case 102: case 103: case 105: case 106: case 108: case 110: case 171:
+        return Kind::Scalar;
+    case 140:
+        return Kind::Rain;
+    default:
+        return Kind::None;
+    }
+}
+
+bool CWindComponent::IsFileable() const
+{
+    if (record.dataRepresentation != 0 && record.dataRepresentation != 4) {
+        std::fprintf(stderr, "Warning: grid type %d is not a latitude/longitude grid; parameter %d skipped\n",
+                     record.dataRepresentation, record.parameter);
+        return false;
+    }
+    if (record.nx <= 0 || record.ny <= 0)
+        return false;
+    GribTimeFields t;
+    t.year = record.year;
+    t.month = record.month;
+    t.day = record.day;
+    t.time = record.time;
+    if (!IsValidReferenceTime(t)) {
+        std::fprintf(stderr, "Warning: invalid date %04d-%02d-%02d %04d; parameter %d skipped\n", record.year,
+                     record.month, record.day, record.time, record.parameter);
+        return false;
+    }
+    return true;
+}
+
+void CWindComponent::FillWork(bool trackRange)
+{
+    const GRIBRecord& r = record;
+    work.forecastHour = r.p1 != 0 ? r.p1 : r.p2;
+    work.la1 = r.la1;
+    work.lo1 = r.lo1;
+    work.la2 = r.la2;
+    work.lo2 = r.lo2;
+    work.di = r.di;
+    // Gaussian grids carry the number of parallels; the field keeps degrees.
+    work.dj = r.dataRepresentation == 4 ? (r.ny > 1 ? std::fabs(r.la1 - r.la2) / (r.ny - 1) : 0.0) : r.dj;
+    work.parameter = r.parameter;
+    work.ni = r.nx;
+    work.nj = r.ny;
+
+    GribTimeFields t;
+    t.year = r.year;
+    t.month = r.month;
+    t.day = r.day;
+    t.time = r.time;
+    t.timeUnit = r.timeUnit;
+    t.p1 = r.p1;
+    t.p2 = r.p2;
+    t.timeRange = r.timeRange;
+    work.validTime = GribValidTime(t);
+
+    const int rows = std::min<int>(work.RowCount(), static_cast<int>(r.grid.size()));
+    const int cols = work.ColumnCount();
+    for (int row = 0; row < rows; ++row) {
+        const std::vector<double>& src = r.grid[row];
+        const int n = std::min<int>(cols, static_cast<int>(src.size()));
+        for (int c = 0; c < n; ++c) {
+            const double v = src[c];
+            work.data[row][c] = v;
+            if (trackRange && v > -kRangeLimit && v < kRangeLimit) {
+                if (v < valueMin)
+                    valueMin = static_cast<int>(v);
+                if (v > valueMax)
+                    valueMax = static_cast<int>(v);
+            }
+        }
+    }
+}
+
+int CWindComponent::UnpackWaveData()
+{
+    valueMax = -kRangeLimit;
+    valueMin = kRangeLimit;
+    int filed = 0;  // vector and scalar records filed by this load
+    const WaveData* last = nullptr;
+
+    while (stream != nullptr && unpackgrib(stream, record) == 0) {
+        if (vectorCount >= kMaxVectorRecords)
+            break;  // the message just read is dropped and the load ends
+        const Kind kind = KindOf(record.parameter);
+        if (kind == Kind::None || (kind == Kind::Scalar && !acceptScalars) || !IsFileable())
+            continue;
+
+        const int p = record.parameter;
+        switch (kind) {
+        case Kind::Vector:
+            if (vectorCount == 0)
+                vectorRecords.Empty();
+            if (p == 33 || p == 190) {
+                hasWind = true;
+                hasCurrent = false;
+            } else if (p == 49) {
+                hasCurrent = true;
+            } else if (IsWaveDirection(p)) {
+                hasWaveDirection = true;
+            }
+            FillWork(false);
+            vectorRecords.Add(work);
+            last = &vectorRecords.Last();
+            ++vectorCount;
+            ++filed;
+            break;
+        case Kind::Scalar:
+            if (bitmapCount == 0)
+                bitmapRecords.Empty();
+            hasOtherScalar = hasPressure = hasTemperature = hasPrecipWaves = hasCloud = false;
+            if (p == 2 || p == 7)
+                hasPressure = true;
+            else if (p == 11 || p == 80)
+                hasTemperature = true;
+            else if (p == 71)
+                hasCloud = true;
+            else if (p == 8 || p == 67 || p == 88)
+                hasOtherScalar = true;
+            else if (p == 171)
+                hasScatterometer = true;
+            else
+                hasPrecipWaves = true;
+            FillWork(true);
+            if (valueMax == 0 && valueMin == 0) {
+                valueMin = -1;
+                valueMax = 1;
+            }
+            bitmapRecords.Add(work);
+            last = &bitmapRecords.Last();
+            ++bitmapCount;
+            ++filed;
+            break;
+        case Kind::Rain:
+            if (extraCount == 0)
+                extraRecords.Empty();
+            hasPrecipWaves = true;
+            FillWork(true);
+            extraRecords.Add(work);
+            last = &extraRecords.Last();
+            ++extraCount;
+            break;
+        case Kind::None:
+            break;
+        }
+    }
+    CleanUp(record);
+
+    if (last != nullptr && (last->ni > 498 || last->nj > 498))
+        Notify("More than 500x500 grid points. Only the first 500x500 will be displayed", "Message");
+    return filed > 0 ? 1 : 0;
+}
+
+int CWindComponent::FindVSub(int u)
+{
+    const int count = std::min<int>(vectorCount, static_cast<int>(vectorRecords.GetCount()));
+    if (u < 0 || u >= count)
+        return -1;
+    const WaveData& rec = vectorRecords[u];
+    if (IsWaveDirection(rec.parameter))
+        return u;
+    const int partner = PartnerOf(static_cast<int>(rec.parameter));
+    if (partner == 0)
+        return -1;
+    for (int k = 0; k < count; ++k) {
+        const WaveData& v = vectorRecords[k];
+        if (v.parameter == partner && v.forecastHour == rec.forecastHour && v.validTime == rec.validTime
+            && v.ni == rec.ni && v.nj == rec.nj && v.la1 == rec.la1 && v.lo1 == rec.lo1)
+            return k;
+    }
+    return -1;
+}
+
+double CWindComponent::ComputeWindSpeed(int u, int row, int col)
+{
+    const int v = FindVSub(u);
+    if (v < 0 || !vectorRecords[u].HasCell(row, col))
+        return -1.0;
+    if (IsWaveDirection(vectorRecords[u].parameter))
+        return 15.0;
+    const double U = vectorRecords[u].data[row][col];
+    const double V = vectorRecords[v].data[row][col];
+    return std::sqrt(U * U + V * V) * kMetresPerSecondToKnots;
+}
+
+double CWindComponent::ComputeWindDirection(int u, int row, int col)
+{
+    const int v = FindVSub(u);
+    if (v < 0 || !vectorRecords[u].HasCell(row, col))
+        return -1.0;
+    if (IsWaveDirection(vectorRecords[u].parameter))
+        return vectorRecords[u].data[row][col];
+    const double U = vectorRecords[u].data[row][col];
+    const double V = vectorRecords[v].data[row][col];
+    if (U == 0 && V == 0)
+        return 0.0;  // calm
+    double d = 57.2958 * std::atan(U / V);
+    if (!(V < 0))
+        d += 180;
+    if (d < 0)
+        d += 360;
+    if (d > 360)
+        d -= 360;
+    return d == 0 ? 0.0 : d;  // no "-0.0"
+}
+
+double CWindComponent::Pressure(const WaveData& w, double lat, double lon)
+{
+    double value;
+    return FieldValueAt(w, lat, lon, true, &value) ? value : 0.0;
+}
+
+double CWindComponent::UVFact(const WaveData& w, double lat, double lon)
+{
+    // Vector components interpolate exactly as scalar fields do.
+    return Pressure(w, lat, lon);
+}
+
+int CWindComponent::ScattsTime(const WaveData& w, double lat, double lon)
+{
+    double value;
+    if (!FieldValueAt(w, lat, lon, false, &value) || !std::isfinite(value) || std::fabs(value) >= 2147483648.0)
+        return 0;
+    return static_cast<int>(value);
+}
+
+bool CWindComponent::ScattsIsRaining(int i, int row, int col)
+{
+    const int count = std::min<int>(extraCount, static_cast<int>(extraRecords.GetCount()));
+    if (i < 0 || i >= count || !extraRecords[i].HasCell(row, col))
+        return false;
+    const double v = extraRecords[i].data[row][col];
+    return v > 0.9 && v < 1.1;
+}

@@ -1,0 +1,503 @@
+// The weather field collection on real files from other encoders, checked
+// against the independent decoder's inventories and values, and the queries on
+// small fields worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <wx/debug.h>
+
+#include "OracleFiles.h"
+#include "WindComponent.h"
+
+namespace {
+
+const std::string kData = std::string(ISOVANE_SHARED_DATA_DIR) + "/grib/";
+const std::string kOracle = kData + "oracle/";
+const std::string kFixtures = std::string(ISOVANE_FIXTURES_DIR) + "/grib/";
+
+// A wx assert (for example an invalid date given to wxDateTime) fails the test.
+class FailOnWxAssert : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "wx assert at " << file << ":" << line << ": " << cond << " " << msg;
+        });
+    }
+};
+const testing::Environment* const kAsserts = testing::AddGlobalTestEnvironment(new FailOnWxAssert);
+
+using InventoryRow = std::map<std::string, std::string>;
+
+std::vector<InventoryRow> ReadInventory(const std::string& file)
+{
+    return oracle::readInventory(kOracle + file + ".inventory.txt").rows;
+}
+
+// The values of the first message of an oracle value listing.
+std::vector<double> ReadOracleValues(const std::string& name)
+{
+    std::vector<double> values;
+    const std::vector<std::vector<oracle::Point>> blocks = oracle::readValues(kOracle + name);
+    if (!blocks.empty())
+        for (const oracle::Point& p : blocks[0])
+            values.push_back(p.value);
+    return values;
+}
+
+// A fresh load as the program makes it: counts and kind flags cleared.
+void ResetForFreshLoad(CWindComponent& c)
+{
+    c.vectorCount = c.bitmapCount = c.extraCount = 0;
+    c.hasOtherScalar = c.hasCurrent = c.hasTemperature = c.hasPrecipWaves = false;
+    c.hasWind = c.hasPressure = c.hasCloud = c.hasWaveDirection = c.hasScatterometer = false;
+    c.acceptScalars = true;
+}
+
+int Load(CWindComponent& c, const std::string& path)
+{
+    if (c.OpenFile(wxString::FromUTF8(path)) != 1)
+        return -1;
+    const int result = c.UnpackWaveData();
+    c.CloseFile();
+    return result;
+}
+
+std::unique_ptr<CWindComponent> FreshLoad(const std::string& path, int* result = nullptr)
+{
+    auto c = std::make_unique<CWindComponent>();
+    ResetForFreshLoad(*c);
+    const int r = Load(*c, path);
+    if (result)
+        *result = r;
+    return c;
+}
+
+// Writes the concatenation of files to a temporary file and returns its path.
+std::string Concatenate(const std::vector<std::string>& paths, const std::string& name)
+{
+    const std::string out = testing::TempDir() + name;
+    std::ofstream o(out, std::ios::binary);
+    for (const std::string& p : paths) {
+        std::ifstream in(p, std::ios::binary);
+        o << in.rdbuf();
+    }
+    return out;
+}
+
+bool IsVectorParameter(int p)
+{
+    static const std::set<int> v = {33, 34, 49, 50, 101, 104, 107, 109, 190, 191};
+    return v.count(p) != 0;
+}
+
+bool IsScalarParameter(int p)
+{
+    static const std::set<int> s = {2, 7, 8, 11, 61, 63, 67, 71, 80, 88, 100, 102, 103, 105, 106, 108, 110, 171};
+    return s.count(p) != 0;
+}
+
+}  // namespace
+
+// Every real file: what is filed where, the kinds and the value range, from
+// the independent decoder's inventory of the file.
+TEST(WindComponent, FilesRealFilesAsTheirInventoriesSay)
+{
+    const char* files[] = {
+        "gfs_0p5_mediterranean_8param.grb", "gfs_wind_1deg_tasman_sea.grb", "wam_waves_north_sea_bitmap.grb",
+        "derived_currents49_50_from_wind.grb", "ecmwf_regular_latlon_surface.grib1",
+        "cmc_polar_stereo_wind_300hPa.grib", "ecmwf_dwd_single_gridpoint_1x1.grib",
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        std::vector<InventoryRow> rows = ReadInventory(file == std::string("derived_currents49_50_from_wind.grb")
+                                                           ? "gfs_wind_1deg_tasman_sea.grb"
+                                                           : file);
+        int vectors = 0, scalars = 0, lastScalar = 0;
+        double lo = 20000, hi = -20000;
+        bool wind = false, current = false;
+        for (InventoryRow& row : rows) {
+            int p = std::stoi(row["indicatorOfParameter"]);
+            if (file == std::string("derived_currents49_50_from_wind.grb"))
+                p = p == 33 ? 49 : 50;
+            if (row["gridType"] != "regular_ll")
+                continue;
+            if (IsVectorParameter(p)) {
+                ++vectors;
+                wind = wind || p == 33;
+                current = current || p == 49;
+            } else if (IsScalarParameter(p)) {
+                ++scalars;
+                lastScalar = p;
+                const double mn = std::stod(row["min"]), mx = std::stod(row["max"]);
+                if (mn > -20000 && mn < 20000)
+                    lo = std::min(lo, std::trunc(mn));
+                if (mx > -20000 && mx < 20000)
+                    hi = std::max(hi, std::trunc(mx));
+            }
+        }
+        int result = 0;
+        auto c = FreshLoad(kData + file, &result);
+        EXPECT_EQ(vectors + scalars > 0 ? 1 : 0, result);
+        EXPECT_EQ(vectors, c->vectorCount);
+        EXPECT_EQ(scalars, c->bitmapCount);
+        EXPECT_EQ(wind, c->hasWind);
+        EXPECT_EQ(current, c->hasCurrent);
+        EXPECT_EQ(lastScalar == 2 || lastScalar == 7, c->hasPressure);
+        EXPECT_EQ(lastScalar == 11 || lastScalar == 80, c->hasTemperature);
+        EXPECT_EQ(lastScalar == 71, c->hasCloud);
+        if (scalars > 0) {
+            EXPECT_EQ(static_cast<int>(lo), c->valueMin);
+            EXPECT_EQ(static_cast<int>(hi), c->valueMax);
+        } else {
+            EXPECT_EQ(20000, c->valueMin);
+            EXPECT_EQ(-20000, c->valueMax);
+        }
+
+        SortByValidTime(c->vectorRecords);
+        SortByValidTime(c->bitmapRecords);
+        for (int i = 1; i < c->vectorCount; ++i)
+            EXPECT_FALSE(c->vectorRecords[i].validTime.IsEarlierThan(c->vectorRecords[i - 1].validTime));
+        for (int i = 1; i < c->bitmapCount; ++i)
+            EXPECT_FALSE(c->bitmapRecords[i].validTime.IsEarlierThan(c->bitmapRecords[i - 1].validTime));
+    }
+}
+
+TEST(WindComponent, FiledValuesAndTimesMatchTheOracle)
+{
+    auto c = FreshLoad(kData + "gfs_0p5_mediterranean_8param.grb");
+    ASSERT_GT(c->bitmapCount, 0);
+    // Message 1: cloud cover, reference 2013-02-14 06:00, average over 0-6 h.
+    const WaveData& cloud = c->bitmapRecords[0];
+    EXPECT_EQ(71, cloud.parameter);
+    EXPECT_EQ(85, cloud.ni);
+    EXPECT_EQ(47, cloud.nj);
+    EXPECT_DOUBLE_EQ(0.5, cloud.dj);  // the file's Dj has a stray sign bit
+    EXPECT_EQ("2013-02-14 12:00", cloud.validTime.Format("%Y-%m-%d %H:%M").ToStdString());
+    EXPECT_EQ(6, cloud.forecastHour);
+    const std::vector<double> expected = ReadOracleValues("gfs_0p5_mediterranean_8param.grb.msg1.values.txt");
+    ASSERT_EQ(85u * 47u, expected.size());
+    for (int r = 0; r < 47; ++r)
+        for (int col = 0; col < 85; ++col)
+            ASSERT_NEAR(expected[r * 85 + col], cloud.data[r][col], 1e-6) << r << "," << col;
+
+    // Wind steps past 255 h-style encoding: range 10, P2 = step.
+    SortByValidTime(c->vectorRecords);
+    const WaveData& last = c->vectorRecords[c->vectorCount - 1];
+    EXPECT_EQ("2013-02-17 06:00", last.validTime.Format("%Y-%m-%d %H:%M").ToStdString());
+}
+
+// Speed and direction at every node of the first wind step, from the
+// oracle's u and v with the usual meteorological formula.
+TEST(WindComponent, WindAtNodesFromOracleComponents)
+{
+    auto c = FreshLoad(kData + "gfs_0p5_mediterranean_8param.grb");
+    const std::vector<double> u = ReadOracleValues("gfs_0p5_mediterranean_8param.grb.u10_step0.values.txt");
+    const std::vector<double> v = ReadOracleValues("gfs_0p5_mediterranean_8param.grb.v10_step0.values.txt");
+    ASSERT_EQ(85u * 47u, u.size());
+    SortByValidTime(c->vectorRecords);
+    ASSERT_EQ(33, c->vectorRecords[0].parameter);
+    const int vi = c->FindVSub(0);
+    ASSERT_GE(vi, 0);
+    EXPECT_EQ(34, c->vectorRecords[vi].parameter);
+    for (int r = 0; r < 47; ++r) {
+        for (int col = 0; col < 85; ++col) {
+            const double U = u[r * 85 + col], V = v[r * 85 + col];
+            const double knots = std::hypot(U, V) * 3600 / 1852;
+            double from = std::fmod(std::atan2(-U, -V) * 180 / M_PI + 360, 360);
+            const double got = c->ComputeWindDirection(0, r, col);
+            if (std::fabs(got - from) > 180)
+                from += got > from ? 360 : -360;
+            ASSERT_NEAR(knots, c->ComputeWindSpeed(0, r, col), 1e-4) << r << "," << col;
+            ASSERT_NEAR(from, got, 2e-3) << r << "," << col;
+        }
+    }
+}
+
+// The four nearest points of two positions as the independent decoder lists
+// them: node, its column neighbour and its row neighbour give the value.
+TEST(WindComponent, ValueAtPositionFromOracleNeighbours)
+{
+    auto gfs = FreshLoad(kData + "gfs_0p5_mediterranean_8param.grb");
+    const WaveData* msl = nullptr;
+    for (int i = 0; i < gfs->bitmapCount && msl == nullptr; ++i)
+        if (gfs->bitmapRecords[i].parameter == 2 && gfs->bitmapRecords[i].forecastHour == 0)
+            msl = &gfs->bitmapRecords[i];
+    ASSERT_NE(nullptr, msl);
+    // 47.9N 29.9W: node 48N 30W = 101195, east 101245, south 101200; fractions 0.2.
+    // The oracle prints whole pascals, so allow half of one.
+    EXPECT_NEAR(101195 + 50 * 0.2 + 5 * 0.2, gfs->Pressure(*msl, 47.9, -29.9), 0.5);
+
+    auto wam = FreshLoad(kData + "wam_waves_north_sea_bitmap.grb");
+    ASSERT_EQ(100, wam->bitmapRecords[0].parameter);
+    ASSERT_EQ(107, wam->vectorRecords[0].parameter);
+    // 60.1N 1.1E on a grid from 358E: node 60N 1E, east 1.25E, north 60.25N; fractions 0.4.
+    EXPECT_NEAR(1.4968 + (1.51092 - 1.4968) * 0.4 + (1.50221 - 1.4968) * 0.4,
+                wam->Pressure(wam->bitmapRecords[0], 60.1, 1.1), 1e-4);
+    EXPECT_NEAR(184.862 + (184.962 - 184.862) * 0.4 + (186.873 - 184.862) * 0.4,
+                wam->UVFact(wam->vectorRecords[0], 60.1, 1.1), 1e-3);
+}
+
+TEST(WindComponent, FixtureEdgeCases)
+{
+    std::vector<std::pair<wxString, wxString>> notices;
+    SetGribNotice([&](const wxString& text, const wxString& caption) { notices.emplace_back(text, caption); });
+
+    {  // A scalar field of zeros widens the range to -1..1.
+        auto c = FreshLoad(kFixtures + "fields_zero_cloud.grb");
+        EXPECT_TRUE(c->hasCloud);
+        EXPECT_EQ(-1, c->valueMin);
+        EXPECT_EQ(1, c->valueMax);
+        EXPECT_EQ(0.0, c->bitmapRecords[0].data[2][3]);
+    }
+    EXPECT_TRUE(notices.empty());
+    {  // 600 x 300: the first 500 columns of every row, and the notice.
+        auto c = FreshLoad(kFixtures + "fields_wide_600x300.grb");
+        const WaveData& w = c->bitmapRecords[0];
+        EXPECT_EQ(600, w.ni);
+        EXPECT_EQ(300, w.nj);
+        for (int r : {0, 150, 299})
+            for (int col : {0, 1, 2, 3, 498, 499})
+                EXPECT_EQ(col % 4, w.data[r][col]) << r << "," << col;
+        ASSERT_EQ(1u, notices.size());
+        EXPECT_EQ("More than 500x500 grid points. Only the first 500x500 will be displayed", notices[0].first);
+        EXPECT_EQ("Message", notices[0].second);
+    }
+    {  // Gaussian grid: the row increment in degrees, not the number of parallels.
+        auto c = FreshLoad(kFixtures + "fields_gaussian.grb");
+        ASSERT_EQ(1, c->bitmapCount);
+        EXPECT_EQ(32.0, c->record.dj);
+        EXPECT_NEAR(2 * 87.864 / 63, c->bitmapRecords[0].dj, 1e-9);
+    }
+    {  // Polar stereographic: nothing to place on the chart.
+        int result = -1;
+        auto c = FreshLoad(kFixtures + "fields_polar.grb", &result);
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(0, c->bitmapCount);
+    }
+    {  // Month 13 is skipped (never reaching wxDateTime); the good message after it is filed.
+        int result = -1;
+        auto c = FreshLoad(kFixtures + "fields_bad_month.grb", &result);
+        EXPECT_EQ(1, result);
+        ASSERT_EQ(1, c->vectorCount);
+        EXPECT_EQ("2024-01-15", c->vectorRecords[0].validTime.FormatISODate().ToStdString());
+    }
+    SetGribNotice(nullptr);
+}
+
+TEST(WindComponent, LongitudeRulesOfTheValueQueries)
+{
+    auto dateline = FreshLoad(kFixtures + "fields_dateline.grb");  // 170E..170W, value 1000 + 10 col + row
+    const WaveData& d = dateline->bitmapRecords[0];
+    auto global = FreshLoad(kFixtures + "fields_global_2p5.grb");  // 0..357.5E, value 100 col + row
+    const WaveData& g = global->bitmapRecords[0];
+    struct Case {
+        const WaveData* w;
+        double lat, lon, expected;
+    } cases[] = {
+        {&d, 0, 175, 1001 + 10 * 0.5},      // half a cell past column 0 keeps it as the node
+        {&d, 0, -175, 1011 + 10 * 0.5},     // the other side of the date line
+        {&d, 0, 170, 0.0},                  // on the first column: outside (strict)
+        {&d, 0, 165, 0.0},
+        {&g, 0, 359, 36 + (14336 - 36) * 0.4},   // wraps from column 0 back to 143
+        {&g, 0, 358.75, 14336 + (36 - 14336) * 0.5},
+        {&g, 0, -1, 36 + (14336 - 36) * 0.4},
+        {&g, 0, 0, 36.0},                   // on lo1 of a global grid: inside
+        {&g, 90, 10, 400.0},                // on a node: its value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lat << "," << c.lon);
+        EXPECT_NEAR(c.expected, dateline->Pressure(*c.w, c.lat, c.lon), 1e-9);
+        EXPECT_NEAR(c.expected, dateline->UVFact(*c.w, c.lat, c.lon), 1e-9);
+        EXPECT_EQ(static_cast<int>(c.expected), dateline->ScattsTime(*c.w, c.lat, c.lon));
+    }
+}
+
+namespace {
+
+// A collection holding hand-made u/v records of one row.
+std::unique_ptr<CWindComponent> WindPair(const std::vector<double>& u, const std::vector<double>& v, int uParam = 33,
+                                         int vParam = 34)
+{
+    auto c = std::make_unique<CWindComponent>();
+    ResetForFreshLoad(*c);
+    auto record = std::make_unique<WaveData>();
+    record->validTime = wxDateTime(15, wxDateTime::Jan, 2024, 6, 0);
+    record->ni = static_cast<int>(u.size());
+    record->nj = 1;
+    record->di = record->dj = 1;
+    record->parameter = uParam;
+    for (size_t i = 0; i < u.size(); ++i)
+        record->data[0][i] = u[i];
+    c->vectorRecords.Add(*record);
+    record->parameter = vParam;
+    for (size_t i = 0; i < v.size(); ++i)
+        record->data[0][i] = v[i];
+    c->vectorRecords.Add(*record);
+    c->vectorCount = 2;
+    return c;
+}
+
+}  // namespace
+
+TEST(WindComponent, WindSpeedAndDirectionAtNodes)
+{
+    struct Case {
+        double u, v, knots, from;
+    } cases[] = {
+        {3, 4, 9.719222, 216.87},
+        {0, -6, 11.663067, 0.0},
+        {10, 0, 19.438445, 270.0},
+        {-5, -5, 13.745056, 45.0},
+        {5, 5, 13.745056, 225.0},
+        {12.3, -12.3, 33.812838, 315.0},
+        {0, 0, 0.0, 0.0},  // calm: direction 0
+        {0, 6, 11.663067, 180.0},
+        {-10, 0, 19.438445, 90.0},
+    };
+    std::vector<double> u, v;
+    for (const Case& c : cases) {
+        u.push_back(c.u);
+        v.push_back(c.v);
+    }
+    auto w = WindPair(u, v);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << cases[i].u << "," << cases[i].v);
+        EXPECT_NEAR(cases[i].knots, w->ComputeWindSpeed(0, 0, static_cast<int>(i)), 1e-5);
+        const double d = w->ComputeWindDirection(0, 0, static_cast<int>(i));
+        EXPECT_NEAR(cases[i].from, d, 1e-3);
+        EXPECT_FALSE(std::signbit(d));
+    }
+}
+
+TEST(WindComponent, QueriesRefuseIndicesOutsideTheRecords)
+{
+    auto w = WindPair({1, 2}, {3, 4});
+    EXPECT_EQ(-1.0, w->ComputeWindSpeed(-1, 0, 0));
+    EXPECT_EQ(-1.0, w->ComputeWindSpeed(2, 0, 0));
+    EXPECT_EQ(-1.0, w->ComputeWindSpeed(0, 1, 0));   // only one row
+    EXPECT_EQ(-1.0, w->ComputeWindDirection(0, 0, 2));
+    EXPECT_EQ(-1.0, w->ComputeWindDirection(0, -1, 0));
+    EXPECT_EQ(-1, w->FindVSub(1));                    // a v record has no partner
+
+    auto current = WindPair({1}, {1}, 49, 34);        // a current u never pairs with a wind v
+    EXPECT_EQ(-1, current->FindVSub(0));
+    EXPECT_EQ(-1.0, current->ComputeWindSpeed(0, 0, 0));
+
+    // Rain flags: index and node bounds; 0.9 < value < 1.1 means rain.
+    auto rain = std::make_unique<WaveData>();
+    rain->ni = 3;
+    rain->nj = 1;
+    rain->data[0][0] = 1.0;
+    rain->data[0][1] = 0.9;
+    rain->data[0][2] = 1.0e30;
+    w->extraRecords.Add(*rain);
+    w->extraCount = 1;
+    EXPECT_TRUE(w->ScattsIsRaining(0, 0, 0));
+    EXPECT_FALSE(w->ScattsIsRaining(0, 0, 1));
+    EXPECT_FALSE(w->ScattsIsRaining(0, 0, 2));
+    EXPECT_FALSE(w->ScattsIsRaining(0, 0, 3));
+    EXPECT_FALSE(w->ScattsIsRaining(1, 0, 0));
+    EXPECT_FALSE(w->ScattsIsRaining(-1, 0, 0));
+}
+
+TEST(WindComponent, MaskedAndEdgeValuesOfTheValueQueries)
+{
+    auto c = std::make_unique<CWindComponent>();
+    auto w = std::make_unique<WaveData>();
+    w->ni = w->nj = 500;  // 0.5 x 0.1 degree cells from 0N 180W
+    w->la1 = 0;
+    w->la2 = -49.9;
+    w->lo1 = -180;
+    w->lo2 = 69.5;
+    w->di = 0.5;
+    w->dj = 0.1;
+    for (int r = 0; r < 500; ++r)
+        for (int col = 0; col < 500; ++col)
+            w->data[r][col] = 10;
+    w->data[1][2] = 1.0e30;
+    EXPECT_NEAR(1.0e30 * 0.2, c->Pressure(*w, -0.1, -179.4), 1e27);  // masked neighbour: huge
+    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.4));                   // ...never truncated to int
+    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.0));                   // masked node
+    EXPECT_EQ(0.0, c->Pressure(*w, -49.9, 0.0));                     // nearest row 499
+    EXPECT_EQ(0.0, c->Pressure(*w, -10.0, 69.4));                    // nearest column 499
+    EXPECT_NEAR(10.0, c->Pressure(*w, -49.8, 69.0), 1e-9);
+}
+
+TEST(WindComponent, StackingAndTheVectorLimit)
+{
+    const std::string tasman = kData + "gfs_wind_1deg_tasman_sea.grb";
+    const std::string gfs = kData + "gfs_0p5_mediterranean_8param.grb";
+
+    // 126 wind messages, then scalars: the first 100 vectors, nothing after.
+    const std::string many = Concatenate(std::vector<std::string>(9, tasman), "many_wind.grb");
+    const std::string manyThenGfs = Concatenate({many, gfs}, "many_wind_then_gfs.grb");
+    int result = 0;
+    auto c = FreshLoad(manyThenGfs, &result);
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(100, c->vectorCount);
+    EXPECT_EQ(0, c->bitmapCount);
+    // Stacking onto 100 vectors files nothing and reports failure.
+    EXPECT_EQ(0, Load(*c, gfs));
+    EXPECT_EQ(100, c->vectorCount);
+    EXPECT_EQ(0, c->bitmapCount);
+
+    // Wind then current ends with both kinds; current then wind clears current.
+    auto windFirst = FreshLoad(tasman);
+    EXPECT_EQ(1, Load(*windFirst, kData + "derived_currents49_50_from_wind.grb"));
+    EXPECT_EQ(28, windFirst->vectorCount);
+    EXPECT_TRUE(windFirst->hasWind);
+    EXPECT_TRUE(windFirst->hasCurrent);
+    // Each u pairs with the v of its own kind.
+    for (int i = 0; i < windFirst->vectorCount; ++i) {
+        const int p = static_cast<int>(windFirst->vectorRecords[i].parameter);
+        if (p == 33 || p == 49) {
+            const int v = windFirst->FindVSub(i);
+            ASSERT_GE(v, 0);
+            EXPECT_EQ(p + 1, windFirst->vectorRecords[v].parameter);
+        }
+    }
+    auto currentFirst = FreshLoad(kData + "derived_currents49_50_from_wind.grb");
+    EXPECT_EQ(1, Load(*currentFirst, tasman));
+    EXPECT_FALSE(currentFirst->hasCurrent);
+
+    // A stacked file with nothing usable fails although earlier records remain.
+    EXPECT_EQ(0, Load(*currentFirst, kData + "cmc_polar_stereo_wind_300hPa.grib"));
+    EXPECT_EQ(28, currentFirst->vectorCount);
+}
+
+// Wave directions are their own partner, but only for themselves: the wind
+// records of the same load keep their real speed and direction.
+TEST(WindComponent, WaveDirectionModeIsPerRecord)
+{
+    auto c = FreshLoad(kData + "gfs_wind_1deg_tasman_sea.grb");
+    ASSERT_EQ(1, Load(*c, kData + "wam_waves_north_sea_bitmap.grb"));
+    ASSERT_TRUE(c->hasWaveDirection);
+    int wind = -1, wave = -1;
+    for (int i = 0; i < c->vectorCount; ++i) {
+        const int p = static_cast<int>(c->vectorRecords[i].parameter);
+        if (p == 33 && wind < 0)
+            wind = i;
+        if (p == 107 && wave < 0)
+            wave = i;
+    }
+    ASSERT_GE(wind, 0);
+    ASSERT_GE(wave, 0);
+    EXPECT_EQ(wave, c->FindVSub(wave));
+    EXPECT_EQ(15.0, c->ComputeWindSpeed(wave, 6, 12));
+    EXPECT_NEAR(184.862, c->ComputeWindDirection(wave, 6, 12), 1e-3);
+    const int v = c->FindVSub(wind);
+    ASSERT_GE(v, 0);
+    const double U = c->vectorRecords[wind].data[3][4], V = c->vectorRecords[v].data[3][4];
+    EXPECT_NEAR(std::hypot(U, V) * 3600 / 1852, c->ComputeWindSpeed(wind, 3, 4), 1e-9);
+}
