@@ -50,7 +50,8 @@ bool FieldValueAt(const WaveData& w, double lat, double lon, bool raiseLowEdges,
     if (rows == 0 || cols == 0 || !std::isfinite(lat) || !std::isfinite(lon))
         return false;
 
-    lon = std::remainder(lon, 360.0);  // into [-180, 180]
+    if (lon > 180 || lon < -180)
+        lon = std::remainder(lon, 360.0);  // into [-180, 180]
     double l1 = w.lo1, l2 = w.lo2;
     if (l1 > 180) l1 -= 360;
     if (l2 > 180) l2 -= 360;
