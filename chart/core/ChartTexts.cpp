@@ -41,13 +41,13 @@ std::string PositionText(double lat, double lon) {
   if (lat > 0)
     text = Printf("%i %4.1f ", d, m) + "North ";
   else if (lat < 0)
-    text = Printf("%i %4.1f ", std::abs(d), -m) + "South ";
+    text = Printf("%i %4.1f ", std::abs(d), 0.0f - m) + "South ";  // never "-0.0"
   else
     text = Printf("%i %4.1f ", d, m) + "Equator ";
   if (lon > 0 && lon < 180)
     text += Printf("%i %4.1f ", e, n) + "East ";
   else if (lon > -180 && lon < 0)
-    text += Printf("%i %4.1f ", std::abs(e), -n) + "West";
+    text += Printf("%i %4.1f ", std::abs(e), 0.0f - n) + "West";
   else
     text += Printf("%i %4.1f ", std::abs(e), std::fabs(std::trunc(static_cast<double>(n)))) +
             "Prime Meridian";
