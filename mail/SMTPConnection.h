@@ -1,0 +1,77 @@
+// The program's mail client: one SMTP exchange over CSMTPSocket. Greets
+// with HELO when no user name is given; with a user name it greets with
+// EHLO (HELO when refused), switches to TLS when the server offers STARTTLS
+// and authenticates with AUTH PLAIN. Failures are logged through the wx
+// error log with fixed texts; boxes go through ShowMailNotice.
+#pragma once
+
+#include "SMTPMessage.h"
+#include "SMTPSocket.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <string>
+
+class CSMTPConnection
+{
+public:
+    // Longest user name and longest password that AUTH PLAIN carries.
+    static constexpr std::size_t kMaxCredentialLength = 255;
+    // Longest reply accepted from a server, all its lines together.
+    static constexpr std::size_t kMaxReplyLength = 64 * 1024;
+
+    CSMTPConnection();
+    CSMTPConnection(const CSMTPConnection&) = delete;
+    CSMTPConnection& operator=(const CSMTPConnection&) = delete;
+    virtual ~CSMTPConnection();
+
+    // The shortest time to wait for a reply, in milliseconds. A reply is
+    // waited for at least the socket's own time-out (600 s) as well, since
+    // servers may take minutes.
+    void SetTimeout(long milliseconds);
+
+    // Connects to host:port, reads the greeting and greets; with a non-empty
+    // user also STARTTLS (when offered) and AUTH PLAIN. True when the
+    // connection is ready for a message; a failed step has disconnected.
+    bool Connect(wxString host, int port, wxString user, wxString pass);
+
+    // Submits the message: MAIL, one RCPT per recipient, DATA, header and
+    // body, end of data. True when the server accepted it. Leaves the
+    // connection open either way.
+    bool SendMessagex(CSMTPMessage message);
+    bool SendRCPTForRecipient(CSMTPAddress& recipient);
+
+    // QUIT and close. True when the server answered 221.
+    bool Disconnect();
+
+    // The last reply without its final CR LF (all lines of a multi-line
+    // reply, joined by CR LF).
+    wxString GetLastCommandResponse() const;
+
+    // Reads one whole reply; true when its code is expectedCode.
+    virtual bool ReadCommandResponse(int expectedCode);
+    virtual bool ReadResponse(int expectedCode);
+
+    CSMTPSocket smtpSocket;
+    bool connected = false;
+    wxString lastCommandResponse;
+    long timeout = 6;
+    int lastReplyCode = 0;
+
+    // Pause before the TCP connect, in milliseconds.
+    long connectDelay = 1000;
+    // PEM file of the certificates to trust for STARTTLS instead of the
+    // system's trust store. Empty (the system's store) except in tests.
+    wxString caFile;
+
+private:
+    bool Command(const wxString& line);
+    bool Greet(const wxString& host, bool extended);
+    bool Authenticate(const wxString& host, const wxString& user, const wxString& pass);
+    void Drop();
+
+    std::string pending;        // bytes received after the last whole reply
+    bool unresponsive = false;  // a reply timed out or overflowed: no QUIT wait
+    wxArrayString lastReplyLines; // lines of the last reply, without CR LF
+};

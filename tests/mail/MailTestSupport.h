@@ -1,0 +1,80 @@
+// Shared pieces of the SMTP tests: a recorder for the wx log and the mail
+// notices, and an independent Base64 decoder.
+#pragma once
+
+#include "MailNotice.h"
+
+#include <wx/log.h>
+
+#include <string>
+#include <vector>
+
+struct RecordedNotice
+{
+    std::string text;
+    std::string caption;
+    long style;
+};
+
+// Records the log messages and notices while it lives.
+class MailRecorder : public wxLog
+{
+public:
+    MailRecorder()
+    {
+        previous = wxLog::SetActiveTarget(this);
+        SetMailNoticeHandler([this](const wxString& text, const wxString& caption, long style) {
+            notices.push_back({std::string(text.utf8_str()), std::string(caption.utf8_str()), style});
+        });
+    }
+    ~MailRecorder() override
+    {
+        SetMailNoticeHandler({});
+        wxLog::SetActiveTarget(previous);
+    }
+
+    bool Logged(const std::string& text) const
+    {
+        for (const std::string& m : messages)
+            if (m.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<std::string> messages;
+    std::vector<RecordedNotice> notices;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        messages.push_back(std::string(msg.utf8_str()));
+    }
+
+private:
+    wxLog* previous = nullptr;
+};
+
+// Decodes standard Base64; stops at the first character outside the
+// alphabet (padding included).
+inline std::string DecodeBase64(const std::string& in)
+{
+    static const std::string alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (char c : in)
+    {
+        const std::size_t v = alphabet.find(c);
+        if (v == std::string::npos)
+            break;
+        buffer = (buffer << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8)
+        {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xff);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,334 @@
+// The SMTP exchange against a scripted peer on 127.0.0.1: exact transcripts,
+// replies split across reads or spread over lines, refusals, silence and a
+// peer that hangs up.
+#include "SMTPConnection.h"
+
+#include "MailTestSupport.h"
+#include "ScriptedSmtpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/regex.h>
+#include <wx/time.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CSMTPMessage RequestMessage()
+{
+    CSMTPMessage m;
+    m.From = CSMTPAddress("Vendrel", "sailor@example.org");
+    m.ReplyTo = m.From;
+    CSMTPAddress robot("Grib Robot", "robot@grib.invalid");
+    m.AddRecipient(robot, CSMTPMessage::TO);
+    m.Subject = "45N:63W:1200 3day Wind,Pres,";
+    m.AddBody(" ");
+    return m;
+}
+
+// The transcript with its date text replaced, since the clock moves.
+std::string WithoutDate(std::string s)
+{
+    const std::size_t at = s.find("\r\nDate: ");
+    if (at != std::string::npos)
+    {
+        const std::size_t end = s.find("\r\n", at + 2);
+        s.replace(at + 2, end - at - 2, "Date: *");
+    }
+    return s;
+}
+
+const char* const kExpectedData =
+    "From: Vendrel <sailor@example.org>\r\n"
+    "To: Grib Robot <robot@grib.invalid>\r\n"
+    "Subject: 45N:63W:1200 3day Wind,Pres,\r\n"
+    "Date: *\r\n"
+    "X-Mailer: Quillmar Z_MQ 1.15\r\n"
+    "Reply-To: Vendrel <sailor@example.org>\r\n"
+    "MIME-Version: 1.0\r\n"
+    "Content-type: text/plain; charset=US-ASCII\r\n"
+    "\r\n"
+    " \r\n.\r\n";
+
+std::vector<SmtpStep> Submission()
+{
+    return {{"MAIL FROM:", "250 sender ok\r\n"},
+            {"RCPT TO:", "250 recipient ok\r\n"},
+            {"DATA", "354 go ahead\r\n"},
+            {"<DATA>", "250 queued\r\n"},
+            {"QUIT", "221 bye\r\n"}};
+}
+
+std::vector<SmtpStep> Join(std::vector<SmtpStep> a, const std::vector<SmtpStep>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class SMTPConnectionTest : public ::testing::Test
+{
+protected:
+    void Prepare(CSMTPConnection& c)
+    {
+        c.connectDelay = 0;
+        c.SetTimeout(5000);
+    }
+    MailRecorder recorder;
+};
+
+} // namespace
+
+// Without a user name: HELO with the server's name as given, no AUTH, and
+// the message exactly as composed.
+TEST_F(SMTPConnectionTest, PlainSubmissionTranscript)
+{
+    ScriptedSmtpServer server(Join({{"", "220 test ready\r\n"}, {"HELO ", "250 hello\r\n"}}, Submission()));
+    {
+        CSMTPConnection c;
+        Prepare(c);
+        ASSERT_TRUE(c.Connect("127.0.0.1", server.Port(), "", ""));
+        ASSERT_TRUE(c.SendMessagex(RequestMessage()));
+        EXPECT_TRUE(c.Disconnect());
+        EXPECT_FALSE(c.connected);
+    }
+    EXPECT_TRUE(server.Completed()) << server.Mismatch();
+    EXPECT_EQ(WithoutDate(server.Transcript()),
+              std::string("HELO 127.0.0.1\r\n"
+                          "MAIL FROM:<sailor@example.org>\r\n"
+                          "RCPT TO:<robot@grib.invalid>\r\n"
+                          "DATA\r\n")
+                  + kExpectedData + "QUIT\r\n");
+    EXPECT_TRUE(recorder.notices.empty());
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+// With a user name: EHLO, then AUTH PLAIN on one line that decodes to
+// NUL user NUL password, whole even for long credentials; a server without
+// STARTTLS gets it with a warning in the log.
+TEST_F(SMTPConnectionTest, AuthPlainOnOneLine)
+{
+    const std::pair<std::string, std::string> credentials[] = {
+        {"user", "pass"},
+        {"skipper.of.the.good.ship@provider.example.org", "a password of sixty characters, long enough for two lines!"},
+        {std::string(255, 'u'), std::string(255, 'p')},
+    };
+    for (const auto& cred : credentials)
+    {
+        ScriptedSmtpServer server({{"", "220 test ready\r\n"},
+                                   {"EHLO 127.0.0.1", "250-test greets you\r\n250-SIZE 1000000\r\n250 AUTH PLAIN\r\n"},
+                                   {"AUTH PLAIN ", "235 accepted\r\n"},
+                                   {"QUIT", "221 bye\r\n"}});
+        {
+            CSMTPConnection c;
+            Prepare(c);
+            EXPECT_TRUE(c.Connect("127.0.0.1", server.Port(), cred.first, cred.second));
+        }
+        ASSERT_TRUE(server.Completed()) << server.Mismatch();
+        const std::string t = server.Transcript();
+        const std::size_t at = t.find("AUTH PLAIN ");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = t.find("\r\n", at);
+        const std::string encoded = t.substr(at + 11, end - at - 11);
+        EXPECT_EQ(encoded.find_first_of("\r\n"), std::string::npos);
+        EXPECT_EQ(DecodeBase64(encoded), std::string(1, '\0') + cred.first + '\0' + cred.second);
+        EXPECT_EQ(t.substr(end), "\r\nQUIT\r\n");
+        EXPECT_TRUE(recorder.Logged("offers no STARTTLS"));
+    }
+}
+
+// Credentials over 255 characters are refused before any connection.
+TEST_F(SMTPConnectionTest, OverlongCredentialsRefused)
+{
+    LoopbackListener listener;
+    CSMTPConnection c;
+    Prepare(c);
+    EXPECT_FALSE(c.Connect("127.0.0.1", listener.port, std::string(256, 'u'), "p"));
+    EXPECT_FALSE(c.Connect("127.0.0.1", listener.port, "u", std::string(256, 'p')));
+    EXPECT_EQ(listener.Accept(200), -1);
+    EXPECT_TRUE(recorder.Logged("at most 255 characters"));
+    EXPECT_FALSE(c.connected);
+}
+
+// A server that knows no EHLO gets HELO, then AUTH.
+TEST_F(SMTPConnectionTest, EhloRefusedFallsBackToHelo)
+{
+    ScriptedSmtpServer server({{"", "220 old server\r\n"},
+                               {"EHLO ", "502 command not implemented\r\n"},
+                               {"HELO 127.0.0.1", "250 hello\r\n"},
+                               {"AUTH PLAIN ", "235 ok\r\n"},
+                               {"QUIT", "221 bye\r\n"}});
+    {
+        CSMTPConnection c;
+        Prepare(c);
+        EXPECT_TRUE(c.Connect("127.0.0.1", server.Port(), "user", "pass"));
+        EXPECT_TRUE(c.Disconnect());
+    }
+    EXPECT_TRUE(server.Completed()) << server.Mismatch();
+}
+
+// Refusals at each stage: the step fails with its log text, the reply is
+// kept without its line end, and Connect's failures end with QUIT.
+TEST_F(SMTPConnectionTest, Refusals)
+{
+    {
+        ScriptedSmtpServer server({{"", "554 no service here\r\n"}, {"QUIT", "221 bye\r\n"}});
+        {
+            CSMTPConnection c;
+            Prepare(c);
+            EXPECT_FALSE(c.Connect("127.0.0.1", server.Port(), "", ""));
+            EXPECT_FALSE(c.connected);
+            EXPECT_EQ(c.GetLastCommandResponse(), "221 bye");
+        }
+        EXPECT_TRUE(recorder.Logged("An unexpected SMTP login response was received\n"));
+        EXPECT_EQ(server.Transcript(), "QUIT\r\n");
+    }
+    {
+        ScriptedSmtpServer server({{"", "220 ready\r\n"},
+                                   {"HELO ", "250 hello\r\n"},
+                                   {"MAIL FROM:", "250 ok\r\n"},
+                                   {"RCPT TO:", "550 5.1.1 no such user here\r\n"},
+                                   {"QUIT", "221 bye\r\n"}});
+        {
+            CSMTPConnection c;
+            Prepare(c);
+            ASSERT_TRUE(c.Connect("127.0.0.1", server.Port(), "", ""));
+            EXPECT_FALSE(c.SendMessagex(RequestMessage()));
+            EXPECT_EQ(c.GetLastCommandResponse(), "550 5.1.1 no such user here");
+            EXPECT_EQ(c.lastReplyCode, 550);
+            EXPECT_TRUE(c.connected); // the caller disconnects
+            EXPECT_TRUE(c.Disconnect());
+        }
+        EXPECT_TRUE(recorder.Logged("An unexpected RCPT response was received\n"));
+        EXPECT_TRUE(server.Completed()) << server.Mismatch();
+    }
+    {
+        ScriptedSmtpServer server({{"", "220 ready\r\n"},
+                                   {"EHLO ", "250 hi\r\n"},
+                                   {"AUTH PLAIN ", "535 5.7.8 authentication failed\r\n"},
+                                   {"QUIT", "221 bye\r\n"}});
+        {
+            CSMTPConnection c;
+            Prepare(c);
+            EXPECT_FALSE(c.Connect("127.0.0.1", server.Port(), "user", "wrong"));
+        }
+        EXPECT_TRUE(recorder.Logged("An unexpected AUTH response was received\n"));
+        EXPECT_TRUE(server.Completed()) << server.Mismatch();
+    }
+    CSMTPConnection idle;
+    EXPECT_FALSE(idle.Disconnect());
+    EXPECT_TRUE(recorder.Logged("Already disconnected from SMTP server, doing nothing\n"));
+    EXPECT_TRUE(recorder.notices.empty());
+}
+
+// Replies are read whole: a multi-line greeting cut in the middle of a
+// line, a 300-byte reply, a code split over two reads, and two replies in
+// one read (the second kept for the next command).
+TEST_F(SMTPConnectionTest, RepliesReadWhole)
+{
+    const std::string longLine = "250-" + std::string(290, 'x') + "\r\n250 hello\r\n";
+    std::vector<SmtpStep> steps = {
+        {"", "220-first line of the greeting\r\n220-second\r\n220 ready\r\n", 10, 50},
+        {"HELO ", longLine, 150, 50},
+        {"MAIL FROM:", "25", -1, 0},
+        {"", "0 sender ok\r\n250 recipient ok\r\n", -1, 50},
+        {"RCPT TO:", ""},
+        {"DATA", "354 go ahead\r\n"},
+        {"<DATA>", "250 queued\r\n"},
+        {"QUIT", "221 bye\r\n"},
+    };
+    ScriptedSmtpServer server(steps);
+    {
+        CSMTPConnection c;
+        Prepare(c);
+        ASSERT_TRUE(c.Connect("127.0.0.1", server.Port(), "", ""));
+        EXPECT_EQ(c.GetLastCommandResponse(), "250-" + std::string(290, 'x') + "\r\n250 hello");
+        EXPECT_TRUE(c.SendMessagex(RequestMessage()));
+        EXPECT_EQ(c.GetLastCommandResponse(), "250 queued");
+        EXPECT_TRUE(c.Disconnect());
+    }
+    EXPECT_TRUE(server.Completed()) << server.Mismatch();
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A silent server ends in a failure after the wait, with the "TIMEOUT READ"
+// box once; a server that hangs up fails at once.
+TEST_F(SMTPConnectionTest, SilenceAndHangUp)
+{
+    {
+        ScriptedSmtpServer server({});
+        CSMTPConnection c;
+        Prepare(c);
+        c.SetTimeout(100);
+        c.smtpSocket.socket.SetTimeout(1);
+        const wxLongLong start = wxGetUTCTimeMillis();
+        EXPECT_FALSE(c.Connect("127.0.0.1", server.Port(), "", ""));
+        const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
+        EXPECT_GE(elapsed, 900);
+        EXPECT_LT(elapsed, 4000);
+        ASSERT_EQ(recorder.notices.size(), 1u);
+        EXPECT_EQ(recorder.notices[0].text, "TIMEOUT READ");
+        EXPECT_EQ(recorder.notices[0].caption, "Sending -----");
+        EXPECT_TRUE(recorder.Logged("An unexpected SMTP login response was received\n"));
+    }
+    recorder.notices.clear();
+    {
+        ScriptedSmtpServer server({{"", "220 ready\r\n"}}, true);
+        CSMTPConnection c;
+        Prepare(c);
+        const wxLongLong start = wxGetUTCTimeMillis();
+        EXPECT_FALSE(c.Connect("127.0.0.1", server.Port(), "", ""));
+        EXPECT_LT((wxGetUTCTimeMillis() - start).ToLong(), 3000);
+        EXPECT_FALSE(c.connected);
+        EXPECT_TRUE(recorder.Logged("An unexpected HELO response was received\n"));
+        EXPECT_TRUE(recorder.notices.empty());
+    }
+    {
+        // A reply that never ends is cut off at its size limit.
+        std::string flood(CSMTPConnection::kMaxReplyLength + 5000, 'y');
+        ScriptedSmtpServer server({{"", "220-" + flood}}, false);
+        CSMTPConnection c;
+        Prepare(c);
+        EXPECT_FALSE(c.Connect("127.0.0.1", server.Port(), "", ""));
+        EXPECT_TRUE(recorder.Logged("reply longer than"));
+    }
+}
+
+// Unusable servers, ports and texts never reach the wire as commands.
+TEST_F(SMTPConnectionTest, BadTargetsAndTexts)
+{
+    LoopbackListener listener;
+    int closedPort;
+    {
+        LoopbackListener gone;
+        closedPort = gone.port;
+    }
+    CSMTPConnection c;
+    Prepare(c);
+    EXPECT_FALSE(c.Connect("127.0.0.1", closedPort, "", ""));
+    EXPECT_FALSE(c.Connect("127.0.0.1", listener.port + 65536, "", ""));
+    EXPECT_FALSE(c.Connect("", listener.port, "", ""));
+    EXPECT_FALSE(c.Connect("127.0.0.1\r\nMAIL FROM:<x@y>", listener.port, "", ""));
+    EXPECT_EQ(listener.Accept(200), -1);
+    ASSERT_EQ(recorder.notices.size(), 4u);
+    for (const RecordedNotice& n : recorder.notices)
+    {
+        EXPECT_EQ(n.text, "Could not connect to the SMTP server\n");
+        EXPECT_EQ(n.caption, "Message");
+    }
+
+    ScriptedSmtpServer server({{"", "220 ready\r\n"}, {"HELO ", "250 hello\r\n"}, {"QUIT", "221 bye\r\n"}});
+    {
+        CSMTPConnection s;
+        Prepare(s);
+        ASSERT_TRUE(s.Connect("127.0.0.1", server.Port(), "", ""));
+        CSMTPMessage m = RequestMessage();
+        m.From.address = "sailor@example.org>\r\nRCPT TO:<victim@example.org";
+        EXPECT_FALSE(s.SendMessagex(m));
+        m = RequestMessage();
+        m.Subject = "x\r\nBcc: victim@example.org";
+        EXPECT_FALSE(s.SendMessagex(m));
+    }
+    EXPECT_EQ(server.Transcript(), "HELO 127.0.0.1\r\nQUIT\r\n");
+}
