@@ -56,12 +56,12 @@ public:
     int draught;
   };
 
-  static const int kTargets = 300;
-  static const int kSixBitValues = 200;
-  static const size_t kSerialBufferSize = 64000;
-  static const size_t kSocketBufferSize = 10000;
+  static constexpr int kTargets = 300;
+  static constexpr int kSixBitValues = 200;
+  static constexpr size_t kSerialBufferSize = 64000;
+  static constexpr size_t kSocketBufferSize = 10000;
   // A remainder of received text without a line end is cut to this size.
-  static const size_t kMaxPartialLine = 4096;
+  static constexpr size_t kMaxPartialLine = 4096;
 
   CAIS();
   ~CAIS() override;

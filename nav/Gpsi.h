@@ -57,7 +57,7 @@ public:
   float course = 0;
   float speed = 0;
 
-  static const size_t rxBufferSize = 64000;
+  static constexpr size_t rxBufferSize = 64000;
 
 protected:
   // Maps a port name to its device path: "COM1".."COM4" to /dev/cua0..3,

@@ -13,7 +13,7 @@ class CSMTPSocket;
 
 class SocketLink : public NavLink {
 public:
-  static const int kConnectTimeoutSeconds = 10;
+  static constexpr int kConnectTimeoutSeconds = 10;
 
   SocketLink(); // with a socket of its own
   // Reads through a socket that the caller holds (the frame's gpsSocket).
