@@ -1,0 +1,157 @@
+// The menu bar against the command table, and the numbered pictures.
+#include "CommandIds.h"
+#include "MenuBar.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+
+namespace {
+
+// kind: N normal, C check, S separator, M submenu
+struct Row {
+    const char* menu;
+    int id;
+    const char* label;
+    const char* help;
+    char kind;
+    bool picture;
+};
+
+// Copied from the program's command table, menu by menu.
+const Row kExpected[] = {
+    {"&File", 5002, "&New\tCtrl-N", "New chart", 'N', true},
+    {"&File", 10029, "&Close Picture\tCtrl-f4", "Close current picture", 'N', false},
+    {"&File", 10030, "&Open\tCtrl-O", "Open a Grib File", 'N', true},
+    {"&File", 5010, "&Print\tCtrl-P", "Print the chart", 'N', true},
+    {"&File", 5013, "P&rint Preview", "Prevew the chart prior to printing", 'N', true},
+    {"&File", 5011, "Print &Setup", "Set up printer", 'N', false},
+    {"&File", 0, "", "", 'S', false},
+    {"&File", 0, "", "", 'S', false},
+    {"&File", 5006, "Quit", "Exit the program", 'N', false},
+    {"&View", 10032, "&Render bathymetric map\tCtrl-R", "Create a topgraphic and bathymetric map", 'C', false},
+    {"&View", 10033, "S&oundings", "View depth readings", 'C', false},
+    {"&View", 10034, "&Left 3D Plot", "View depth and elevation in 3d", 'C', false},
+    {"&View", 10035, "&Right 3D Plot", "View elevation and depth in 3d from the right.", 'C', false},
+    {"&View", 10036, "Show &Track\tAlt-T", "Show Vessel track recorded by Orlasight tracker", 'C', false},
+    {"&View", 10037, "Show key", "Show the values for the bitmap GRIB Display", 'C', false},
+    {"&View", 10038, "Enable AIS Features", "Enable AIS Ship tracking features.", 'C', false},
+    {"&View", 10028, "Map Resolution", "", 'M', false},
+    {"Map Resolution", 10039, "Low", "Map resolution at lowest setting", 'C', false},
+    {"Map Resolution", 10040, "Medium", "Standard resolution", 'C', false},
+    {"Map Resolution", 10041, "High Resolution", "High definition coastline", 'C', false},
+    {"&Nav", 10042, "&Position", "Display position", 'N', true},
+    {"&Plot", 10044, "&GPS Fix enable", "Get position from GPS", 'C', false},
+    {"&Plot", 10045, "Enter &Speed and Course\tShift-C", "Enter Speed and Course", 'N', false},
+    {"&Plot", 0, "", "", 'S', false},
+    {"&Plot", 10046, "&Next Grib Record\tCtrl-+", "Go forward in time", 'N', true},
+    {"&Plot", 10047, "&Previous Grib Record\tCtrl--", "Go Back in time", 'N', true},
+    {"&Plot", 10048, "&Animate", "Step through grib file automatically", 'C', false},
+    {"&Plot", 10009, "&Request Grib File", "Get a GRIB file by EMail", 'N', true},
+    {"&Plot", 10049, "&Stack Gribs", "Allow Stacking of Vector over bitmaps", 'C', false},
+    {"&Plot", 0, "", "", 'S', false},
+    {"&Plot", 10050, "Check &UTC Offset", "See what your computer's time zone is set to", 'N', false},
+    {"&Plot", 10051, "&Vector (Wind/Current)", "Display vector GRIB data e.g. a wind overlay", 'C', false},
+    {"&Plot", 10052, "&Bitmap (Presure /temp)", "Display bitmapped GRIB date e.g. a pressure map", 'C', false},
+    {"&Plot", 10053, "&Contours (Pressure /Temp)", "Draw Contour lines", 'C', false},
+    {"AIS Functions", 10055, "Enable AIS Tracking", "Allow real time tracking via COM port", 'C', false},
+    {"AIS Functions", 10056, "Show Current AIS status\tShift-A", "Show the current ships being tracked on AIS", 'C', false},
+    {"AIS Functions", 10057, "Read a file with AIS Data", "Open a text file containing AIS Data and input to system", 'N', false},
+    {"AIS Functions", 10058, "Clear AIS Data", "Clear all stored AIS Positions", 'N', false},
+    {"AIS Functions", 10059, "Upload Data to Web", "Upload data to Quillmar public FTP Site every hour", 'C', false},
+    {"AIS Functions", 0, "", "", 'S', false},
+    {"AIS Functions", 10060, "Display Ship &Positions From Tracking file", "Read a ship position file in RVK /Yotreps format", 'C', false},
+    {"AIS Functions", 10061, "Display Tracking Summary", "Shows current ship status from vessel tracking", 'N', false},
+    {"AIS Functions", 10062, "Display Track History\tAlt-h", "Show a historical vessel track", 'C', false},
+    {"AIS Functions", 10063, "Show position history", "Show a cross on all last postions", 'C', false},
+    {"AIS Functions", 10064, "Show Vessel Tracks", "Show/Hide Vessel tracks", 'C', false},
+    {"&Tools", 10066, "&Divider", "Measure distances on chart", 'C', false},
+    {"&Tools", 10043, "&Plotter", "Plot course on chart", 'C', false},
+    {"&Tools", 10067, "P&ointer", "Simple pointing tool", 'C', false},
+    {"&Scale", 10068, "Zoom &In\tShift-I", "", 'N', false},
+    {"&Scale", 10069, "Zoom &Out\tShift-O", "", 'N', false},
+    {"&Scale", 0, "", "", 'S', false},
+    {"&Scale", 10070, "&1x", "Zoom 1 times", 'C', false},
+    {"&Scale", 10071, "&2x", "Zoom 2 times", 'C', false},
+    {"&Scale", 10072, "&3x", "Zoom 3 times", 'C', false},
+    {"&Scale", 10073, "&4x", "Zoom 4 times", 'C', false},
+    {"&Scale", 10074, "&5x", "Zoom 5 times", 'C', false},
+    {"&Scale", 10075, "&6x", "Zoom 6 times", 'C', false},
+    {"&Scale", 10076, "&7x", "Zoom 7 times", 'C', false},
+    {"&Help", 5015, "&Index", "Read the help file", 'N', true},
+    {"&Help", 0, "", "", 'S', false},
+    {"&Help", 5014, "About", "Display version and copyright information", 'N', false},
+};
+
+struct Found {
+    wxString menu;
+    int id;
+    wxString label;
+    wxString help;
+    char kind;
+    bool picture;
+};
+
+void Flatten(const wxString& title, wxMenu* menu, std::vector<Found>& out)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        char kind = 'N';
+        if (item->IsSeparator())
+            kind = 'S';
+        else if (item->IsSubMenu())
+            kind = 'M';
+        else if (item->IsCheckable())
+            kind = 'C';
+        out.push_back({title, kind == 'S' ? 0 : item->GetId(), kind == 'S' ? wxString() : item->GetItemLabel(),
+                       item->GetHelp(), kind, item->GetBitmap().IsOk()});
+        if (item->IsSubMenu())
+            Flatten(item->GetItemLabelText(), item->GetSubMenu(), out);
+    }
+}
+
+TEST(MenuBar, MatchesTheCommandTable)
+{
+    std::unique_ptr<wxMenuBar> bar(MyMenuBarFunc());
+    ASSERT_EQ(bar->GetMenuCount(), 8u);
+    const char* titles[] = {"&File", "&View", "&Nav", "&Plot", "AIS Functions", "&Tools", "&Scale", "&Help"};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+    EXPECT_TRUE(bar->GetWindowStyleFlag() & wxMB_DOCKABLE);
+
+    std::vector<Found> found;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        Flatten(bar->GetMenuLabel(i), bar->GetMenu(i), found);
+
+    ASSERT_EQ(found.size(), std::size(kExpected));
+    for (size_t i = 0; i < found.size(); ++i) {
+        const Row& want = kExpected[i];
+        const Found& got = found[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << " id " << want.id);
+        EXPECT_EQ(got.menu, want.menu);
+        EXPECT_EQ(got.kind, want.kind);
+        if (want.kind == 'S')
+            continue;
+        EXPECT_EQ(got.id, want.id);
+        EXPECT_EQ(got.label, want.label);
+        EXPECT_EQ(got.help, want.help);
+        EXPECT_EQ(got.picture, want.picture);
+    }
+}
+
+TEST(MenuBar, NumberedPictures)
+{
+    EXPECT_FALSE(MyBitmapsFunc(40).IsOk());
+    EXPECT_FALSE(MyBitmapsFunc(static_cast<unsigned long>(-1)).IsOk());
+    for (unsigned long i = 0; i < 40; ++i) {
+        const wxBitmap picture = MyBitmapsFunc(i);
+        ASSERT_TRUE(picture.IsOk()) << i;
+        EXPECT_EQ(picture.GetWidth(), 32) << i;
+        EXPECT_EQ(picture.GetHeight(), 32) << i;
+    }
+    // The masked pictures: the mask colour is transparent.
+    for (unsigned long i : {4ul, 7ul, 8ul, 13ul, 39ul})
+        EXPECT_NE(MyBitmapsFunc(i).GetMask(), nullptr) << i;
+    EXPECT_EQ(MyBitmapsFunc(5).GetMask(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,288 @@
+// The configuration layer without a display: file format and safety rules,
+// the command line, the history keys and the UTC offset.
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/isovane-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        file = dir + "/KESTA1";
+    }
+    void TearDown() override { wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE); }
+
+    wxString FileText() const
+    {
+        wxString text;
+        wxFFile f(file, "r");
+        if (f.IsOpened())
+            f.ReadAll(&text);
+        return text;
+    }
+    void WriteFileText(const wxString& text) const
+    {
+        wxFFile f(file, "w");
+        f.Write(text);
+    }
+    int FileMode() const
+    {
+        struct stat st {};
+        return ::stat(file.fn_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    }
+
+    wxInitializer wx;
+    wxString dir;
+    wxString file;
+};
+
+TEST_F(SettingsTest, NumbersUseGFormWithADot)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {-33.8688197, "-33.8688"}, {51.50735, "51.5074"}, {0.0, "0"},   {1200.0, "1200"},
+        {359.99999, "360"},        {12.5, "12.5"},        {1e-5, "1e-05"}, {-180.0, "-180"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+    // A comma locale must not leak into the file.
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+        EXPECT_EQ(NumberText(51.5), "51.5");
+        std::setlocale(LC_NUMERIC, "C");
+    }
+}
+
+TEST_F(SettingsTest, ValuesRoundTripAndKeysIgnoreCase)
+{
+    {
+        AppConfig config(file);
+        config.Write("UTCCHeck", FlagText(true));
+        config.Write("USEAIS", FlagText(false));
+        WriteNumber(config, "LAT", -33.8688197);
+        config.Write("SMTPPOrt", "587");
+        config.Write("mru1", "$HOME/x.grb");
+    }
+    AppConfig config(file);
+    EXPECT_EQ(config.Read("UTCCHECK", ""), "TRUE");
+    EXPECT_EQ(config.Read("USEAIS", ""), "FALSE");
+    EXPECT_DOUBLE_EQ(ReadNumber(config, "LAT", 99), -33.8688);
+    EXPECT_EQ(config.Read("SMTPPort", "25"), "587");
+    EXPECT_EQ(config.Read("mru1", ""), "$HOME/x.grb"); // not expanded
+    EXPECT_TRUE(FileText().Contains("LAT=-33.8688\n"));
+}
+
+TEST_F(SettingsTest, ReadingWithDefaultsWritesNothing)
+{
+    {
+        AppConfig config(file);
+        EXPECT_EQ(config.Read("USEAIS", "TRUE"), "TRUE");
+        EXPECT_EQ(config.Read("RES", "STD"), "STD");
+        EXPECT_DOUBLE_EQ(ReadNumber(config, "Speed", 0), 0);
+        config.Write("WD", "/r/");
+    }
+    EXPECT_EQ(FileText(), "WD=/r/\n");
+}
+
+TEST_F(SettingsTest, UnreadableNumbersGiveTheDefault)
+{
+    WriteFileText("LAT=abc\nLON=51,5\nSpeed= 7.5 \n");
+    AppConfig config(file);
+    EXPECT_DOUBLE_EQ(ReadNumber(config, "LAT", 1), 1);
+    EXPECT_DOUBLE_EQ(ReadNumber(config, "LON", 2), 2);
+    EXPECT_DOUBLE_EQ(ReadNumber(config, "Speed", 0), 7.5);
+    EXPECT_DOUBLE_EQ(ReadNumber(config, "Course", 3), 3);
+}
+
+TEST_F(SettingsTest, FileIsPrivateNewOrOld)
+{
+    {
+        AppConfig config(file);
+        config.Write("EMAIL", "a@b");
+    }
+    EXPECT_EQ(FileMode(), 0600);
+
+    // A file left readable by an older version is made private at the write.
+    ::chmod(file.fn_str(), 0644);
+    {
+        AppConfig config(file);
+        StoreUserSetting(config, "EMAIL", "c@d");
+        EXPECT_EQ(FileMode(), 0600);
+    }
+    EXPECT_EQ(FileMode(), 0600);
+}
+
+TEST_F(SettingsTest, StoredValuesAreNotExpanded)
+{
+    wxSetEnv("ISOVANE_PROBE", "expanded");
+    WriteFileText("mru1=$ISOVANE_PROBE/a.grb\nSMTP=${ISOVANE_PROBE}\n");
+    AppConfig config(file);
+    EXPECT_EQ(config.Read("mru1", ""), "$ISOVANE_PROBE/a.grb");
+    EXPECT_EQ(config.Read("SMTP", ""), "${ISOVANE_PROBE}");
+}
+
+TEST_F(SettingsTest, PasswordNeverReachesTheFile)
+{
+    // An older version left the password in the file: it is still usable for
+    // this run, and the next write drops it.
+    WriteFileText("SMTPpass=old secret\nSMTPuser=me\n");
+    {
+        AppConfig config(file);
+        EXPECT_EQ(config.Read("SMTPpass", ""), "old secret");
+        config.Flush();
+        EXPECT_FALSE(FileText().Contains("old secret"));
+        EXPECT_TRUE(FileText().Contains("SMTPuser=me"));
+
+        config.Write("smtppass", "new secret"); // any case names the key
+        EXPECT_EQ(config.Read("SMTPpass", ""), "new secret");
+        StoreUserSetting(config, "SMTPpass", "newer secret");
+        EXPECT_EQ(config.Read("SMTPPASS", ""), "newer secret");
+    }
+    EXPECT_FALSE(FileText().Contains("secret"));
+    EXPECT_FALSE(FileText().Lower().Contains("smtppass"));
+    AppConfig later(file);
+    EXPECT_EQ(later.Read("SMTPpass", "none"), "none");
+}
+
+TEST_F(SettingsTest, CommandLine)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> args;
+        const char* email;
+        const char* port;
+        const char* smtp;
+        const char* file;
+        bool fromCommandLine;
+        bool complete;
+    } cases[] = {
+        {"nothing", {}, "", "", "", "", false, true},
+        {"a file", {"f.grb"}, "", "", "", "f.grb", false, true},
+        {"all options", {"-s", "h", "-p", "587", "-e", "a@b", "f.grb"}, "a@b", "587", "h", "f.grb", true, true},
+        {"long options", {"--smtp=h", "--port=2525", "--email=x@y"}, "x@y", "2525", "h", "", true, true},
+        {"unknown option keeps what came before", {"-s", "h", "-q", "f.grb"}, "", "", "h", "", true, false},
+        {"second file keeps the first", {"a.grb", "b.grb"}, "", "", "", "a.grb", false, false},
+        {"option without value", {"-e"}, "", "", "", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(file);
+        AppConfig config(file);
+        wxArrayString args;
+        args.Add("isovane");
+        for (const char* a : c.args)
+            args.Add(a);
+        const CommandLineResult result = ApplyCommandLine(args, config);
+        EXPECT_EQ(config.Read("EMAIL", ""), c.email);
+        EXPECT_EQ(config.Read("SMTPPort", ""), c.port);
+        EXPECT_EQ(config.Read("SMTP", ""), c.smtp);
+        EXPECT_EQ(result.pendingFile, c.file);
+        EXPECT_EQ(result.smtpFromCommandLine, c.fromCommandLine);
+        EXPECT_EQ(result.complete, c.complete);
+    }
+}
+
+TEST_F(SettingsTest, HistoryKeys)
+{
+    AppConfig config(file);
+    for (int k = 1; k <= 6; ++k)
+        config.Write(wxString::Format("mru%d", k), wxString::Format("/f%d.grb", k));
+    config.Write("mru7", "/f7.grb"); // written by an earlier stop, not read
+    // Added in this order to a history that puts each on top, "mru1" ends first.
+    const wxArrayString toAdd = ReadHistoryKeys(config);
+    ASSERT_EQ(toAdd.size(), 6u);
+    EXPECT_EQ(toAdd[0], "/f6.grb");
+    EXPECT_EQ(toAdd[5], "/f1.grb");
+
+    config.Write("mru3", "");
+    EXPECT_EQ(ReadHistoryKeys(config).size(), 5u);
+
+    wxArrayString recentFirst;
+    for (int i = 1; i <= 9; ++i)
+        recentFirst.Add(i == 4 ? wxString() : wxString::Format("/n%d.grb", i));
+    WriteHistoryKeys(config, recentFirst);
+    EXPECT_EQ(config.Read("mru1", ""), "/n1.grb");
+    EXPECT_EQ(config.Read("mru4", "kept"), "/f4.grb"); // empty entries are skipped
+    EXPECT_EQ(config.Read("mru9", ""), "/n9.grb");
+}
+
+TEST(TimeZoneText, WholeHoursTruncated)
+{
+    const struct {
+        long long seconds;
+        const char* text;
+    } cases[] = {{-7200, "Plus 2"}, {18000, "Less 5"}, {0, ""}, {-1800, "Plus 0"}, {19800, "Less 5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatTzText(c.seconds), c.text) << c.seconds;
+}
+
+// The offset in a child process that has the given zone from its start
+// (the time zone is cached per process).
+long long OffsetInZone(const char* zone)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("TZ", zone, 1);
+        tzset();
+        wxInitializer init;
+        const long long seconds = ComputeUtcOffset().GetSeconds().GetValue();
+        (void)!write(pipeFds[1], &seconds, sizeof seconds);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    long long seconds = -1;
+    if (read(pipeFds[0], &seconds, sizeof seconds) != sizeof seconds)
+        seconds = -1;
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return seconds;
+}
+
+TEST(UtcOffset, PositiveWestOfGreenwich)
+{
+    EXPECT_EQ(OffsetInZone("EST5"), 18000);
+    EXPECT_EQ(OffsetInZone("<+0530>-5:30"), -19800);
+    EXPECT_EQ(OffsetInZone("UTC0"), 0);
+}
+
+TEST(ResourceFolder, FirstExistingAndEndsWithSlash)
+{
+    wxInitializer wx;
+    char pattern[] = "/tmp/isovane-res-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const wxString dir = pattern;
+    wxMkdir(dir + "/bin");
+    wxMkdir(dir + "/bin/resources");
+    wxUnsetEnv("ISOVANE_RESOURCES");
+    EXPECT_EQ(ResourceFolder(dir + "/bin/isovane"), dir + "/bin/resources/");
+    wxMkdir(dir + "/share");
+    wxMkdir(dir + "/share/isovane");
+    EXPECT_EQ(ResourceFolder(dir + "/bin/isovane"), dir + "/share/isovane/");
+    wxSetEnv("ISOVANE_RESOURCES", dir);
+    EXPECT_EQ(ResourceFolder(dir + "/bin/isovane"), dir + "/");
+    wxUnsetEnv("ISOVANE_RESOURCES");
+    // Nothing exists: the historic folder under the working folder.
+    EXPECT_EQ(ResourceFolder(dir + "/none/isovane"),
+              wxGetCwd() + "/Isovane.app/Contents/Resources/");
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+}
+
+} // namespace

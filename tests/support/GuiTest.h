@@ -1,0 +1,56 @@
+#pragma once
+// Shared harness of the GUI tests. Link the test with test_support (which
+// brings its own main) and run the binary under an X server (xvfb-run).
+//
+// What the harness does once per process:
+//  - gives the process a private, empty HOME (and XDG folders), so no test
+//    reads or writes the user's real settings; $ISOVANE_TEST_HOME is kept when
+//    set, so a death-test child shares its parent's HOME;
+//  - starts wx with the program's application class when the test links it
+//    (any use of wxGetApp()), else with a plain wxApp; OnInit is NOT called;
+//  - answers every modal dialog and message box without showing it and
+//    records what was asked (AskedDialogs), so a test never blocks;
+//  - turns every wx assertion into a test failure;
+//  - records every logged error and warning (LoggedProblems) instead of
+//    showing it in a box.
+#include <wx/dialog.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <vector>
+
+namespace guitest {
+
+struct AskedDialog {
+    wxString caption;    // the dialog's title or the message box's caption
+    wxString message;    // the message box's text; empty for other dialogs
+    wxString className;  // the dialog's C++ class, e.g. "wxMessageDialog", "TZDlg"
+    bool hadParent = false;
+};
+
+// How to answer the next dialog: return the id that ShowModal should return.
+// The dialog is fully built, so an answer can set its controls and call
+// TransferDataFromWindow() like an OK press would.
+using DialogAnswer = std::function<int(wxDialog&)>;
+
+// Queue the answer for the next dialog (first in, first out). Without a
+// queued answer a dialog is answered with wxID_OK.
+void AnswerNext(int id);
+void AnswerNext(DialogAnswer answer);
+
+const std::vector<AskedDialog>& AskedDialogs();
+// Forgets what was asked and any answers still queued.
+void ClearAsked();
+
+// Errors and warnings logged through wxLog since the last ClearLog().
+const std::vector<wxString>& LoggedProblems();
+void ClearLog();
+
+// Runs what is waiting: pending events, idle processing (update events,
+// windows waiting for deletion).
+void RunPendingEvents();
+
+// The private HOME of this test process (no trailing slash).
+wxString TestHome();
+
+} // namespace guitest

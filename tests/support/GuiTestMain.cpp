@@ -1,0 +1,192 @@
+#include "GuiTest.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include <cxxabi.h>
+#include <typeinfo>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <unistd.h>
+
+namespace guitest {
+namespace {
+
+struct State {
+    std::deque<DialogAnswer> answers;
+    std::vector<AskedDialog> asked;
+    std::vector<wxString> problems;
+    wxString home;
+    bool ownHome = false; // made by this process, removed at its end
+};
+
+State& TheState()
+{
+    static State state;
+    return state;
+}
+
+class RecordingDialogHook : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        AskedDialog asked;
+        asked.caption = dialog->GetTitle();
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*dialog).name(), nullptr, nullptr, &status);
+        asked.className = status == 0 && name ? name : typeid(*dialog).name();
+        std::free(name);
+        asked.hadParent = dialog->GetParent() != nullptr;
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            asked.caption = box->GetCaption();
+            asked.message = box->GetMessage();
+        }
+        TheState().asked.push_back(asked);
+
+        int id = wxID_OK;
+        if (!TheState().answers.empty()) {
+            DialogAnswer answer = TheState().answers.front();
+            TheState().answers.pop_front();
+            id = answer(*dialog);
+        }
+        // wxID_NONE would let the dialog really show and block the test.
+        return id == wxID_NONE ? wxID_CANCEL : id;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+class RecordingLog : public wxLog {
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+    {
+        if (level <= wxLOG_Warning)
+            TheState().problems.push_back(text);
+        std::fprintf(stderr, "[wx log %lu] %s\n", static_cast<unsigned long>(level),
+                     static_cast<const char*>(text.utf8_str()));
+    }
+};
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+    ADD_FAILURE_AT(static_cast<const char*>(file.utf8_str()), line)
+        << "wx assertion failed in " << func.utf8_str() << ": " << cond.utf8_str() << " "
+        << msg.utf8_str();
+}
+
+void MakePrivateHome()
+{
+    const char* given = std::getenv("ISOVANE_TEST_HOME");
+    std::string home;
+    if (given && *given) {
+        home = given;
+    } else {
+        char pattern[] = "/tmp/isovane-gui-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made) {
+            std::perror("mkdtemp");
+            std::exit(2);
+        }
+        home = made;
+        setenv("ISOVANE_TEST_HOME", made, 1);
+        TheState().ownHome = true;
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    TheState().home = wxString::FromUTF8(home.c_str());
+}
+
+} // namespace
+
+void AnswerNext(int id)
+{
+    TheState().answers.push_back([id](wxDialog&) { return id; });
+}
+
+void AnswerNext(DialogAnswer answer)
+{
+    TheState().answers.push_back(std::move(answer));
+}
+
+const std::vector<AskedDialog>& AskedDialogs()
+{
+    return TheState().asked;
+}
+
+void ClearAsked()
+{
+    TheState().asked.clear();
+    TheState().answers.clear();
+}
+
+const std::vector<wxString>& LoggedProblems()
+{
+    return TheState().problems;
+}
+
+void ClearLog()
+{
+    wxLog::FlushActive();
+    TheState().problems.clear();
+}
+
+void RunPendingEvents()
+{
+    for (int round = 0; round < 3; ++round) {
+        wxTheApp->ProcessPendingEvents();
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxTheApp->ProcessIdle();
+    }
+    wxLog::FlushActive();
+}
+
+wxString TestHome()
+{
+    return TheState().home;
+}
+
+} // namespace guitest
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Death tests re-run this binary, which starts its own display client.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    guitest::MakePrivateHome();
+
+    if (!wxApp::GetInitializerFunction())
+        wxApp::SetInstance(new wxApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "Cannot start wx: is there an X server (run under xvfb-run)?\n");
+        return 1;
+    }
+    wxSetAssertHandler(guitest::FailOnAssert);
+    guitest::RecordingDialogHook hook;
+    hook.Register();
+    delete wxLog::SetActiveTarget(new guitest::RecordingLog);
+
+    int result = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator activate(&loop);
+        result = RUN_ALL_TESTS();
+    }
+    // The program's windows and documents live until the process ends, as in
+    // the program itself; end here without tearing them down.
+    if (guitest::TheState().ownHome)
+        wxFileName::Rmdir(guitest::TheState().home, wxPATH_RMDIR_RECURSIVE);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(result);
+}
