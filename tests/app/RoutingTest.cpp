@@ -15,21 +15,29 @@ using namespace apptest;
 
 namespace {
 
-// A menu choice in a chart window, through the menu's own event path.
+// A menu choice in a chart window, through the menu's own event path. The
+// command is handled before this returns; no other events are run, so the
+// window activation (which decides the current view) stays as the test set it.
 void ChooseMenu(WXTervaloDoc* doc, int id)
 {
     wxMenuBar* bar = FrameOf(doc)->GetMenuBar();
     wxMenu* menu = nullptr;
     ASSERT_NE(bar->FindItem(id, &menu), nullptr) << id;
     menu->SendEvent(id);
-    guitest::RunPendingEvents();
 }
 
-// A tool click in a chart window.
+// A tool click in a chart window, handled before this returns.
 void ClickTool(WXTervaloDoc* doc, int id)
 {
     FrameOf(doc)->GetToolBar()->OnLeftClick(id, false);
-    guitest::RunPendingEvents();
+}
+
+// Makes the view of this document the document manager's current view, as
+// activating its window would.
+void MakeCurrent(WXTervaloDoc* doc)
+{
+    ViewOf(doc)->Activate(true);
+    ASSERT_EQ(StartedApp().docManager->GetCurrentView(), ViewOf(doc));
 }
 
 TEST(Routing, AboutReachesTheApplication)
@@ -90,9 +98,9 @@ TEST(Routing, EachWindowActsOnItsOwnDocument)
     WXTervaloDoc* first = Documents()[0];
     WXTervaloDoc* second = NewChart();
     ASSERT_NE(second, nullptr);
-    // The second window's view is the current one; no window manager here
-    // changes that when the first window is used.
-    ASSERT_EQ(StartedApp().docManager->GetCurrentView(), ViewOf(second));
+    // The second window's view is the current one while the first window's
+    // commands arrive (no window manager activates the first window here).
+    MakeCurrent(second);
 
     {
     EventCounter firstPos(first, wxEVT_MENU, ID_POSITION);
@@ -127,7 +135,6 @@ TEST(Tick, ReachesTheFrameThenTheCurrentView)
     WXTervaloApp& app = StartedApp();
     WXTervaloDoc* first = Documents()[0];
     WXTervaloDoc* second = NewChart();
-    ASSERT_EQ(app.docManager->GetCurrentView(), ViewOf(second));
     WXTervaloFrame* main = app.GetMainFrame();
 
     {
@@ -137,6 +144,7 @@ TEST(Tick, ReachesTheFrameThenTheCurrentView)
 
     for (int i = 0; i < 3; ++i) {
         // A chart window event in between must not make the tick vanish.
+        MakeCurrent(second);
         ChooseMenu(first, ID_POSITION);
         main->ticker->Notify();
     }
