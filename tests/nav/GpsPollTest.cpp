@@ -105,6 +105,14 @@ TEST(GpsPoll, UnreachableServerGivesNoMessageAndNoViewTick) {
     EXPECT_FALSE(f.gpsConnected) << c.what;
     EXPECT_FALSE(f.gps.fixValid) << c.what;
   }
+  // An unreachable host holds the program 10 seconds at most, not 600.
+  Frame f;
+  f.gpsPort = "TCP/IP";
+  f.gpsHost = "127.0.0.1";
+  f.gpsIpPort = wxString::Format("%u", UnusedLoopbackPort());
+  f.Tick();
+  EXPECT_EQ(SocketLink::kConnectTimeoutSeconds, f.gpsSocket.socket.GetTimeout());
+  EXPECT_EQ(10, SocketLink::kConnectTimeoutSeconds);
 }
 
 TEST(GpsPoll, NoSourceStillTicksTheView) {
