@@ -40,6 +40,16 @@ wxEND_EVENT_TABLE()
 WXTervaloDoc::WXTervaloDoc() = default;
 WXTervaloDoc::~WXTervaloDoc() = default;
 
+bool WXTervaloDoc::OnNewDocument()
+{
+    if (!wxDocument::OnNewDocument())
+        return false;
+    // A new document starts unmodified; Modify updates the views, which is
+    // where a new view opens the file it was made for.
+    Modify(false);
+    return true;
+}
+
 bool WXTervaloDoc::OnSaveDocument(const wxString&)
 {
     Modify(false);

@@ -10,6 +10,7 @@ public:
     WXTervaloDoc();
     ~WXTervaloDoc() override;
 
+    bool OnNewDocument() override;
     bool OnSaveDocument(const wxString& path) override;
     bool OnOpenDocument(const wxString& path) override;
     bool IsModified() const override;
