@@ -101,62 +101,10 @@ ScalarKind KeyKind(const ScalarFlags& f) {
 }
 
 MapIndexResult MapIndex(const MapParams& params, double v, bool* heightFlag) {
-  MapIndexResult r;
-  if (!std::isfinite(v) || std::fabs(v) >= 1e29) return r;  // missing: white
-  float index = 0;
-  switch (MapKind(params.flags)) {
-    case ScalarKind::Temperature:
-      if (v > 100) v -= 265;  // kelvin
-      index = static_cast<float>((v - 4) * 280);
-      break;
-    case ScalarKind::PrecipWaves:
-      if (params.thyrFile) v *= 1000;
-      if (v <= 0 || v >= 100) return r;
-      index = static_cast<float>(v * 800);
-      break;
-    case ScalarKind::Cloud:
-      if (v <= 0) return r;
-      index = static_cast<float>(v * 60);
-      break;
-    case ScalarKind::Other: {
-      const int lo = params.valueMin;
-      const int hi = params.valueMax;
-      const int range = (lo == -1 && hi == 1) ? 1 : hi - lo;
-      // Floating-point factor: an integer quotient would turn ranges above
-      // 10000 black and use only part of the palette for many others.
-      const float factor = range != 0 ? 10000.0f / range : 0.0f;
-      if (v < lo - 1 || v > hi + 1) return r;
-      index = static_cast<float>((v - lo) * factor);
-      break;
-    }
-    default:
-      if (v > 7000) {
-        if (heightFlag) *heightFlag = false;
-        index = static_cast<float>(14000 - (v / 100 - 960) * 180);
-      } else if (v > 3000 && v < 7000) {
-        if (heightFlag) *heightFlag = true;
-        index = static_cast<float>((v - 4900) * 13.6);
-      } else {
-        return r;
-      }
-      break;
-  }
-  r.index = index;
-  if (index < 1)
-    r.paint = MapPaint::Black;
-  else if (index > 19999)
-    r.paint = MapPaint::White;
-  else
-    r.paint = MapPaint::Palette;
+  int seen = -1;
+  const MapIndexResult r = MapIndexOfKind(params, MapKind(params.flags), v, &seen);
+  if (seen >= 0 && heightFlag) *heightFlag = seen == 1;
   return r;
-}
-
-Rgb MapColour(const Palette& palette, const MapIndexResult& r) {
-  switch (r.paint) {
-    case MapPaint::Black: return kBlack;
-    case MapPaint::Palette: return palette[static_cast<int>(r.index)];
-    default: return kWhite;
-  }
 }
 
 std::vector<KeyLabel> KeyLabels(const ScalarFlags& flags, bool heightFlag, int valueMin,

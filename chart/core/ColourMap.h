@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,8 +87,68 @@ struct MapIndexResult {
 // value is white. An index below 1 is black, above 19999 white.
 MapIndexResult MapIndex(const MapParams& params, double v, bool* heightFlag);
 
+// As MapIndex, for a kind already chosen with MapKind. *heightSeen becomes 1
+// for a 500 hPa height, 0 for a pressure, and is left alone otherwise.
+// Inline: the raster rebuild calls it for each of its 1.92 million pixels.
+inline MapIndexResult MapIndexOfKind(const MapParams& params, ScalarKind kind, double v, int* heightSeen) {
+  MapIndexResult r;
+  if (!std::isfinite(v) || std::fabs(v) >= 1e29) return r;  // missing: white
+  float index = 0;
+  switch (kind) {
+    case ScalarKind::Temperature:
+      if (v > 100) v -= 265;  // kelvin
+      index = static_cast<float>((v - 4) * 280);
+      break;
+    case ScalarKind::PrecipWaves:
+      if (params.thyrFile) v *= 1000;
+      if (v <= 0 || v >= 100) return r;
+      index = static_cast<float>(v * 800);
+      break;
+    case ScalarKind::Cloud:
+      if (v <= 0) return r;
+      index = static_cast<float>(v * 60);
+      break;
+    case ScalarKind::Other: {
+      const int lo = params.valueMin;
+      const int hi = params.valueMax;
+      const int range = (lo == -1 && hi == 1) ? 1 : hi - lo;
+      // Floating-point factor: an integer quotient would turn ranges above
+      // 10000 black and use only part of the palette for many others.
+      const float factor = range != 0 ? 10000.0f / range : 0.0f;
+      if (v < lo - 1 || v > hi + 1) return r;
+      index = static_cast<float>((v - lo) * factor);
+      break;
+    }
+    default:
+      if (v > 7000) {
+        if (heightSeen) *heightSeen = 0;
+        index = static_cast<float>(14000 - (v / 100 - 960) * 180);
+      } else if (v > 3000 && v < 7000) {
+        if (heightSeen) *heightSeen = 1;
+        index = static_cast<float>((v - 4900) * 13.6);
+      } else {
+        return r;
+      }
+      break;
+  }
+  r.index = index;
+  if (index < 1)
+    r.paint = MapPaint::Black;
+  else if (index > 19999)
+    r.paint = MapPaint::White;
+  else
+    r.paint = MapPaint::Palette;
+  return r;
+}
+
 // The colour of a map index result.
-Rgb MapColour(const Palette& palette, const MapIndexResult& r);
+inline Rgb MapColour(const Palette& palette, const MapIndexResult& r) {
+  switch (r.paint) {
+    case MapPaint::Black: return kBlack;
+    case MapPaint::Palette: return palette[static_cast<int>(r.index)];
+    default: return kWhite;
+  }
+}
 
 // The key: a strip of 400 lines (0, y)-(50, y) in the colour of palette entry
 // 50*y, inside the rectangle (0, 0, 140, 400), and labels at x = 55.
