@@ -1,0 +1,43 @@
+#!/bin/sh
+# Starts the built program as a user would, with options and a file, under
+# the X server of the test run and a temporary HOME; closes its chart window
+# and checks the exit status and the settings file it wrote.
+# Usage: smoke_test.sh <isovane> <close_windows>
+set -u
+program=$1
+closer=$2
+home=$(mktemp -d /tmp/isovane-smoke-XXXXXX)
+trap 'rm -rf "$home"' EXIT
+fail() { echo "FAIL: $*"; [ -f "$home/stderr" ] && cat "$home/stderr"; exit 1; }
+
+# A settings file from an older version: readable by others, with a password.
+printf 'UTCCHeck=TRUE\nSMTPpass=old secret\nmru1=/data/$HOME/one.grb\n' > "$home/.KESTA1"
+chmod 644 "$home/.KESTA1"
+mkdir "$home/work"
+: > "$home/work/wind.grb"
+
+cd "$home/work" || fail "no work folder"
+HOME="$home" "$program" -s smtp.example.org -p 587 -e skipper@example.org "$home/work/wind.grb" \
+    2>"$home/stderr" &
+pid=$!
+
+"$closer" "$pid" 30 || { kill "$pid" 2>/dev/null; fail "no chart window appeared"; }
+waited=0
+while kill -0 "$pid" 2>/dev/null; do
+    sleep 0.2
+    waited=$((waited + 1))
+    [ "$waited" -le 150 ] || { kill "$pid"; fail "the program did not stop after its window closed"; }
+done
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+
+settings="$home/.KESTA1"
+for line in 'SMTP=smtp.example.org' 'SMTPPOrt=587' 'EMAIL=skipper@example.org' \
+            'UTCCHeck=TRUE' 'mru1=/data/$HOME/one.grb'; do
+    grep -qxF "$line" "$settings" || fail "missing '$line' in: $(cat "$settings")"
+done
+grep -q '^WD=/.*/$' "$settings" || fail "no resource folder under WD"
+if grep -qi 'smtppass\|old secret' "$settings"; then fail "the password reached the file"; fi
+[ "$(stat -c %a "$settings")" = 600 ] || fail "settings file mode $(stat -c %a "$settings")"
+echo "OK"
