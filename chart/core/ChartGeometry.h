@@ -20,6 +20,12 @@ struct ChartPoint {
 inline bool operator==(ChartPoint a, ChartPoint b) { return a.x == b.x && a.y == b.y; }
 inline bool operator!=(ChartPoint a, ChartPoint b) { return !(a == b); }
 
+// A line between two chart points.
+struct ChartLine {
+  ChartPoint a;
+  ChartPoint b;
+};
+
 // Where a position that cannot be placed (NaN, infinity) lands: far off any
 // window, and small enough that differences of two such points cannot overflow.
 constexpr int kFarOffChart = 1000000;

@@ -37,11 +37,6 @@ void BarbWalk(const BarbGrid& grid, float scale, const std::function<void(const 
 
 enum class BarbPen { Green, Blue, Magenta, Red };
 
-struct BarbSegment {
-  ChartPoint a;
-  ChartPoint b;
-};
-
 struct BarbInput {
   double speed = 0;      // knots (ComputeWindSpeed)
   double direction = 0;  // degrees the wind comes from (ComputeWindDirection)
@@ -55,7 +50,7 @@ struct BarbInput {
 struct BarbShape {
   bool drawn = false;
   BarbPen pen = BarbPen::Blue;
-  std::vector<BarbSegment> lines;
+  std::vector<ChartLine> lines;
   std::vector<ChartPoint> dot;
 };
 
