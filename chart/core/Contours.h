@@ -16,6 +16,7 @@ constexpr int kContourCols = 160;
 constexpr int kContourRows = 120;
 constexpr int kMaxContourLevels = 200;
 
+// About 150 KB: keep it on the heap.
 struct ContourGrid {
   double d[kContourCols][kContourRows];
   double x[kContourCols];

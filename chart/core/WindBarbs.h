@@ -35,10 +35,12 @@ struct BarbNode {
 // Rows stop at min(nj, 500), columns at min(ni, 500).
 void BarbWalk(const BarbGrid& grid, float scale, const std::function<void(const BarbNode&)>& visit);
 
+// The view's pens: green (0, 128, 0), blue (0, 0, 255), magenta (255, 0, 255),
+// red (255, 0, 0).
 enum class BarbPen { Green, Blue, Magenta, Red };
 
 struct BarbInput {
-  double speed = 0;      // knots (ComputeWindSpeed)
+  double speed = 0;      // knots (ComputeWindSpeed); a current's is taken x 10 here
   double direction = 0;  // degrees the wind comes from (ComputeWindDirection)
   bool hasCurrent = false;
   bool hasWaveDirection = false;
