@@ -58,6 +58,11 @@ wxBitmap BitmapFromPng(const unsigned char* data, size_t length)
     return wxBitmap(image);
 }
 
+wxBitmap WXTervaloApp::_wxGetBitmapFromMemory(const unsigned char* data, int length)
+{
+    return BitmapFromPng(data, length < 0 ? 0 : static_cast<size_t>(length));
+}
+
 WXTervaloApp::WXTervaloApp() : dummyEvent(wxEVT_NULL, 0)
 {
     docManager = nullptr;

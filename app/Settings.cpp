@@ -3,11 +3,13 @@
 #include <wx/cmdline.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 #include <locale>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -244,6 +246,24 @@ wxString SystemDataFolder()
     if (wxGetEnv("ISOVANE_SYSTEM_DATA", &fromEnv) && !fromEnv.empty())
         return fromEnv.EndsWith("/") ? fromEnv : fromEnv + "/";
     return "/usr/share/orlasightfiles/";
+}
+
+wxString WorkFolder()
+{
+    wxString cache = wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Cache);
+    if (cache.empty())
+        return wxString();
+    if (!wxDirExists(cache))
+        wxFileName::Mkdir(cache, 0700, wxPATH_MKDIR_FULL);
+    const wxString folder = cache + "/isovane";
+    if (!wxDirExists(folder))
+        ::mkdir(folder.fn_str(), S_IRWXU);
+    struct stat st {};
+    if (::lstat(folder.fn_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return wxString();
+    if ((st.st_mode & 0777) != S_IRWXU)
+        ::chmod(folder.fn_str(), S_IRWXU);
+    return folder + "/";
 }
 
 wxString FormatTzText(long long utcOffsetSeconds)

@@ -95,6 +95,12 @@ wxString ResourceFolder(const wxString& programPath);
 // or $ISOVANE_SYSTEM_DATA (ending with "/") when set.
 wxString SystemDataFolder();
 
+// The per-user folder for work files such as the expanded "wkfile.grb":
+// <user cache folder>/isovane/, created private (0700), ending with "/".
+// Empty when it cannot be made or is not a private folder of this user (for
+// example a planted symbolic link); the caller then reports the failure.
+wxString WorkFolder();
+
 // The text of the time-zone notice's offset field for an offset in seconds
 // (UTC minus local): "Plus 2" east, "Less 5" west, "" at Greenwich.
 wxString FormatTzText(long long utcOffsetSeconds);

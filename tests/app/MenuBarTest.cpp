@@ -1,6 +1,9 @@
 // The menu bar against the command table, and the numbered pictures.
 #include "CommandIds.h"
+#include "App.h"
+#include "GuiTest.h"
 #include "MenuBar.h"
+#include "Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,19 @@ TEST(MenuBar, NumberedPictures)
     for (unsigned long i : {4ul, 7ul, 8ul, 13ul, 39ul})
         EXPECT_NE(MyBitmapsFunc(i).GetMask(), nullptr) << i;
     EXPECT_EQ(MyBitmapsFunc(5).GetMask(), nullptr);
+}
+
+TEST(ToolbarPictures, DecodeFromMemoryOrGiveABlankTool)
+{
+    const wxBitmap open = BitmapFromPng(open_png, open_png_size);
+    ASSERT_TRUE(open.IsOk());
+    EXPECT_EQ(open.GetWidth(), 32);
+    // A damaged picture gives a blank 32 x 32 tool picture and no error box.
+    const unsigned char damaged[] = {0x89, 'P', 'N', 'G', 0, 1, 2};
+    const wxBitmap blank = BitmapFromPng(damaged, sizeof damaged);
+    ASSERT_TRUE(blank.IsOk());
+    EXPECT_EQ(blank.GetWidth(), 32);
+    EXPECT_TRUE(guitest::AskedDialogs().empty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <wx/init.h>
 #include <wx/utils.h>
 
+#include <locale>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,11 +62,43 @@ TEST_F(SettingsTest, NumbersUseGFormWithADot)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NumberText(c.value), c.text) << c.value;
-    // A comma locale must not leak into the file.
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        EXPECT_EQ(NumberText(51.5), "51.5");
-        std::setlocale(LC_NUMERIC, "C");
+}
+
+// A decimal comma in the process locale (as GTK may set from the
+// environment) must not reach the file or the reading back.
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST_F(SettingsTest, NumbersIgnoreACommaLocale)
+{
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    EXPECT_EQ(NumberText(51.50735), "51.5074");
+    {
+        AppConfig config(file);
+        WriteNumber(config, "LAT", -33.8688197);
     }
+    AppConfig config(file);
+    EXPECT_DOUBLE_EQ(ReadNumber(config, "LAT", 0), -33.8688);
+    std::locale::global(saved);
+    EXPECT_TRUE(FileText().Contains("LAT=-33.8688\n"));
+}
+
+TEST_F(SettingsTest, WorkFolderIsPrivateAndRefusesALink)
+{
+    wxSetEnv("XDG_CACHE_HOME", dir + "/cache");
+    const wxString folder = WorkFolder();
+    ASSERT_EQ(folder, dir + "/cache/isovane/");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.fn_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    // A link planted where the folder should be is not used.
+    wxSetEnv("XDG_CACHE_HOME", dir + "/planted");
+    wxMkdir(dir + "/planted");
+    ASSERT_EQ(::symlink("/tmp", (dir + "/planted/isovane").fn_str()), 0);
+    EXPECT_EQ(WorkFolder(), "");
+    wxUnsetEnv("XDG_CACHE_HOME");
 }
 
 TEST_F(SettingsTest, ValuesRoundTripAndKeysIgnoreCase)

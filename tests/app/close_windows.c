@@ -8,6 +8,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+/* Windows of other clients may vanish while we look at them; such errors
+ * only mean that window is skipped. */
+static int IgnoreErrors(Display* display, XErrorEvent* error)
+{
+    (void)display;
+    (void)error;
+    return 0;
+}
+
 static long WindowPid(Display* display, Window window, Atom pidAtom)
 {
     Atom type;
@@ -68,6 +77,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot open the display\n");
         return 2;
     }
+    XSetErrorHandler(IgnoreErrors);
     for (int i = 0; i < tenths; ++i) {
         if (CloseWindowsOf(display, pid) > 0) {
             XCloseDisplay(display);
