@@ -1,0 +1,166 @@
+// The SMTP exchange against a real server: Debian's aiosmtpd on 127.0.0.1,
+// plain, with AUTH in clear, and with STARTTLS on a throw-away certificate.
+#include "SMTPConnection.h"
+
+#include "MailTestSupport.h"
+#include "SmtpSink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+CSMTPMessage RequestMessage()
+{
+    CSMTPMessage m;
+    m.From = CSMTPAddress("Vendrel", "sailor@example.org");
+    m.ReplyTo = m.From;
+    CSMTPAddress robot("Grib Robot", "robot@grib.invalid");
+    m.AddRecipient(robot, CSMTPMessage::TO);
+    m.Subject = "45N:63W:1200 3day Wind,Pres,";
+    m.AddBody(" ");
+    return m;
+}
+
+// What the sink records for the request message, the Date value aside.
+std::vector<std::string> ExpectedMessage(bool tls)
+{
+    return {"MESSAGE",
+            tls ? "TLS 1" : "TLS 0",
+            "MAILFROM \"sailor@example.org\"",
+            "RCPT \"robot@grib.invalid\"",
+            "HEADER From \"Vendrel <sailor@example.org>\"",
+            "HEADER To \"Grib Robot <robot@grib.invalid>\"",
+            "HEADER Subject \"45N:63W:1200 3day Wind,Pres,\"",
+            "HEADER Date *",
+            "HEADER X-Mailer \"Quillmar Z_MQ 1.15\"",
+            "HEADER Reply-To \"Vendrel <sailor@example.org>\"",
+            "HEADER MIME-Version \"1.0\"",
+            "HEADER Content-type \"text/plain; charset=US-ASCII\"",
+            "DATEOK 1",
+            "BODY \" \\r\\n\"",
+            "END"};
+}
+
+std::vector<std::string> MaskDate(std::vector<std::string> lines)
+{
+    for (std::string& l : lines)
+        if (l.rfind("HEADER Date ", 0) == 0)
+            l = "HEADER Date *";
+    return lines;
+}
+
+class SMTPServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!SinkAvailable(&why))
+            GTEST_SKIP() << why;
+        ASSERT_FALSE(dir.path.empty());
+    }
+
+    // Makes a throw-away certificate; skips when openssl is missing.
+    bool MakeCert(const std::string& name, const std::string& altNames)
+    {
+        return RunProgram({"/bin/sh", std::string(ISOVANE_FIXTURES_DIR) + "/mail/make_test_cert.sh",
+                           dir.path, name, altNames});
+    }
+
+    // One whole request; returns whether Connect and SendMessagex succeeded.
+    bool Submit(int port, const std::string& host, const std::string& user, const std::string& pass,
+                const std::string& caFile = "")
+    {
+        CSMTPConnection c;
+        c.connectDelay = 0;
+        c.SetTimeout(5000);
+        c.smtpSocket.socket.SetTimeout(20);
+        c.caFile = caFile;
+        if (!c.Connect(host, port, user, pass))
+            return false;
+        const bool sent = c.SendMessagex(RequestMessage());
+        EXPECT_TRUE(c.Disconnect());
+        return sent;
+    }
+
+    TempDir dir;
+    MailRecorder recorder;
+};
+
+} // namespace
+
+// No user name: HELO and the message as the service receives it.
+TEST_F(SMTPServerTest, PlainSubmission)
+{
+    SmtpSink sink(dir.path, {});
+    ASSERT_GT(sink.Port(), 0);
+    ASSERT_TRUE(Submit(sink.Port(), "127.0.0.1", "", ""));
+    EXPECT_EQ(MaskDate(sink.Lines(15)), ExpectedMessage(false));
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+// A server offering AUTH without STARTTLS gets it, with a warning; a wrong
+// password fails at AUTH.
+TEST_F(SMTPServerTest, AuthWithoutTls)
+{
+    SmtpSink sink(dir.path, {"--auth", "skipper@provider.example.org:s3cret pass"});
+    ASSERT_GT(sink.Port(), 0);
+    ASSERT_TRUE(Submit(sink.Port(), "127.0.0.1", "skipper@provider.example.org", "s3cret pass"));
+    std::vector<std::string> expected = {"AUTH \"skipper@provider.example.org\" TLS 0"};
+    const std::vector<std::string> message = ExpectedMessage(false);
+    expected.insert(expected.end(), message.begin(), message.end());
+    EXPECT_EQ(MaskDate(sink.Lines(expected.size())), expected);
+    EXPECT_TRUE(recorder.Logged("offers no STARTTLS"));
+
+    EXPECT_FALSE(Submit(sink.Port(), "127.0.0.1", "skipper@provider.example.org", "wrong"));
+    EXPECT_TRUE(recorder.Logged("An unexpected AUTH response was received\n"));
+}
+
+// STARTTLS offered: the connection switches to TLS, verified against the
+// trusted certificate by IP address or DNS name, before AUTH.
+TEST_F(SMTPServerTest, StartTlsBeforeAuth)
+{
+    if (!MakeCert("good", "DNS:localhost,IP:127.0.0.1"))
+        GTEST_SKIP() << "openssl could not make a test certificate";
+    SmtpSink sink(dir.path, {"--auth", "user:pass", "--cert", dir.path + "/good.pem", "--key",
+                             dir.path + "/good.key"});
+    ASSERT_GT(sink.Port(), 0);
+    const std::string ca = dir.path + "/good.pem";
+    ASSERT_TRUE(Submit(sink.Port(), "127.0.0.1", "user", "pass", ca));
+    ASSERT_TRUE(Submit(sink.Port(), "localhost", "user", "pass", ca));
+    std::vector<std::string> expected;
+    for (int i = 0; i < 2; ++i)
+    {
+        expected.push_back("AUTH \"user\" TLS 1");
+        const std::vector<std::string> message = ExpectedMessage(true);
+        expected.insert(expected.end(), message.begin(), message.end());
+    }
+    EXPECT_EQ(MaskDate(sink.Lines(expected.size())), expected);
+    EXPECT_FALSE(recorder.Logged("offers no STARTTLS"));
+}
+
+// A certificate that is not trusted or names another host ends the
+// exchange: no AUTH ever reaches the server, in clear or otherwise.
+TEST_F(SMTPServerTest, FailedVerificationSendsNoCredentials)
+{
+    if (!MakeCert("good", "DNS:localhost,IP:127.0.0.1") || !MakeCert("other", "DNS:other.invalid"))
+        GTEST_SKIP() << "openssl could not make a test certificate";
+    for (const char* served : {"good", "other"})
+    {
+        SmtpSink sink(dir.path, {"--auth", "user:pass", "--cert", dir.path + "/" + served + ".pem",
+                                 "--key", dir.path + "/" + served + ".key"});
+        ASSERT_GT(sink.Port(), 0);
+        // "good" is not in the system's trust store; "other" is trusted here
+        // but names another host.
+        const std::string ca = std::string(served) == "good" ? "" : dir.path + "/other.pem";
+        recorder.messages.clear();
+        EXPECT_FALSE(Submit(sink.Port(), "127.0.0.1", "user", "pass", ca)) << served;
+        EXPECT_TRUE(recorder.Logged("The secure connection to the SMTP server failed")) << served;
+        EXPECT_FALSE(recorder.Logged("An unexpected QUIT response")) << served;
+        EXPECT_TRUE(sink.Lines().empty()) << served;
+    }
+}
