@@ -614,6 +614,12 @@ TEST(AisSource, TcpFeedOnLoopbackIsReadWhileDataWait) {
     ais.Process(l, kT0);
   EXPECT_EQ(1, UsedSlots(ais));
   EXPECT_EQ(232008128, ais.targets[0].mmsi);
+
+  // A zero byte ends the text of its read.
+  server.Send(std::string("abc\0def\r\n", 9));
+  SettleIo();
+  ais.ReadAIS();
+  EXPECT_EQ("abc", ais.receivedText);
 }
 
 } // namespace
