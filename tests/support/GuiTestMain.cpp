@@ -161,6 +161,8 @@ wxString TestHome()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS(); // listing needs no display
     // Death tests re-run this binary, which starts its own display client.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     guitest::MakePrivateHome();
