@@ -5,6 +5,7 @@
 #include "NavTestSupport.h"
 #include "SerialPort.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -90,7 +91,13 @@ TEST_P(DecodeTest, FixFromBatch) {
   EXPECT_EQ(wxString(c.hemis), gps.latHemi + gps.lonHemi);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sentences, DecodeTest, ::testing::ValuesIn(kDecodeCases));
+INSTANTIATE_TEST_SUITE_P(Sentences, DecodeTest, ::testing::ValuesIn(kDecodeCases),
+                         [](const ::testing::TestParamInfo<DecodeCase> &info) {
+                           std::string name;
+                           for (const char *p = info.param.what; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
 
 TEST(GpsiDecode, FieldsOfTheExampleRmc) {
   CGpsi gps;
