@@ -87,6 +87,8 @@ bool WXTervaloApp::OnInit()
     wxConfigBase::DontCreateOnDemand();
     config = new AppConfig();
 
+    // File types are tied to the program by the desktop entry on Linux, so
+    // there is no registration to do here.
     resourceFolder = ResourceFolder(wxStandardPaths::Get().GetExecutablePath());
     config->Write("WD", resourceFolder);
     // The elevation grids are opened here from resourceFolder once the depth

@@ -316,6 +316,11 @@ TEST(ResourceFolder, FirstExistingAndEndsWithSlash)
     EXPECT_EQ(ResourceFolder(dir + "/none/isovane"),
               wxGetCwd() + "/Isovane.app/Contents/Resources/");
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+
+    EXPECT_EQ(SystemDataFolder(), "/usr/share/orlasightfiles/");
+    wxSetEnv("ISOVANE_SYSTEM_DATA", "/tmp/tracker");
+    EXPECT_EQ(SystemDataFolder(), "/tmp/tracker/");
+    wxUnsetEnv("ISOVANE_SYSTEM_DATA");
 }
 
 } // namespace
