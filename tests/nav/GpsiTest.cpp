@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 static ::testing::Environment *const wxEnv = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
@@ -139,6 +140,43 @@ TEST(GpsiDecode, HostileNumbersStayBounded) {
   gps.DecodeGPS();
   EXPECT_EQ(0, gps.latDeg);
   EXPECT_EQ(0, gps.lonDeg);
+}
+
+// Whole receiver captures, their lines delivered with CR LF: the fix after
+// one decode equals gpsd's last report for the same capture.
+TEST(GpsiDecode, CapturesAgreeWithGpsd) {
+  for (const char *name : {"garmin17n.log", "humminbird-M37.log"}) {
+    SCOPED_TRACE(name);
+    const std::string base = std::string(ISOVANE_SHARED_DATA_DIR) + "/nmea_ais/gpsd/" + name;
+    std::ifstream log(base), chk(base + ".chk");
+    ASSERT_TRUE(log && chk);
+    CGpsi gps;
+    for (std::string l; std::getline(log, l);)
+      if (!l.empty() && l[0] == '$')
+        gps.nmeaText += l + "\r\n";
+    std::string tpv;
+    for (std::string l; std::getline(chk, l);)
+      if (l.find("\"class\":\"TPV\"") != std::string::npos)
+        tpv = l;
+    auto number = [&tpv](const char *key) {
+      size_t at = tpv.find(std::string("\"") + key + "\":");
+      return at == std::string::npos ? std::nan("") : std::strtod(tpv.c_str() + at + std::strlen(key) + 3, nullptr);
+    };
+    size_t t = tpv.find("\"time\":\"");
+    ASSERT_NE(std::string::npos, t);
+    const std::string when = tpv.substr(t + 8, 19); // yyyy-mm-ddThh:mm:ss
+    gps.DecodeGPS();
+    EXPECT_TRUE(gps.fixValid);
+    EXPECT_NEAR(number("lat"), gps.fixLat, 1e-4);
+    EXPECT_NEAR(number("lon"), gps.fixLon, 1e-4);
+    EXPECT_NEAR(number("track"), gps.course, 1e-3);
+    EXPECT_NEAR(number("speed") / 0.514444, gps.speed, 0.01);
+    // A time read as a number is written right-aligned (" 93803").
+    EXPECT_EQ(std::stoi(when.substr(11, 2) + when.substr(14, 2) + when.substr(17, 2)),
+              std::stoi(Text(gps.utcTime, 6)));
+    EXPECT_EQ(when.substr(8, 2) + when.substr(5, 2) + when.substr(0, 4),
+              Text(gps.utcDay, 2) + Text(gps.utcMonth, 2) + Text(gps.utcYear, 4));
+  }
 }
 
 struct CheckSumCase {
