@@ -1,5 +1,7 @@
 #include "Document.h"
 
+#include <algorithm>
+
 #include "App.h"
 #include "CommandIds.h"
 
@@ -70,6 +72,36 @@ void WXTervaloDoc::Modify(bool modified)
 {
     wxDocument::Modify(modified);
     UpdateAllViews();
+}
+
+int WXTervaloDoc::CurrentVectorIndex() const
+{
+    if (!loaded || currentRecord < 0 || currentRecord >= vectorLabelCount || currentRecord >= kMaxRecordLabels)
+        return -1;
+    const int index = vectorRecordIndex[currentRecord];
+    const int count = std::min<int>(gribFields.vectorCount, static_cast<int>(gribFields.vectorRecords.GetCount()));
+    return index >= 0 && index < count ? index : -1;
+}
+
+const WaveData* WXTervaloDoc::CurrentVectorRecord() const
+{
+    const int index = CurrentVectorIndex();
+    return index < 0 ? nullptr : &gribFields.vectorRecords[index];
+}
+
+int WXTervaloDoc::CurrentBitmapIndex() const
+{
+    if (!loaded || currentRecord < 0 || currentRecord >= bitmapLabelCount || currentRecord >= kMaxRecordLabels)
+        return -1;
+    const int index = bitmapRecordIndex[currentRecord];
+    const int count = std::min<int>(gribFields.bitmapCount, static_cast<int>(gribFields.bitmapRecords.GetCount()));
+    return index >= 0 && index < count ? index : -1;
+}
+
+const WaveData* WXTervaloDoc::CurrentBitmapRecord() const
+{
+    const int index = CurrentBitmapIndex();
+    return index < 0 ? nullptr : &gribFields.bitmapRecords[index];
 }
 
 bool WXTervaloDoc::OpenGrib(const wxString&)

@@ -4,6 +4,17 @@
 // command handlers below are bound now; their work is filled in with the
 // document's state and the GRIB loading.
 #include <wx/docview.h>
+#include <wx/datetime.h>
+
+#include "Pos.h"
+#include "WindComponent.h"
+
+class wxComboBox;
+
+// Room for the time labels of the records, and for the track and plot points.
+constexpr int kMaxRecordLabels = 300;
+constexpr int kMaxTrackPoints = 4000;
+constexpr int kMaxPlotPoints = 4000;
 
 class WXTervaloDoc : public wxDocument {
 public:
@@ -15,6 +26,14 @@ public:
     bool OnOpenDocument(const wxString& path) override;
     bool IsModified() const override;
     void Modify(bool modified) override;
+
+    // The current vector record: its index in gribFields.vectorRecords, or -1
+    // (and null) when nothing is loaded or the current label is past the
+    // vector labels. The same for the scalar (bitmap) record.
+    int CurrentVectorIndex() const;
+    const WaveData* CurrentVectorRecord() const;
+    int CurrentBitmapIndex() const;
+    const WaveData* CurrentBitmapRecord() const;
 
     // Loads a GRIB file into this document; false when nothing was loaded.
     bool OpenGrib(const wxString& path);
@@ -50,6 +69,44 @@ public:
     void OnMRUFile(wxCommandEvent& event);
     void OnGribCombo(wxCommandEvent& event);
     void OnUpdateGrbcombo(wxUpdateUIEvent& event);
+
+    bool showKey = false;
+    wxString smtpHost;
+    wxComboBox* gribCombo = nullptr;
+    double course = 0;
+    double speed = 0;
+    CPos plotPoints[kMaxPlotPoints];
+    int plotPointCount = 0;
+    bool showYotTrack = true;
+    bool devidMode = false;
+    bool plotMode = false;
+    bool ptrMode = true;
+    int trackCount = 0;
+    double ownLon = 0;
+    double ownLat = 0;
+    float trackLat[kMaxTrackPoints] = {};
+    float trackLon[kMaxTrackPoints] = {};
+    bool showYotreps = false;
+    bool thyrFile = false;
+    bool stackNext = false;
+    wxString gribFile;
+    int loadCounter = 0;
+    int bitmapLabelCount = 0;
+    bool hasVectors = false;
+    bool showVectors = false;
+    bool showColourMap = false;
+    bool showContours = false;
+    bool rebuildMap = false;
+    int vectorRecordIndex[kMaxRecordLabels] = {};
+    int bitmapRecordIndex[kMaxRecordLabels] = {};
+    wxString vectorLabels[kMaxRecordLabels];
+    wxString bitmapLabels[kMaxRecordLabels];
+    int vectorLabelCount = 0;
+    int currentRecord = 0;
+    bool loaded = false;
+    wxTimeSpan utcOffset;
+    wxString resourceFolder;
+    CWindComponent gribFields;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(WXTervaloDoc);
