@@ -1,0 +1,32 @@
+// The GRIB request command of a chart window: the request dialog, its
+// settings in the configuration, the request line from the own position,
+// and the request mail over SMTP, with a message box for every outcome.
+#pragma once
+
+#include <wx/string.h>
+
+class CEmail;
+class WXTervaloDoc;
+class wxConfigBase;
+
+// The service's SMTP server ("GRIBSMTP") and request robot ("GRIBROBOT"),
+// each with its built-in default when the setting is absent.
+struct GribService
+{
+    wxString smtpHost;
+    wxString robotAddress;
+};
+GribService ReadGribService(const wxConfigBase& config);
+
+// The dialog's fields from the settings, each with its default; the
+// server defaults to the service's.
+void LoadRequestSettings(const wxConfigBase& config, const GribService& service, CEmail& dialog);
+// The dialog's fields into the settings ("SMTPpass" stays in memory: the
+// configuration never writes it to the file), then the file is written.
+void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog);
+
+// The whole command for one document: shows the dialog, stores the
+// choices, checks the addresses, and sends the request line as the
+// subject of a mail to the service's robot. Every box goes through
+// ShowMailNotice.
+void RequestGribForDocument(WXTervaloDoc& doc);
