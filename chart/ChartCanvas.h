@@ -1,5 +1,7 @@
 #pragma once
-// The drawing window of a chart: paints through its view.
+// The drawing window of a chart: paints through its view and shows the
+// view's texts in the chart window's status bar. Files dropped on it go to
+// the view.
 #include <wx/scrolwin.h>
 
 class WXTervaloView;
@@ -12,4 +14,7 @@ public:
     void OnDraw(wxDC& dc) override;
 
     WXTervaloView* view; // null once the view has closed
+
+private:
+    void OnDropFiles(wxDropFilesEvent& event);
 };

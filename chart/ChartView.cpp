@@ -1,48 +1,159 @@
 #include "ChartView.h"
 
+#include <wx/combobox.h>
+#include <wx/config.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <string>
+
 #include "App.h"
 #include "ChartCanvas.h"
+#include "ChartTexts.h"
 #include "CommandIds.h"
 #include "Document.h"
 #include "MainFrame.h"
+#include "VesselTrack.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(WXTervaloView, wxView);
 
 wxBEGIN_EVENT_TABLE(WXTervaloView, wxView)
     EVT_MENU(ID_POSITION, WXTervaloView::OnSextant)
+    EVT_MENU(ID_ZOOM_1X, WXTervaloView::OnScaleZoom1x)
+    EVT_UPDATE_UI(ID_ZOOM_1X, WXTervaloView::OnUpdateScaleZoom1x)
+    EVT_MENU(ID_ZOOM_2X, WXTervaloView::OnScaleZoom2x)
+    EVT_UPDATE_UI(ID_ZOOM_2X, WXTervaloView::OnUpdateScaleZoom2x)
+    EVT_MENU(ID_ZOOM_3X, WXTervaloView::OnScaleZoom3x)
+    EVT_UPDATE_UI(ID_ZOOM_3X, WXTervaloView::OnUpdateScaleZoom3x)
+    EVT_MENU(ID_ZOOM_4X, WXTervaloView::OnScaleZoom4x)
+    EVT_UPDATE_UI(ID_ZOOM_4X, WXTervaloView::OnUpdateScaleZoom4x)
+    EVT_MENU(ID_ZOOM_5X, WXTervaloView::OnScaleZoom5x)
+    EVT_UPDATE_UI(ID_ZOOM_5X, WXTervaloView::OnUpdateScaleZoom5x)
+    EVT_MENU(ID_ZOOM_6X, WXTervaloView::OnScaleZoom6x)
+    EVT_UPDATE_UI(ID_ZOOM_6X, WXTervaloView::OnUpdateScaleZoom6x)
+    EVT_MENU(ID_ZOOM_7X, WXTervaloView::OnScaleZoom7x)
+    EVT_UPDATE_UI(ID_ZOOM_7X, WXTervaloView::OnUpdateScaleZoom7x)
+    EVT_MENU(ID_ZOOM_IN, WXTervaloView::OnZoomIn)
+    EVT_MENU(ID_ZOOM_OUT, WXTervaloView::OnZoomOut)
+    EVT_MENU(ID_SHOW_TRACK, WXTervaloView::OnTrack)
+    EVT_UPDATE_UI(ID_SHOW_TRACK, WXTervaloView::OnUpdateTrack)
     EVT_UPDATE_UI(ID_VIEW_TICK, WXTervaloView::OnTimer)
+    EVT_DROP_FILES(WXTervaloView::Drop)
+    EVT_MENU(ID_ANIMATE, WXTervaloView::OnAnimate)
+    EVT_UPDATE_UI(ID_ANIMATE, WXTervaloView::OnUpdateAnimate)
 wxEND_EVENT_TABLE()
 
-WXTervaloView::WXTervaloView() = default;
+int WXTervaloView::dropDelayMs = 3000;
+
+namespace {
+
+constexpr int kBoatPoints = 4000;
+
+// The chart fonts: the layout was made for texts this many pixels high.
+wxFont ChartFontOfPixels(int pixels)
+{
+    return wxFont(wxSize(0, pixels), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+}
+
+wxPoint ToWx(chart::ChartPoint p) { return wxPoint(p.x, p.y); }
+
+// A text of a list control, or "" when the control or the item is missing.
+wxString ComboItem(const wxComboBox* combo, int index)
+{
+    if (!combo || index < 0 || static_cast<unsigned>(index) >= combo->GetCount())
+        return wxString();
+    return combo->GetString(static_cast<unsigned>(index));
+}
+
+std::vector<std::string> Labels(const wxString* labels, int count)
+{
+    std::vector<std::string> out;
+    count = std::clamp(count, 0, kMaxRecordLabels);
+    out.reserve(count);
+    for (int i = 0; i < count; ++i)
+        out.push_back(labels[i].utf8_string());
+    return out;
+}
+
+} // namespace
+
+WXTervaloView::WXTervaloView()
+{
+    wxBusyCursor busy;
+    chartFont = ChartFontOfPixels(12);
+    soundingFont = ChartFontOfPixels(10);
+    labelFont = ChartFontOfPixels(12);
+
+    darkGreenPen = new wxPen(wxColour(0, 50, 0), 1, wxPENSTYLE_SOLID);
+    bluePen = new wxPen(wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID);
+    redPen = new wxPen(wxColour(255, 0, 0), 1, wxPENSTYLE_SOLID);
+    magentaPen = new wxPen(wxColour(255, 0, 255), 1, wxPENSTYLE_SOLID);
+    brownPen = new wxPen(wxColour(174, 87, 0), 1, wxPENSTYLE_SOLID);
+    greenPen = new wxPen(wxColour(0, 128, 0), 1, wxPENSTYLE_SOLID);
+
+    boatPoints.assign(kBoatPoints, wxPoint(0, 0));
+    palette = std::make_unique<chart::Palette>();
+    valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight, 0.0);
+    raster.Create(chart::kRasterWidth, chart::kRasterHeight, false);
+    raster.SetRGB(wxRect(0, 0, chart::kRasterWidth, chart::kRasterHeight), 255, 255, 255);
+
+    auto* app = dynamic_cast<WXTervaloApp*>(wxTheApp);
+    wxConfigBase* config = app ? app->config : nullptr;
+    if (config) {
+        // Only the exact upper-case word switches these on.
+        if (config->Read("AIS Active", "FALSE") == "TRUE") {
+            aisActive = true;
+            scale = 0.5f;
+        }
+        uploadActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
+        if (config->Read("FTPID", "NONE") == "NONE") {
+            const wxDateTime now = wxDateTime::Now();
+            const std::string id = chart::FtpIdText(now.GetYear(), static_cast<int>(now.GetJulianDayNumber()),
+                                                    now.GetHour(), now.GetMinute());
+            config->Write("FTPID", wxString::FromUTF8(id));
+        }
+    }
+}
 
 WXTervaloView::~WXTervaloView()
 {
+    delete darkGreenPen;
+    delete bluePen;
+    delete redPen;
+    delete magentaPen;
+    delete brownPen;
+    delete greenPen;
     if (canvas)
         canvas->view = nullptr;
 }
 
-void WXTervaloView::OnDraw(wxDC*)
+WXTervaloDoc* WXTervaloView::Doc() const
 {
-    // The chart layers are painted here.
+    return wxDynamicCast(GetDocument(), WXTervaloDoc);
 }
 
-void WXTervaloView::OnUpdate(wxView*, wxObject*)
+chart::ChartGeom WXTervaloView::Geom() const
 {
-    WXTervaloApp& app = wxGetApp();
-    if (!app.pendingFile.empty()) {
-        const wxString file = app.pendingFile;
-        app.pendingFile.clear();
-        auto* doc = wxDynamicCast(GetDocument(), WXTervaloDoc);
-        if (doc) {
-            if (file.Contains(".trk") || file.Contains(".TRK"))
-                doc->OpenYotreps(file);
-            else
-                doc->OpenGrib(file);
-        }
-    }
-    if (canvas)
-        canvas->Refresh(true);
+    chart::ChartGeom g;
+    g.centreLat = centreLat;
+    g.centreLon = centreLon;
+    g.scale = scale;
+    return g;
 }
+
+wxPoint WXTervaloView::PosToXY(float lat, float lon)
+{
+    return ToWx(Geom().PosToXY(lat, lon));
+}
+
+void WXTervaloView::PixToPos(wxPoint p, float* lat, float* lon)
+{
+    Geom().PixToPos({p.x, p.y}, lat, lon);
+}
+
+// ---------------------------------------------------------------- lifecycle
 
 bool WXTervaloView::OnCreate(wxDocument* doc, long)
 {
@@ -50,6 +161,7 @@ bool WXTervaloView::OnCreate(wxDocument* doc, long)
     chartFrame = app.CreateChildFrame(doc, this, true);
     chartFrame->SetTitle("DrawingView");
     canvas = app.GetMainFrame()->CreateCanvas(this, chartFrame);
+    canvas->DragAcceptFiles(true);
     chartFrame->Show(true);
     Activate(true);
     app.viewCount++;
@@ -82,9 +194,398 @@ bool WXTervaloView::OnClose(bool deleteWindow)
     return true;
 }
 
+void WXTervaloView::OnUpdate(wxView*, wxObject*)
+{
+    WXTervaloApp& app = wxGetApp();
+    if (!app.pendingFile.empty()) {
+        const wxString file = app.pendingFile;
+        app.pendingFile.clear();
+        if (WXTervaloDoc* doc = Doc()) {
+            if (file.Contains(".trk") || file.Contains(".TRK"))
+                doc->OpenYotreps(file);
+            else
+                doc->OpenGrib(file);
+        }
+    }
+    // The window may have closed while its view is still updated.
+    if (canvas)
+        canvas->Refresh(true);
+    DrawKey();
+}
+
+void WXTervaloView::Drop(wxDropFilesEvent& event)
+{
+    wxMilliSleep(dropDelayMs);
+    if (event.GetNumberOfFiles() < 1 || !event.GetFiles())
+        return;
+    const wxString file = event.GetFiles()[0];
+    WXTervaloDoc* doc = Doc();
+    if (!doc)
+        return;
+    if (file.Contains(".trk") || file.Contains(".TRK")) {
+        doc->OpenYotreps(file);
+    } else if (!doc->OpenGrib(file)) {
+        return;
+    }
+    OnUpdate(this, nullptr);
+}
+
 void WXTervaloView::OnSextant(wxCommandEvent&) {}
 
 void WXTervaloView::OnTimer(wxUpdateUIEvent&)
 {
     // Animation, AIS and the GPS copy run here on each tick.
+}
+
+// ---------------------------------------------------------------- zoom
+
+void WXTervaloView::SetZoomLevel(int commandId)
+{
+    scale = chart::ZoomLevelScale(commandId);
+    if (GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
+void WXTervaloView::CheckZoomLevel(wxUpdateUIEvent& event, int commandId)
+{
+    event.Check(chart::ZoomLevelChecked(scale, commandId));
+}
+
+void WXTervaloView::OnScaleZoom1x(wxCommandEvent&) { SetZoomLevel(ID_ZOOM_1X); }
+void WXTervaloView::OnScaleZoom2x(wxCommandEvent&) { SetZoomLevel(ID_ZOOM_2X); }
+void WXTervaloView::OnScaleZoom3x(wxCommandEvent&) { SetZoomLevel(ID_ZOOM_3X); }
+void WXTervaloView::OnScaleZoom4x(wxCommandEvent&) { SetZoomLevel(ID_ZOOM_4X); }
+void WXTervaloView::OnScaleZoom5x(wxCommandEvent&) { SetZoomLevel(ID_ZOOM_5X); }
+void WXTervaloView::OnScaleZoom6x(wxCommandEvent&) { SetZoomLevel(ID_ZOOM_6X); }
+void WXTervaloView::OnScaleZoom7x(wxCommandEvent&) { SetZoomLevel(ID_ZOOM_7X); }
+void WXTervaloView::OnUpdateScaleZoom1x(wxUpdateUIEvent& e) { CheckZoomLevel(e, ID_ZOOM_1X); }
+void WXTervaloView::OnUpdateScaleZoom2x(wxUpdateUIEvent& e) { CheckZoomLevel(e, ID_ZOOM_2X); }
+void WXTervaloView::OnUpdateScaleZoom3x(wxUpdateUIEvent& e) { CheckZoomLevel(e, ID_ZOOM_3X); }
+void WXTervaloView::OnUpdateScaleZoom4x(wxUpdateUIEvent& e) { CheckZoomLevel(e, ID_ZOOM_4X); }
+void WXTervaloView::OnUpdateScaleZoom5x(wxUpdateUIEvent& e) { CheckZoomLevel(e, ID_ZOOM_5X); }
+void WXTervaloView::OnUpdateScaleZoom6x(wxUpdateUIEvent& e) { CheckZoomLevel(e, ID_ZOOM_6X); }
+void WXTervaloView::OnUpdateScaleZoom7x(wxUpdateUIEvent& e) { CheckZoomLevel(e, ID_ZOOM_7X); }
+
+void WXTervaloView::OnZoomIn(wxCommandEvent&)
+{
+    if (chart::ZoomIn(scale) && GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
+void WXTervaloView::OnZoomOut(wxCommandEvent&)
+{
+    if (chart::ZoomOut(scale) && GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
+void WXTervaloView::OnTrack(wxCommandEvent&)
+{
+    showTrack = !showTrack;
+    if (GetDocument())
+        GetDocument()->UpdateAllViews();
+}
+
+void WXTervaloView::OnUpdateTrack(wxUpdateUIEvent& event)
+{
+    event.Check(showTrack);
+}
+
+void WXTervaloView::OnAnimate(wxCommandEvent&)
+{
+    // The one-second tick steps and redraws while this is on.
+    animate = !animate;
+}
+
+void WXTervaloView::OnUpdateAnimate(wxUpdateUIEvent& event)
+{
+    WXTervaloDoc* doc = Doc();
+    event.Check(animate);
+    event.Enable(doc && doc->loaded && (doc->bitmapLabelCount >= 1 || doc->vectorLabelCount >= 1));
+}
+
+// ---------------------------------------------------------------- raster
+
+void WXTervaloView::RebuildRasterIfNeeded(WXTervaloDoc* doc)
+{
+    const bool layerOn = doc->showColourMap || doc->showContours;
+    if (!layerOn || !(scale > 0.99f))
+        return;
+    // A raster sampled around another centre would be drawn misplaced.
+    const bool moved = rasterBuilt && (rasterCentreLat != centreLat || rasterCentreLon != centreLon);
+    if (!doc->rebuildMap && !moved)
+        return;
+    DrawPressMap();
+    doc->rebuildMap = false;
+    rasterBuilt = true;
+    rasterCentreLat = centreLat;
+    rasterCentreLon = centreLon;
+    ++rasterGeneration;
+    contoursDrawn = false;
+}
+
+const wxBitmap& WXTervaloView::ScaledRaster(const chart::RasterBlit& blit)
+{
+    if (scaledValid && scaledGeneration == rasterGeneration && scaledScale == scale)
+        return scaledRaster;
+    const wxImage part = (blit.srcX == 0 && blit.srcY == 0 && blit.srcW == raster.GetWidth() &&
+                          blit.srcH == raster.GetHeight())
+                             ? raster
+                             : raster.GetSubImage(wxRect(blit.srcX, blit.srcY, blit.srcW, blit.srcH));
+    // Nearest-neighbour, so that raster pixels stay whole squares.
+    scaledRaster = wxBitmap(part.Scale(std::max(1, blit.dstW), std::max(1, blit.dstH),
+                                       wxIMAGE_QUALITY_NEAREST));
+    scaledGeneration = rasterGeneration;
+    scaledScale = scale;
+    scaledValid = true;
+    return scaledRaster;
+}
+
+void WXTervaloView::DrawRaster(wxDC* dc)
+{
+    if (WXTervaloDoc* doc = Doc(); doc && doc->showContours && !contoursDrawn) {
+        // The contour lines become part of the stored raster, once per rebuild.
+        wxBitmap bitmap(raster);
+        wxMemoryDC memory(bitmap);
+        DrawContours(&memory);
+        memory.SelectObject(wxNullBitmap);
+        raster = bitmap.ConvertToImage();
+        contoursDrawn = true;
+        ++rasterGeneration;
+    }
+    const chart::RasterBlit blit = chart::RasterBlitLayout(scale);
+    if (!MayShow(blit.dstX, blit.dstY, blit.dstX + blit.dstW, blit.dstY + blit.dstH))
+        return;
+    dc->DrawBitmap(ScaledRaster(blit), blit.dstX, blit.dstY, false);
+}
+
+bool WXTervaloView::MayShow(int x1, int y1, int x2, int y2) const
+{
+    if (!clipping)
+        return true;
+    // Grown by one pixel for the pen's width.
+    const int left = std::min(x1, x2) - 1, right = std::max(x1, x2) + 1;
+    const int top = std::min(y1, y2) - 1, bottom = std::max(y1, y2) + 1;
+    return right >= paintClip.GetLeft() && left <= paintClip.GetRight() && bottom >= paintClip.GetTop() &&
+           top <= paintClip.GetBottom();
+}
+
+void WXTervaloView::DrawLineIfShown(wxDC* dc, wxPoint a, wxPoint b)
+{
+    if (MayShow(a.x, a.y, b.x, b.y))
+        dc->DrawLine(a, b);
+}
+
+// ---------------------------------------------------------------- slots
+
+void WXTervaloView::DrawPressMap() {}
+void WXTervaloView::DrawContours(wxMemoryDC*) {}
+
+void WXTervaloView::DrawKey()
+{
+    // The window may have closed under a tick or an update.
+    if (!canvas)
+        return;
+    WXTervaloDoc* doc = Doc();
+    if (!doc || !doc->showKey)
+        return;
+    wxClientDC dc(canvas);
+    DrawKeyOn(&dc);
+}
+
+void WXTervaloView::DrawKeyOn(wxDC*) {}
+void WXTervaloView::DrawCoastlines(wxDC*) {}
+void WXTervaloView::DrawSoundings(wxDC*) {}
+void WXTervaloView::DrawDepthProfile(wxDC*) {}
+void WXTervaloView::DrawWindBarbs(wxDC*, int, int) {}
+void WXTervaloView::DrawFleet(wxDC*) {}
+void WXTervaloView::DrawAisTargets(wxDC*) {}
+
+// ---------------------------------------------------------------- painting
+
+void WXTervaloView::DrawCross(wxDC* dc, wxPoint p, const wxPen& pen)
+{
+    dc->SetPen(pen);
+    DrawLineIfShown(dc, wxPoint(p.x - 30, p.y), wxPoint(p.x + 30, p.y));
+    DrawLineIfShown(dc, wxPoint(p.x, p.y - 30), wxPoint(p.x, p.y + 30));
+}
+
+void WXTervaloView::DrawSmallCross(wxDC* dc, wxPoint p, const wxPen& pen)
+{
+    dc->SetPen(pen);
+    DrawLineIfShown(dc, wxPoint(p.x - 10, p.y), wxPoint(p.x + 10, p.y));
+    DrawLineIfShown(dc, wxPoint(p.x, p.y - 10), wxPoint(p.x, p.y + 10));
+}
+
+void WXTervaloView::DrawHeader(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing)
+{
+    // Graticule, every 5 degrees, with the meridians' longitudes at the top.
+    const chart::Graticule grid =
+        chart::GraticuleLayout(scale, meridianSpacing, static_cast<int>(doc->ownLon), y0);
+    if (grid.visible) {
+        for (int y : grid.parallelY)
+            DrawLineIfShown(dc, wxPoint(-2400, y), wxPoint(2400, y));
+        for (int x : grid.meridianX)
+            DrawLineIfShown(dc, wxPoint(x, -400), wxPoint(x, 2400));
+        for (const chart::ChartText& t : grid.meridianLabels)
+            dc->DrawText(wxString::FromUTF8(t.text), t.x, t.y);
+    }
+
+    // The current record's label, as the record box lists it.
+    wxComboBox* combo = doc->gribCombo;
+    if (!combo && chartFrame)
+        combo = wxDynamicCast(chartFrame->FindWindow(ID_GRIB_COMBO), wxComboBox);
+    dc->DrawText(ComboItem(combo, doc->currentRecord), -320, y0 + 15);
+
+    if (doc->plotPointCount > 0) {
+        dc->SetPen(*darkGreenPen);
+        const int count = std::min(doc->plotPointCount, kMaxPlotPoints);
+        for (int i = 0; i + 1 < count; i += 2) {
+            const CPos& a = doc->plotPoints[i];
+            const CPos& b = doc->plotPoints[i + 1];
+            DrawLineIfShown(dc, PosToXY(a.lat, a.lon), PosToXY(b.lat, b.lon));
+        }
+    }
+
+    dc->DrawText(wxString::FromUTF8(chart::PositionText(doc->ownLat, doc->ownLon)), -180, y0 + 15);
+    for (const chart::ChartText& t : chart::LatitudeLabels(doc->ownLat, scale, x0))
+        dc->DrawText(wxString::FromUTF8(t.text), t.x, t.y);
+
+    titleText = wxString::FromUTF8(chart::RecordTitle(doc->loaded, Labels(doc->vectorLabels, doc->vectorLabelCount),
+                                                      Labels(doc->bitmapLabels, doc->bitmapLabelCount),
+                                                      doc->currentRecord));
+}
+
+void WXTervaloView::OnDraw(wxDC* dc)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!dc || !doc)
+        return;
+
+    // 1. Title; the first drag after a paint is not taken.
+    if (chartFrame)
+        chartFrame->SetTitle(wxString::FromUTF8(chart::WindowTitle(doc->gribFile.utf8_string())));
+    skipDrag = true;
+
+    // 2. The record box is filled by the document when it loads; the label is
+    // read from it below only when the item exists.
+
+    // 3. Centre.
+    const chart::ChartGeom centre = chart::ChartCentre(doc->ownLat, doc->ownLon, scale);
+    centreLat = centre.centreLat;
+    centreLon = centre.centreLon;
+    const int meridianSpacing = chart::MeridianSpacing(doc->ownLat);
+
+    // 4. Raster.
+    RebuildRasterIfNeeded(doc);
+
+    // 5.
+    dc->SetFont(chartFont);
+
+    const bool profile = left3d || right3d;
+    wxSize size = dc->GetSize();
+    int x0 = -(size.x / 2);
+    int y0 = -(size.y / 2);
+    clipping = false;
+    if (profile) {
+        // 6. The depth profile replaces the flat chart, in window coordinates.
+        DrawDepthProfile(dc);
+    } else {
+        // 7. Origin in the middle; a printed page is fitted to 1280 x 1024.
+        if (printing) {
+            const int longest = std::max(size.x, size.y);
+            if (longest > 0) {
+                dc->SetUserScale(longest / 1280.0, longest / 1024.0);
+                x0 = -(dc->DeviceToLogicalXRel(size.x) / 2);
+                y0 = -(dc->DeviceToLogicalYRel(size.y) / 2);
+            }
+        }
+        dc->SetDeviceOrigin(size.x / 2, size.y / 2);
+
+        // Drawing calls wholly outside the clip are skipped; the clip box is
+        // read after the origin moved, so it is in chart coordinates.
+        wxRect box;
+        dc->GetClippingBox(box);
+        if (box.width > 0 && box.height > 0) {
+            paintClip = box;
+            clipping = true;
+        }
+
+        // 8. Sheet.
+        dc->SetBackground(*wxWHITE_BRUSH);
+        if (!(animate && !doc->showVectors))
+            dc->DrawRectangle(-2000, -2000, 4000, 4000);
+        dc->SetPen(wxPen(wxColour(0, 255, 0), 1, wxPENSTYLE_SOLID));
+
+        // 9. Colour map or depth map, with its contours.
+        if ((doc->showColourMap || doc->showContours) && scale > 0.99f)
+            DrawRaster(dc);
+
+        // 10-14. Graticule, record label, plotted lines, position and title.
+        DrawHeader(dc, doc, x0, y0, meridianSpacing);
+
+        // 15. Own vessel.
+        const wxPoint own = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
+        dc->SetPen(*bluePen);
+        if (MayShow(own.x - 15, own.y - 15, own.x + 15, own.y + 15))
+            dc->DrawEllipse(own.x - 15, own.y - 15, 30, 30);
+        DrawCross(dc, own, *bluePen);
+
+        // 16-17.
+        DrawCoastlines(dc);
+        DrawSoundings(dc);
+    }
+
+    // 18. Dead-reckoned own position at the time of the current record.
+    if (doc->loaded && (doc->showVectors || doc->showColourMap || doc->showContours)) {
+        const WaveData* record = doc->showVectors ? doc->CurrentVectorRecord() : doc->CurrentBitmapRecord();
+        if (record && record->validTime.IsValid()) {
+            const wxDateTime due = record->validTime - doc->utcOffset;
+            const long long span = (due - wxDateTime::Now()).GetSeconds().GetValue();
+            double lat2 = 0, lon2 = 0;
+            if (chart::DeadReckonedPosition(doc->ownLat, doc->ownLon, doc->course, doc->speed, span, &lat2,
+                                            &lon2)) {
+                const wxPoint from = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
+                const wxPoint to = PosToXY(static_cast<float>(lat2), static_cast<float>(lon2));
+                dc->SetPen(*darkGreenPen);
+                DrawLineIfShown(dc, from, to);
+                DrawSmallCross(dc, to, *darkGreenPen);
+            }
+        }
+    }
+
+    // 19. Wind barbs. A record without its v component loses only its barbs:
+    // the track, the fleet, the AIS targets and the key are still drawn.
+    if (doc->loaded && doc->showVectors) {
+        const int u = doc->CurrentVectorIndex();
+        if (u >= 0) {
+            const int v = doc->gribFields.FindVSub(u);
+            if (v >= 0)
+                DrawWindBarbs(dc, u, v);
+        }
+    }
+
+    // 20. Track.
+    if (showTrack) {
+        dc->SetPen(*magentaPen);
+        const int count = std::clamp(doc->trackCount, 0, kMaxTrackPoints);
+        const std::vector<double> lat(doc->trackLat, doc->trackLat + count);
+        const std::vector<double> lon(doc->trackLon, doc->trackLon + count);
+        for (const chart::ChartLine& line : chart::TrackLines(Geom(), lat.data(), lon.data(), count))
+            DrawLineIfShown(dc, ToWx(line.a), ToWx(line.b));
+    }
+
+    // 21.
+    cogText = wxString::FromUTF8(chart::CogText(doc->course));
+    sogText = wxString::FromUTF8(chart::SogText(doc->speed));
+
+    // 22-23.
+    if (doc->showYotreps)
+        DrawFleet(dc);
+    if (aisActive)
+        DrawAisTargets(dc);
+
+    // 24. The key, in window coordinates.
+    clipping = false;
+    dc->SetDeviceOrigin(0, 0);
+    DrawKey();
 }

@@ -1,9 +1,26 @@
 #pragma once
-// The view of one chart window: owns the window objects of the chart and,
-// with the painting layers, everything drawn on it.
+// The view of one chart window: owns the window objects of the chart, the
+// chart geometry (scale and centre), the pens, fonts, palette and colour
+// raster of the painting, and paints the chart in its layers.
+//
+// The computing (geometry, texts, track, dead reckoning, raster layout) lives
+// in chart_core; this class asks it for numbers and draws them.
+#include <wx/bitmap.h>
 #include <wx/docview.h>
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/pen.h>
+
+#include <memory>
+#include <vector>
+
+#include "ChartGeometry.h"
+#include "ColourMap.h"
 
 class MyCanvas;
+class WXTervaloDoc;
+class wxMemoryDC;
 
 class WXTervaloView : public wxView {
 public:
@@ -15,17 +32,154 @@ public:
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow = true) override;
 
+    // Chart pixel offset of a position from the centre; every layer goes
+    // through this one.
+    virtual wxPoint PosToXY(float lat, float lon);
+    // Position of a chart pixel offset.
+    void PixToPos(wxPoint p, float* lat, float* lon);
+    // The geometry of the current centre and scale.
+    chart::ChartGeom Geom() const;
+
+    // Fixed zoom levels 10070 (1x, widest) to 10076 (7x, closest).
+    void OnScaleZoom1x(wxCommandEvent& event);
+    void OnScaleZoom2x(wxCommandEvent& event);
+    void OnScaleZoom3x(wxCommandEvent& event);
+    void OnScaleZoom4x(wxCommandEvent& event);
+    void OnScaleZoom5x(wxCommandEvent& event);
+    void OnScaleZoom6x(wxCommandEvent& event);
+    void OnScaleZoom7x(wxCommandEvent& event);
+    void OnUpdateScaleZoom1x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom2x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom3x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom4x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom5x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom6x(wxUpdateUIEvent& event);
+    void OnUpdateScaleZoom7x(wxUpdateUIEvent& event);
+    void OnZoomIn(wxCommandEvent& event);
+    void OnZoomOut(wxCommandEvent& event);
+    void OnTrack(wxCommandEvent& event);
+    void OnUpdateTrack(wxUpdateUIEvent& event);
+    void OnAnimate(wxCommandEvent& event);
+    void OnUpdateAnimate(wxUpdateUIEvent& event);
+    // Files dropped on the chart window: the first one is opened here.
+    void Drop(wxDropFilesEvent& event);
     // Id 10042 is taken by the document's position command first; this row
     // stays behind it and does nothing.
     void OnSextant(wxCommandEvent& event);
     // The one-second tick 6002, passed on by the main frame.
     void OnTimer(wxUpdateUIEvent& event);
 
+    // Pause before a dropped file is opened; tests shorten it.
+    static int dropDelayMs;
+
+    void DrawCross(wxDC* dc, wxPoint p, const wxPen& pen);
+    void DrawSmallCross(wxDC* dc, wxPoint p, const wxPen& pen);
+
+    // ---- Layers drawn by other parts of the chart. They draw nothing yet;
+    // OnDraw calls each at its place in the layer order. ----
+    // Samples the current scalar record into valueGrid and raster (at scale 5
+    // around the current centre). RebuildRaster calls it and keeps the
+    // bookkeeping of what the raster was built for.
+    void DrawPressMap();
+    // Contour lines of valueGrid, drawn into the raster's memory DC once per
+    // raster rebuild (contoursDrawn says whether that has happened).
+    void DrawContours(wxMemoryDC* dc);
+    // The map key, in window coordinates on the canvas (checks the canvas).
+    void DrawKey();
+    // The map key on a given DC (window coordinates); DrawKey's drawing.
+    void DrawKeyOn(wxDC* dc);
+    void DrawCoastlines(wxDC* dc);
+    void DrawSoundings(wxDC* dc);
+    // The depth profile of the 3D modes, in window coordinates.
+    void DrawDepthProfile(wxDC* dc);
+    // Barbs of vector record u whose v component is record vPartner (both
+    // valid indices of the document's vector list).
+    void DrawWindBarbs(wxDC* dc, int u, int vPartner);
+    void DrawFleet(wxDC* dc);
+    void DrawAisTargets(wxDC* dc);
+
+    // ---- Raster bookkeeping ----
+    // Rebuilds the raster when the document asks for it, or when it shows a
+    // map sampled around another centre than the current one.
+    void RebuildRasterIfNeeded(WXTervaloDoc* doc);
+    // The raster scaled for the current scale, made once per (raster
+    // generation, scale).
+    const wxBitmap& ScaledRaster(const chart::RasterBlit& blit);
+    // Whether a line or box with these chart corners can show inside the
+    // clip of the paint under way (always true outside a paint).
+    bool MayShow(int x1, int y1, int x2, int y2) const;
+
     wxDocChildFrame* chartFrame = nullptr; // the chart window showing this view
-    MyCanvas* canvas = nullptr;            // owned by chartFrame
+    MyCanvas* canvas = nullptr;            // owned by chartFrame; null once closed
+    bool showVesselTracks = true;          // 10064
+    bool showPositionHistory = false;      // 10063
+    wxPen* darkGreenPen = nullptr;         // (0, 50, 0)
+    wxPen* bluePen = nullptr;              // (0, 0, 255)
+    wxPen* redPen = nullptr;               // (255, 0, 0)
+    wxPen* magentaPen = nullptr;           // (255, 0, 255)
+    wxPen* brownPen = nullptr;             // (174, 87, 0)
+    wxPen* greenPen = nullptr;             // (0, 128, 0)
+    int uploadTickCount = 0;
+    std::vector<wxPoint> boatPoints;       // 4000, chart point of each report
+    std::unique_ptr<chart::Palette> palette;
+    chart::RampState ramp;
+    bool showAisList = false;
+    float scale = 5.0f;                    // degrees of latitude per 120 pixels
+    float centreLon = 0.0f;                // set by every paint
+    float centreLat = 0.0f;
+    wxPoint dragAnchor{0, 0};
+    wxFont chartFont;                      // 12 px, modern
+    std::vector<double> valueGrid;         // 1600 x 1200, pixel (x, y) at x*1200 + y
+    bool animate = false;
+    bool skipDrag = true;
+    int boatSearchStart = 0;
+    float predictedLon = 0.0f;
+    float predictedLat = 0.0f;
+    bool uploadActive = false;             // "FTPACTIVE"
+    bool aisActive = false;                // "AIS Active"
     int tickCount = 0;                     // one-second ticks of the view
+    bool depthMap = false;
+    bool printing = false;
+    bool showTrack = false;                // 10036
+    bool heightMap = false;                // the map shows a 500 hPa height
+    wxString fieldText;
+    bool dragging = false;
+    wxImage raster;                        // 1600 x 1200 RGB, white at start
+    wxString readoutText;                  // status field 0
+    wxString titleText;                    // status field 1
+    wxString cogText;                      // status field 3
+    wxString sogText;                      // status field 2
+    bool right3d = false;
+    bool left3d = false;
+    bool showSoundings = false;
+    wxFont soundingFont;                   // 10 px
+    wxFont labelFont;                      // 12 px
+
+    // What the raster holds: sampled around (rasterCentreLat, rasterCentreLon)
+    // when rasterBuilt; rasterGeneration grows with every rebuild.
+    bool rasterBuilt = false;
+    float rasterCentreLat = 0.0f;
+    float rasterCentreLon = 0.0f;
+    unsigned rasterGeneration = 0;
+    bool contoursDrawn = false;
 
 private:
+    void SetZoomLevel(int commandId);
+    void CheckZoomLevel(wxUpdateUIEvent& event, int commandId);
+    WXTervaloDoc* Doc() const;
+    void DrawHeader(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing);
+    void DrawRaster(wxDC* dc);
+    void DrawLineIfShown(wxDC* dc, wxPoint a, wxPoint b);
+
+    // Scaled raster cache.
+    wxBitmap scaledRaster;
+    unsigned scaledGeneration = 0;
+    float scaledScale = 0.0f;
+    bool scaledValid = false;
+    // Clip of the paint under way, in chart coordinates.
+    wxRect paintClip;
+    bool clipping = false;
+
     wxDECLARE_DYNAMIC_CLASS(WXTervaloView);
     wxDECLARE_EVENT_TABLE();
 };
