@@ -8,6 +8,7 @@
 #include "MenuBar.h"
 #include "Settings.h"
 #include "TimeZoneDialog.h"
+#include "WindComponent.h"
 
 #include <wx/cmndata.h>
 #include <wx/filesys.h>
@@ -81,6 +82,11 @@ void WXTervaloApp::MakeMainFrame()
 bool WXTervaloApp::OnInit()
 {
     docManager = new wxDocManager(0, true);
+
+    // What the GRIB reader has to tell the user about a load comes as a box.
+    SetGribNotice([](const wxString& text, const wxString& caption) {
+        wxMessageBox(text, caption, wxOK | wxCENTRE);
+    });
 
     // The one configuration object; nothing may create a second one behind
     // our back and write it at exit.

@@ -1,8 +1,7 @@
 #pragma once
 // The document of one chart window: the loaded weather fields, the record
-// labels, the layer switches, the cursor tools and the own position. The
-// command handlers below are bound now; their work is filled in with the
-// document's state and the GRIB loading.
+// labels, the layer switches, the cursor tools, the own position, speed and
+// course, and the vessel's recorded track.
 #include <wx/docview.h>
 #include <wx/datetime.h>
 
@@ -35,8 +34,13 @@ public:
     int CurrentBitmapIndex() const;
     const WaveData* CurrentBitmapRecord() const;
 
-    // Loads a GRIB file into this document; false when nothing was loaded.
+    // Loads a GRIB file (plain, or bzip2 when the name ends in "BZ2" in any
+    // case) into this document, replacing the fields or, with stackNext,
+    // adding to them; false when nothing was loaded. Does not redraw.
     bool OpenGrib(const wxString& path);
+    // True when any scalar kind (pressure, temperature, precipitation and
+    // waves, cloud, other) is loaded.
+    bool HasScalarKind() const;
     // Reads a position-report file into this document.
     bool OpenYotreps(const wxString& path);
 
@@ -109,6 +113,16 @@ public:
     CWindComponent gribFields;
 
 private:
+    // The record combo box of this document's chart window, or null.
+    wxComboBox* FindGribCombo() const;
+    wxWindow* MessageParent() const;
+    void ResetForFreshLoad();
+    void ForgetLabels();
+    void RebuildLabels();
+    void CentreOnLoadedArea();
+    void SelectCurrentRecordInCombo();
+    void ChooseTool(bool pointer, bool plotter, bool dividers);
+
     wxDECLARE_DYNAMIC_CLASS(WXTervaloDoc);
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,77 @@
+#include "RecordLabels.h"
+
+#include <algorithm>
+#include <ctime>
+
+wxString MakeRecordLabel(const wxDateTime& validTime)
+{
+    if (!validTime.IsValid())
+        return wxString();
+    const wxDateTime::Tm fields = validTime.GetTm(wxDateTime::Local);
+    std::tm utc{};
+    utc.tm_year = fields.year - 1900;
+    utc.tm_mon = static_cast<int>(fields.mon);
+    utc.tm_mday = fields.mday;
+    utc.tm_hour = fields.hour;
+    utc.tm_min = fields.min;
+    utc.tm_sec = fields.sec;
+    const time_t instant = timegm(&utc);
+    std::tm local{};
+    if (!localtime_r(&instant, &local))
+        return wxString();
+    char text[32];
+    if (std::strftime(text, sizeof text, "%b-%d %H:00", &local) == 0)
+        return wxString();
+    return wxString::FromAscii(text);
+}
+
+bool IsLabelledVectorParameter(double parameter)
+{
+    switch (static_cast<int>(parameter)) {
+    case 33: case 49: case 101: case 104: case 107: case 109: case 190:
+        return static_cast<int>(parameter) == parameter;
+    default:
+        return false;
+    }
+}
+
+RecordLabels MakeRecordLabels(const vectorData& vectors, int vectorCount,
+                              const bitmapData& bitmaps, int bitmapCount)
+{
+    RecordLabels labels;
+    const int vectorEnd = std::min({vectorCount, static_cast<int>(vectors.GetCount()), kLabelledRecordLimit});
+    for (int i = 0; i < vectorEnd; ++i) {
+        if (IsLabelledVectorParameter(vectors[i].parameter))
+            labels.vector.push_back({MakeRecordLabel(vectors[i].validTime), i, true});
+    }
+    const int bitmapEnd = std::min({bitmapCount, static_cast<int>(bitmaps.GetCount()), kLabelledRecordLimit});
+    for (int i = 0; i < bitmapEnd; ++i)
+        labels.bitmap.push_back({MakeRecordLabel(bitmaps[i].validTime), i, bitmaps[i].parameter != 171});
+    return labels;
+}
+
+std::vector<wxString> NewComboItems(const RecordLabels& labels, size_t itemsPresent)
+{
+    std::vector<wxString> items;
+    size_t count = itemsPresent;
+    for (const auto* list : {&labels.vector, &labels.bitmap}) {
+        for (const RecordLabel& label : *list) {
+            if (label.listed && count <= static_cast<size_t>(label.recordIndex)) {
+                items.push_back(label.text);
+                ++count;
+            }
+        }
+    }
+    return items;
+}
+
+int NextRecord(int current, int vectorLabelCount, int bitmapLabelCount)
+{
+    const int last = std::max(vectorLabelCount, bitmapLabelCount) - 1;
+    return current < last ? current + 1 : current;
+}
+
+int PreviousRecord(int current)
+{
+    return current > 0 ? current - 1 : current;
+}
