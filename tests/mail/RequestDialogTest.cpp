@@ -407,6 +407,25 @@ TEST_F(RequestDialogTest, RefusedPortShowsBothBoxes)
     }
 }
 
+// A user name or password longer than AUTH PLAIN carries is refused before
+// any connection, with the box of a failed connect.
+TEST_F(RequestDialogTest, OverlongLoginRefused)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+    AnswerRequest([&](CEmail& d) {
+        d.GetEmail()->ChangeValue("skipper@boat.example");
+        d.GetSmtp()->ChangeValue("127.0.0.1");
+        d.GetPort()->ChangeValue(wxString::Format("%d", server.port));
+        d.GetUsername()->ChangeValue("skipper");
+        d.GetPass()->ChangeValue(wxString('p', 256));
+    });
+    RequestGribForDocument(*doc);
+    EXPECT_EQ(Boxes(), (std::vector<Box>{
+                           {"Send Mail failed.", "Verify your SMTP mail setting is correct."}}));
+    EXPECT_EQ(server.Accept(100), -1);
+}
+
 class RequestSentTest : public RequestDialogTest
 {
 protected:
@@ -476,7 +495,7 @@ TEST_F(RequestSentTest, PasswordHeldForTheRunOnly)
     TempDir folder;
     SmtpSink sink(folder.path, {"--auth", "skipper:s3cret pass"});
     ASSERT_NE(sink.Port(), 0);
-    Seed({{"SMTP", "localhost"}});
+    Seed({{"SMTP", "localhost"}, {"GRIBROBOT", "weather@robot.invalid"}});
     doc->ownLat = -33.9;
     doc->ownLon = 151.2;
     AnswerRequest([&](CEmail& d) {
@@ -494,6 +513,7 @@ TEST_F(RequestSentTest, PasswordHeldForTheRunOnly)
     const std::vector<std::string> lines = Message(sink);
     EXPECT_TRUE(Has(lines, "AUTH \"skipper\" TLS 0"));
     EXPECT_TRUE(Has(lines, "HEADER Subject \"33S:151E:600 24 Wind,\""));
+    EXPECT_TRUE(Has(lines, "RCPT \"weather@robot.invalid\""));
 
     const wxString file = FileText();
     EXPECT_TRUE(file.Contains("SMTPuser=skipper"));
