@@ -1,0 +1,410 @@
+// GRIB loading into a real chart window, and the document's commands: what
+// the user sees in the record box, the layer switches, stacking, and every way
+// a load can fail without harm.
+#include "AppTestSupport.h"
+#include "ChartFrame.h"
+#include "CommandIds.h"
+#include "Document.h"
+#include "GuiTest.h"
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/filefn.h>
+
+#include <sys/stat.h>
+
+using namespace apptest;
+
+namespace {
+
+const wxString kData = ISOVANE_SHARED_DATA_DIR "/grib/";
+const wxString kGribFixtures = ISOVANE_FIXTURES_DIR "/grib/";
+const wxString kAppFixtures = ISOVANE_FIXTURES_DIR "/app/";
+const wxString kMediterranean = kData + "gfs_0p5_mediterranean_8param.grb";
+const wxString kTasmanWind = kData + "gfs_wind_1deg_tasman_sea.grb";
+const wxString kNorthSeaWaves = kData + "wam_waves_north_sea_bitmap.grb";
+const wxString kPressure = kGribFixtures + "prmsl_bitmap.grb";
+
+// "%b-%d %H:00" of a UTC instant in local time, through wx's own formatting.
+wxString LocalLabel(time_t utcSeconds)
+{
+    return wxDateTime(utcSeconds).Format("%b-%d %H:00");
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StartedApp();
+        doc = NewChart();
+        ASSERT_NE(doc, nullptr);
+        combo = wxDynamicCast(FrameOf(doc)->FindWindow(ID_GRIB_COMBO), wxComboBox);
+        ASSERT_NE(combo, nullptr);
+        guitest::ClearAsked();
+    }
+    void TearDown() override
+    {
+        if (doc)
+            CloseChart(doc);
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(FrameOf(doc));
+        doc->ProcessEvent(event);
+    }
+    bool Enabled(int id)
+    {
+        wxUpdateUIEvent event(id);
+        doc->ProcessEvent(event);
+        return event.GetSetEnabled() && event.GetEnabled();
+    }
+    bool Checked(int id)
+    {
+        wxUpdateUIEvent event(id);
+        doc->ProcessEvent(event);
+        return event.GetSetChecked() && event.GetChecked();
+    }
+    std::vector<wxString> ComboItems() const
+    {
+        std::vector<wxString> items;
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            items.push_back(combo->GetString(i));
+        return items;
+    }
+    std::vector<wxString> Captions() const
+    {
+        std::vector<wxString> captions;
+        for (const auto& asked : guitest::AskedDialogs())
+            captions.push_back(asked.caption);
+        return captions;
+    }
+    // The state a reader of the document sees, to compare before and after.
+    struct Snapshot {
+        bool loaded;
+        int vectorLabels, bitmapLabels, vectorCount, bitmapCount;
+        wxString file;
+        std::vector<wxString> items;
+        bool operator==(const Snapshot& o) const
+        {
+            return loaded == o.loaded && vectorLabels == o.vectorLabels && bitmapLabels == o.bitmapLabels &&
+                   vectorCount == o.vectorCount && bitmapCount == o.bitmapCount && file == o.file &&
+                   items == o.items;
+        }
+    };
+    Snapshot Take() const
+    {
+        return {doc->loaded, doc->vectorLabelCount, doc->bitmapLabelCount, doc->gribFields.vectorCount,
+                doc->gribFields.bitmapCount, doc->gribFile, ComboItems()};
+    }
+
+    WXTervaloDoc* doc = nullptr;
+    wxComboBox* combo = nullptr;
+};
+
+TEST_F(DocumentTest, RealFilesAndTheirBzip2TwinsGiveTheSameRecords)
+{
+    struct Case {
+        wxString file;
+        int vectorLabels;
+        bool vectors, colourMap;
+        int centreLat, centreLon;
+    };
+    const Case cases[] = {
+        // 48N..25N, 30W..12E; wind u/v every 6 h from 06:00 on 14 Feb 2013 for 72 h
+        {kMediterranean, 13, true, true, 36, -9},
+        // 40S..10S, 130E..175E; wind only, 7 steps of 24 h
+        {kTasmanWind, 7, true, false, -25, 152},
+        // wave heights and directions, hourly; written 358 .. 6 across
+        // Greenwich, which the whole-degree rule does not centre (not checked)
+        {kNorthSeaWaves, 73, true, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(doc->OpenGrib(c.file));
+        EXPECT_TRUE(guitest::AskedDialogs().empty());
+        EXPECT_TRUE(doc->loaded);
+        EXPECT_EQ(doc->vectorLabelCount, c.vectorLabels);
+        EXPECT_EQ(doc->showVectors, c.vectors);
+        EXPECT_EQ(doc->showColourMap, c.colourMap);
+        if (c.colourMap)
+            EXPECT_TRUE(doc->showContours);
+        EXPECT_EQ(doc->currentRecord, 0);
+        EXPECT_EQ(combo->GetSelection(), 0);
+        // A fresh load lists one item for each step of the longer label list.
+        EXPECT_EQ(static_cast<int>(combo->GetCount()), std::max(doc->vectorLabelCount, doc->bitmapLabelCount));
+        for (int i = 0; i < doc->vectorLabelCount; ++i)
+            EXPECT_EQ(combo->GetString(i), doc->vectorLabels[i]);
+        if (c.centreLat || c.centreLon) {
+            EXPECT_EQ(doc->ownLat, c.centreLat);
+            EXPECT_EQ(doc->ownLon, c.centreLon);
+        }
+        const Snapshot plain = Take();
+        const std::vector<wxString> labels(doc->vectorLabels, doc->vectorLabels + doc->vectorLabelCount);
+
+        const wxString twin = c.file + ".bz2";
+        if (!wxFileExists(twin))
+            continue;
+        ASSERT_TRUE(doc->OpenGrib(twin));
+        EXPECT_EQ(std::vector<wxString>(doc->vectorLabels, doc->vectorLabels + doc->vectorLabelCount), labels);
+        Snapshot expanded = Take();
+        expanded.file = plain.file;
+        EXPECT_TRUE(expanded == plain);
+    }
+
+    ASSERT_TRUE(doc->OpenGrib(kMediterranean));
+    EXPECT_EQ(doc->vectorLabels[0], LocalLabel(1360821600));   // 14 Feb 2013 06:00 UTC
+    EXPECT_EQ(doc->vectorLabels[12], LocalLabel(1361080800));  // 72 h later
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    EXPECT_EQ(doc->vectorLabels[0], LocalLabel(1388124000));   // 27 Dec 2013 06:00 UTC
+    EXPECT_FALSE(doc->showColourMap); // the earlier file's colour map is switched off
+}
+
+TEST_F(DocumentTest, Bzip2WorkFileLivesInThePrivateFolder)
+{
+    const wxString work = WorkFolder() + "wkfile.grb";
+    ASSERT_TRUE(doc->OpenGrib(kMediterranean + ".bz2"));
+    struct stat folder {};
+    ASSERT_EQ(::stat(WorkFolder().fn_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_TRUE(wxFileExists(work));
+    EXPECT_FALSE(wxFileExists(guitest::TestHome() + "/resources/wkfile.grb"));
+
+    // A failed expansion is bad data, never the work file of the last load.
+    for (const char* bad : {"damaged_wind.grb.bz2", "truncated_wind.grb.bz2", "plain_wind.grb.bz2"}) {
+        guitest::ClearAsked();
+        EXPECT_FALSE(doc->OpenGrib(kGribFixtures + bad)) << bad;
+        EXPECT_EQ(Captions(), std::vector<wxString>{"Bad Data"}) << bad;
+        EXPECT_FALSE(wxFileExists(work)) << bad;
+    }
+    // A name ending in ".BZ2 " is expanded as well.
+    const wxString upper = guitest::TestHome() + "/WIND.GRB.BZ2 ";
+    ASSERT_TRUE(wxCopyFile(kMediterranean + ".bz2", upper));
+    EXPECT_TRUE(doc->OpenGrib(upper));
+    EXPECT_EQ(doc->vectorLabelCount, 13);
+}
+
+TEST_F(DocumentTest, FilesWithoutGribDataAreBadData)
+{
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    for (const wxString& file : {kAppFixtures + "wind_uv_ll.grb.gz", kAppFixtures + "not_grib.grb"}) {
+        SCOPED_TRACE(file);
+        guitest::ClearAsked();
+        EXPECT_FALSE(doc->OpenGrib(file));
+        ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
+        EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Bad Data");
+        EXPECT_EQ(guitest::AskedDialogs()[0].message, "Could not find valid GRIB data in file");
+        // The fields were being replaced: nothing of the earlier file is left.
+        EXPECT_FALSE(doc->loaded);
+        EXPECT_EQ(doc->vectorLabelCount, 0);
+        EXPECT_EQ(doc->bitmapLabelCount, 0);
+        EXPECT_EQ(doc->currentRecord, 0);
+        EXPECT_EQ(combo->GetCount(), 0u);
+        EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
+        EXPECT_FALSE(Enabled(ID_NEXT_RECORD));
+    }
+    // The program goes on: the next good file loads.
+    EXPECT_TRUE(doc->OpenGrib(kTasmanWind));
+    EXPECT_EQ(doc->vectorLabelCount, 7);
+}
+
+TEST_F(DocumentTest, AFileThatCannotBeOpenedIsNamedAndChangesNothing)
+{
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    const Snapshot before = Take();
+    const wxString missing = guitest::TestHome() + "/no such file.grb";
+    EXPECT_FALSE(doc->OpenGrib(missing));
+    ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
+    EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Message");
+    EXPECT_TRUE(guitest::AskedDialogs()[0].message.Contains(missing));
+    EXPECT_TRUE(Take() == before);
+    // It still enters the recent files, on top.
+    EXPECT_EQ(StartedApp().docManager->GetHistoryFile(0), missing);
+}
+
+TEST_F(DocumentTest, StackingWindOnPressureThenAThirdFileReplaces)
+{
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    const std::vector<wxString> windItems = ComboItems();
+    ASSERT_EQ(windItems.size(), 7u);
+
+    Command(ID_STACK);
+    EXPECT_TRUE(Checked(ID_STACK));
+    ASSERT_TRUE(doc->OpenGrib(kPressure));
+    EXPECT_FALSE(doc->stackNext);
+    EXPECT_TRUE(doc->gribFields.hasWind);
+    EXPECT_TRUE(doc->gribFields.hasPressure);
+    EXPECT_EQ(doc->gribFields.vectorCount, 14);
+    EXPECT_EQ(doc->gribFields.bitmapCount, 1);
+    EXPECT_EQ(doc->vectorLabelCount, 7);
+    EXPECT_EQ(doc->bitmapLabelCount, 1);
+    EXPECT_TRUE(doc->showVectors);
+    EXPECT_TRUE(doc->showColourMap);
+    // The combo box keeps its items and receives the labels whose record
+    // index has passed the items present: the wind labels of records 8, 10
+    // and 12 (the view lists the label lists afresh when it draws).
+    std::vector<wxString> stackedItems = windItems;
+    stackedItems.insert(stackedItems.end(), {doc->vectorLabels[4], doc->vectorLabels[5], doc->vectorLabels[6]});
+    EXPECT_EQ(ComboItems(), stackedItems);
+    EXPECT_NE(doc->CurrentVectorRecord(), nullptr);
+    EXPECT_NE(doc->CurrentBitmapRecord(), nullptr);
+    // Past the one pressure label the scalar layer has no record.
+    Command(ID_NEXT_RECORD);
+    EXPECT_EQ(doc->currentRecord, 1);
+    EXPECT_NE(doc->CurrentVectorRecord(), nullptr);
+    EXPECT_EQ(doc->CurrentBitmapRecord(), nullptr);
+
+    // The third stacked file replaces everything, as a fresh load would.
+    Command(ID_STACK);
+    ASSERT_TRUE(doc->OpenGrib(kPressure));
+    EXPECT_FALSE(doc->gribFields.hasWind);
+    EXPECT_EQ(doc->gribFields.vectorCount, 0);
+    EXPECT_EQ(doc->gribFields.bitmapCount, 1);
+    EXPECT_FALSE(doc->showVectors);
+    EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
+    EXPECT_EQ(ComboItems(), std::vector<wxString>{doc->bitmapLabels[0]});
+    EXPECT_EQ(doc->currentRecord, 0);
+}
+
+TEST_F(DocumentTest, AFailingStackedLoadKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    const Snapshot before = Take();
+    Command(ID_STACK);
+    EXPECT_FALSE(doc->OpenGrib(kAppFixtures + "not_grib.grb"));
+    EXPECT_EQ(Captions(), std::vector<wxString>{"Bad Data"});
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(doc->gribFile, kTasmanWind);
+    // Nothing was stacked yet, so the next file is still the one stacked.
+    ASSERT_TRUE(doc->OpenGrib(kPressure));
+    EXPECT_TRUE(doc->gribFields.hasWind);
+    EXPECT_EQ(doc->gribFields.bitmapCount, 1);
+}
+
+TEST_F(DocumentTest, StepsStopAtTheLongerListAndLayersComeOff)
+{
+    ASSERT_TRUE(doc->OpenGrib(kMediterranean));
+    const int last = std::max(doc->vectorLabelCount, doc->bitmapLabelCount) - 1;
+    ASSERT_GT(last, doc->vectorLabelCount);
+    EXPECT_TRUE(Enabled(ID_NEXT_RECORD));
+    EXPECT_TRUE(Enabled(ID_PREV_RECORD));
+    Command(ID_PREV_RECORD);
+    EXPECT_EQ(doc->currentRecord, 0);
+    for (int i = 0; i < last + 5; ++i)
+        Command(ID_NEXT_RECORD);
+    EXPECT_EQ(doc->currentRecord, last);
+    EXPECT_EQ(combo->GetSelection(), last);
+    EXPECT_EQ(doc->CurrentVectorRecord(), nullptr); // past the wind steps: no barbs, no stray read
+    EXPECT_NE(doc->CurrentBitmapRecord(), nullptr);
+    EXPECT_TRUE(doc->rebuildMap);
+
+    // The record box chooses a record.
+    wxCommandEvent choose(wxEVT_COMBOBOX, ID_GRIB_COMBO);
+    choose.SetInt(3);
+    doc->rebuildMap = false;
+    doc->ProcessEvent(choose);
+    EXPECT_EQ(doc->currentRecord, 3);
+    EXPECT_TRUE(doc->rebuildMap);
+
+    // Colour map off also takes the contours; contours alone can come back.
+    EXPECT_TRUE(Checked(ID_PLOT_BITMAP));
+    Command(ID_PLOT_BITMAP);
+    EXPECT_FALSE(doc->showColourMap);
+    EXPECT_FALSE(doc->showContours);
+    Command(ID_PLOT_CONTOUR);
+    EXPECT_TRUE(doc->showContours);
+    EXPECT_FALSE(doc->showColourMap);
+    Command(ID_PLOT_BITMAP);
+    EXPECT_TRUE(doc->showColourMap);
+    EXPECT_TRUE(doc->showContours);
+    Command(ID_PLOT_VECTOR);
+    EXPECT_FALSE(doc->showVectors);
+    EXPECT_FALSE(Checked(ID_PLOT_VECTOR));
+}
+
+TEST_F(DocumentTest, CancelledFileDialogDisablesTheRecordCommands)
+{
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    EXPECT_TRUE(Enabled(ID_NEXT_RECORD));
+    guitest::AnswerNext(wxID_CANCEL);
+    Command(ID_OPEN_GRIB);
+    ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
+    EXPECT_EQ(guitest::AskedDialogs()[0].className, "wxFileDialog");
+    EXPECT_FALSE(doc->loaded);
+    for (int id : {ID_NEXT_RECORD, ID_PREV_RECORD, ID_PLOT_VECTOR, ID_PLOT_BITMAP, ID_PLOT_CONTOUR, ID_GRIB_COMBO})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
+    EXPECT_EQ(doc->gribFields.vectorCount, 14); // the records stay in the lists
+}
+
+TEST_F(DocumentTest, NothingLoadedDisablesRecordAndLayerCommands)
+{
+    EXPECT_FALSE(doc->loaded);
+    for (int id : {ID_NEXT_RECORD, ID_PREV_RECORD, ID_PLOT_VECTOR, ID_PLOT_BITMAP, ID_PLOT_CONTOUR, ID_GRIB_COMBO})
+        EXPECT_FALSE(Enabled(id)) << id;
+    Command(ID_NEXT_RECORD);
+    Command(ID_PLOT_VECTOR);
+    Command(ID_PLOT_BITMAP);
+    EXPECT_EQ(doc->currentRecord, 0);
+    EXPECT_FALSE(doc->showVectors);
+    EXPECT_FALSE(doc->showColourMap);
+}
+
+TEST_F(DocumentTest, DateLineCentres)
+{
+    ASSERT_TRUE(doc->OpenGrib(kAppFixtures + "dateline_170e_170w.grb"));
+    EXPECT_EQ(doc->gribFields.bitmapRecords[0].lo1, -190);
+    EXPECT_EQ(doc->gribFields.bitmapRecords[0].lo2, -170);
+    EXPECT_EQ(doc->ownLon, -180);
+    // The same grid written 170 .. 190 needs no change and lies on 180 as well.
+    ASSERT_TRUE(doc->OpenGrib(kGribFixtures + "fields_dateline.grb"));
+    EXPECT_EQ(doc->ownLon, 180);
+    // A global grid from 180 W is centred on Greenwich, not on the date line.
+    ASSERT_TRUE(doc->OpenGrib(kAppFixtures + "global_from_180w.grb"));
+    EXPECT_EQ(doc->gribFields.bitmapRecords[0].lo2, 177.5);
+    EXPECT_EQ(doc->ownLon, 0);
+}
+
+TEST_F(DocumentTest, ToolsPositionAndRecentFiles)
+{
+    doc->plotPoints[0].lat = 10;
+    doc->plotPointCount = 2;
+    Command(ID_PLOTTER);
+    EXPECT_TRUE(doc->plotMode);
+    EXPECT_FALSE(doc->ptrMode);
+    EXPECT_EQ(doc->plotPointCount, 0); // choosing a tool erases the drawn lines
+    EXPECT_EQ(doc->plotPoints[0].lat, 0);
+    doc->plotPoints[0].lat = 10;
+    Command(ID_DIVIDER);
+    EXPECT_TRUE(Checked(ID_DIVIDER));
+    EXPECT_FALSE(Checked(ID_PLOTTER));
+    EXPECT_EQ(doc->plotPoints[0].lat, 10); // no lines counted: only the tool changes
+    Command(ID_POINTER);
+    EXPECT_TRUE(Checked(ID_POINTER));
+    EXPECT_FALSE(doc->devidMode);
+
+    doc->ownLat = -33.5;
+    doc->ownLon = 151.25;
+    Command(ID_POSITION);
+    ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
+    EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Position");
+    EXPECT_EQ(guitest::AskedDialogs()[0].message, "Lat:-33 -30.0 Lon 151 15.0 ");
+
+    // A recent file opens into this document.
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    wxDocManager* manager = StartedApp().docManager;
+    int entry = -1;
+    for (size_t i = 0; i < manager->GetHistoryFilesCount(); ++i)
+        if (manager->GetHistoryFile(i) == kPressure)
+            entry = static_cast<int>(i);
+    ASSERT_GE(entry, 0) << "loaded by an earlier test";
+    Command(wxID_FILE1 + entry);
+    EXPECT_EQ(doc->gribFile, kPressure);
+    EXPECT_EQ(doc->GetFilename(), kPressure);
+    EXPECT_TRUE(doc->gribFields.hasPressure);
+}
+
+} // namespace
