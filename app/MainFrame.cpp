@@ -3,12 +3,20 @@
 #include "App.h"
 #include "ChartCanvas.h"
 #include "CommandIds.h"
+#include "GpsPoll.h"
+#include "GpsSelectDialog.h"
+#include "SerialPort.h"
+#include "Settings.h"
 #include "Toolbar.h"
 
 #include <wx/combobox.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 namespace {
 constexpr int kTickMilliseconds = 1000;
+// The pause before each connect to the GPS server.
+constexpr int kConnectPauseMilliseconds = 1000;
 }
 
 void Ticker::Notify()
@@ -82,18 +90,69 @@ wxBitmap WXTervaloFrame::_wxGetBitmapFromMemory(const unsigned char* data, int l
 
 void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
 {
-    // The GPS polling reads its source here before the view's tick.
-    PassTickToView();
+    const GpsTickResult result =
+        RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, gpsLink, gpsBuffer,
+                   kGpsBufferSize, [] { wxMilliSleep(kConnectPauseMilliseconds); });
+    if (result.connectionLost) {
+        SetStatusText("!!gps off!!", 4);
+        wxMessageBox("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
+    }
+    if (result.passViewTick)
+        PassTickToView();
 }
 
-void WXTervaloFrame::OnUpGPS(wxUpdateUIEvent&)
+void WXTervaloFrame::OnUpGPS(wxUpdateUIEvent& event)
 {
-    // Enabled state and check mark of the GPS switch: set by the GPS polling.
+    event.Check(gpsEnabled);
 }
 
 void WXTervaloFrame::OnGPS(wxCommandEvent&)
 {
-    // The GPS source dialog: filled in by the GPS polling.
+    wxConfigBase* config = wxGetApp().config;
+
+    if (gpsEnabled) {
+        gpsEnabled = false;
+        if (gpsPort != "NONE") {
+            if (gpsPort != "TCP/IP")
+                gps.serialPort->Close();
+            else
+                gpsLink.Close();
+        }
+        gpsPort = "NONE";
+        gpsConnected = false;
+        if (config)
+            StoreUserSetting(*config, "Com Port", "NONE");
+        return;
+    }
+
+    CGPSSel dialog(this, 1, "Select COM port for GPS");
+    dialog.comPort = config ? config->Read("Com Port", "NONE") : wxString("NONE");
+    dialog.ipAddress = config ? config->Read("Com IP", "") : wxString();
+    dialog.ipPort = config ? config->Read("Com IPPort", "") : wxString();
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+
+    gpsPort = dialog.comPort;
+    gpsHost = dialog.ipAddress;
+    gpsIpPort = dialog.ipPort;
+    gps.serialPort->Close();
+    if (config) {
+        config->Write("Com Port", dialog.comPort);
+        config->Write("Com IP", dialog.ipAddress);
+        StoreUserSetting(*config, "Com IPPort", dialog.ipPort);
+    }
+
+    // The receiver opens the port stored under "Com Port" just above; a
+    // failure leaves the choice stored and the mode off.
+    if (gpsPort != "NONE" && gpsPort != "TCP/IP" && gps.Open() != 0) {
+        wxMessageBox("GPS Could not be opened", "Message", wxOK | wxCENTRE);
+        return;
+    }
+
+    wxUpdateUIEvent tick(ID_FRAME_TICK);
+    tick.SetEventObject(this);
+    GetEventHandler()->ProcessEvent(tick);
+    gpsEnabled = true;
 }
 
 void WXTervaloFrame::PassTickToView()

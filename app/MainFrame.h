@@ -3,6 +3,10 @@
 // one-second ticker, the help controller and the GPS link. On GTK it is a
 // plain document parent frame (an MDI parent would hold the chart windows
 // inside itself and hide them with it).
+#include "Gpsi.h"
+#include "SMTPSocket.h"
+#include "SocketLink.h"
+
 #include <wx/docview.h>
 #include <wx/html/helpctrl.h>
 #include <wx/timer.h>
@@ -35,9 +39,13 @@ public:
     wxHtmlHelpController* GetAdvancedHtmlHelpController() { return &helpController; }
     wxBitmap _wxGetBitmapFromMemory(const unsigned char* data, int length);
 
-    // Handlers of the GPS link, filled in by the GPS polling code.
+    // The one-second tick: keeps the GPS source read and its TCP link up,
+    // decodes on every 15th tick, and passes the view tick 6002 on (on the
+    // 15th only when the fix is valid; never while a TCP link cannot be made).
     void OnTimer(wxUpdateUIEvent& event);
+    // Check mark of "GPS Mode": the switch is on.
     void OnUpGPS(wxUpdateUIEvent& event);
+    // "GPS Mode": switches GPS following off, or on through the port dialog.
     void OnGPS(wxCommandEvent& event);
 
     // Hands the view tick 6002 to the current view through the document
@@ -49,13 +57,19 @@ public:
     wxComboBox* gribCombo = nullptr;
     bool gpsEnabled = false;
     int gpsTick = 0;
+    CGpsi gps;
     Ticker* ticker = nullptr;
     wxString gpsHost;
     wxString gpsIpPort;
+    CSMTPSocket gpsSocket;
     char* gpsBuffer = nullptr; // 10000 bytes
     wxHtmlHelpController helpController;
 
 private:
+    // The GPS server link over gpsSocket: connects with a short time-out and
+    // never asks a socket that never connected for its error state.
+    SocketLink gpsLink{gpsSocket};
+
     wxDECLARE_CLASS(WXTervaloFrame);
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,429 @@
+// The GPS source in the running program: the port dialog, the "GPS Mode"
+// switch and the main frame's tick, against a GPS server on 127.0.0.1 and a
+// pseudo-terminal standing in for the serial port. The boxes the program
+// shows are answered and recorded by the test harness.
+#include "../app/AppTestSupport.h"
+#include "ChartView.h"
+#include "CommandIds.h"
+#include "Document.h"
+#include "GpsSelectDialog.h"
+#include "GuiTest.h"
+#include "MainFrame.h"
+#include "NavMessage.h"
+#include "NavTestSupport.h"
+#include "SerialPort.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/cshelp.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <set>
+
+using namespace apptest;
+
+namespace {
+
+const std::string kRmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+// Another talker: the checksum covers its own letters "GN".
+const std::string kGnRmc = "$GNRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E*76\r\n";
+
+// The texts of the message boxes asked since the last ClearAsked.
+std::vector<wxString> Boxes()
+{
+    std::vector<wxString> texts;
+    for (const guitest::AskedDialog& asked : guitest::AskedDialogs())
+        if (asked.className == "wxMessageDialog" || !asked.message.empty()) {
+            EXPECT_EQ("Message", asked.caption) << asked.message;
+            texts.push_back(asked.message);
+        }
+    return texts;
+}
+
+class GpsSource : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = &StartedApp();
+        frame = app->GetMainFrame();
+        // What the program's start-up does for the receivers: they read the
+        // settings through the global configuration object and show their
+        // texts in message boxes.
+        wxConfigBase::Set(app->config);
+        oldHandler = SetNavMessageHandler(
+            [](const wxString& text) { wxMessageBox(text, "Message", wxOK | wxCENTRE); });
+        // The test drives the ticks itself.
+        frame->ticker->Stop();
+        if (frame->gpsEnabled)
+            Command();
+        frame->gps.serialPort->Close();
+        frame->gps.portOpen = false; // as in a run that has opened no port yet
+        frame->gps.fixValid = false;
+        frame->gps.nmeaText.clear();
+        frame->gpsTick = 0;
+
+        // Port names beyond "COM4" are device paths relative to the working
+        // folder: the tests put links to the pseudo-terminal there.
+        oldCwd = wxGetCwd();
+        folder = guitest::TestHome() + "/gps";
+        wxMkdir(folder);
+        wxSetWorkingDirectory(folder);
+
+        doc = Documents().front();
+        ViewOf(doc)->Activate(true);
+        viewTicks.reset(new EventCounter(ViewOf(doc), wxEVT_UPDATE_UI, ID_VIEW_TICK));
+        guitest::ClearAsked();
+    }
+
+    void TearDown() override
+    {
+        viewTicks.reset();
+        if (frame->gpsEnabled)
+            Command();
+        frame->gps.serialPort->Close();
+        for (const char* link : {"COM5", "COM9"})
+            wxRemoveFile(folder + "/" + link);
+        wxSetWorkingDirectory(oldCwd);
+        SetNavMessageHandler(oldHandler);
+        wxConfigBase::Set(nullptr);
+        frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
+        guitest::ClearAsked();
+    }
+
+    // "GPS Mode" chosen by the user.
+    void Command()
+    {
+        wxCommandEvent command(wxEVT_MENU, ID_GPS_FIX);
+        frame->GetEventHandler()->ProcessEvent(command);
+    }
+
+    // Switches the mode on, answering the port dialog with these choices.
+    void ChooseSource(const wxString& port, const wxString& host = "", const wxString& ipPort = "")
+    {
+        guitest::AnswerNext([=](wxDialog& dialog) {
+            auto& sel = dynamic_cast<CGPSSel&>(dialog);
+            EXPECT_TRUE(sel.GetChoice()->SetStringSelection(port)) << port;
+            sel.GetIp()->SetValue(host);
+            sel.GetPort()->SetValue(ipPort);
+            sel.TransferDataFromWindow();
+            return wxID_OK;
+        });
+        Command();
+    }
+
+    void Tick()
+    {
+        wxUpdateUIEvent tick(ID_FRAME_TICK);
+        tick.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(tick);
+    }
+
+    bool CheckMark()
+    {
+        wxUpdateUIEvent update(ID_GPS_FIX);
+        frame->GetEventHandler()->ProcessEvent(update);
+        return update.GetSetChecked() && update.GetChecked();
+    }
+
+    wxString Key(const wxString& key) { return app->config->Read(key, "<missing>"); }
+
+    WXTervaloApp* app = nullptr;
+    WXTervaloFrame* frame = nullptr;
+    WXTervaloDoc* doc = nullptr;
+    std::unique_ptr<EventCounter> viewTicks;
+    NavMessageHandler oldHandler;
+    wxString oldCwd, folder;
+};
+
+TEST(PortDialog, ControlsByIdWithTheirTexts)
+{
+    WXTervaloApp& app = StartedApp();
+    CGPSSel dialog(app.GetMainFrame(), 1, "Select COM port for GPS");
+    EXPECT_EQ("Select COM port for GPS", dialog.GetTitle());
+    EXPECT_EQ("Select your com port that you have connected the GPS to. In most cases this is COM1.",
+              dialog.GetHelpText());
+    EXPECT_TRUE(dialog.comPort.empty() && dialog.ipPort.empty() && dialog.ipAddress.empty());
+
+    wxChoice* choice = dialog.GetChoice();
+    ASSERT_NE(nullptr, choice);
+    EXPECT_EQ(ID_REQ_FILE_TYPE, choice->GetId());
+    ASSERT_EQ(38u, choice->GetCount());
+    EXPECT_EQ("NONE", choice->GetString(0));
+    EXPECT_EQ("TCP/IP", choice->GetString(1));
+    EXPECT_EQ("COM1", choice->GetString(2));
+    EXPECT_EQ("COM36", choice->GetString(37));
+
+    ASSERT_NE(nullptr, dialog.GetIp());
+    ASSERT_NE(nullptr, dialog.GetPort());
+    EXPECT_EQ(10015, dialog.GetIp()->GetId());
+    EXPECT_EQ(10011, dialog.GetPort()->GetId());
+    EXPECT_TRUE(dialog.GetIp()->IsEmpty());
+    EXPECT_TRUE(dialog.GetPort()->IsEmpty());
+
+    auto* agree = dynamic_cast<wxButton*>(dialog.FindWindow(5100));
+    auto* cancel = dynamic_cast<wxButton*>(dialog.FindWindow(5101));
+    ASSERT_NE(nullptr, agree);
+    ASSERT_NE(nullptr, cancel);
+    EXPECT_EQ("I Agree to the above terms and conditons.", agree->GetLabel());
+    EXPECT_EQ("Cancel", cancel->GetLabel());
+
+    std::multiset<wxString> texts;
+    wxStaticText* warning = nullptr;
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
+            EXPECT_EQ(ID_STATIC_TEXT, text->GetId()) << text->GetLabel();
+            texts.insert(text->GetLabel());
+            if (text->GetLabel() == "Warning !")
+                warning = text;
+        }
+    const std::multiset<wxString> expected = {
+        "Warning !",
+        "Not to be Used for Navigation\n\nThese advanced features of the software are\n for planning "
+        "purposes only and are not to replace \ntraditional methods of watch keeping. \nUse these "
+        "features at your own risk",
+        "Nav Interface Port", "HOST", "PORT"};
+    EXPECT_EQ(expected, texts);
+    ASSERT_NE(nullptr, warning);
+    EXPECT_EQ(20, warning->GetFont().GetPointSize());
+    EXPECT_EQ(wxFONTFAMILY_ROMAN, warning->GetFont().GetFamily());
+
+    // The layout owns the dialog's size: everything fits.
+    ASSERT_NE(nullptr, dialog.GetSizer());
+    const wxSize min = dialog.GetSizer()->GetMinSize();
+    EXPECT_GE(dialog.GetClientSize().x, min.x);
+    EXPECT_GE(dialog.GetClientSize().y, min.y);
+}
+
+TEST(PortDialog, PresetsGoInAndTheChoiceComesBack)
+{
+    struct Case {
+        wxString stored, selected;
+    } cases[] = {
+        {"NONE", "NONE"},
+        {"TCP/IP", "TCP/IP"},
+        {"COM3", "COM3"},
+        {"COM36", "COM36"},
+        // Not among the entries: "NONE", never an empty name, which would
+        // count as a serial port.
+        {"Orlasight USB", "NONE"},
+        {"COM37", "NONE"},
+        {"", "NONE"},
+        {"com3", "NONE"},
+    };
+    WXTervaloApp& app = StartedApp();
+    for (const Case& c : cases) {
+        CGPSSel dialog(app.GetMainFrame(), 1, "Select COM port for GPS");
+        dialog.comPort = c.stored;
+        dialog.ipAddress = "127.0.0.1";
+        dialog.ipPort = "10110";
+        ASSERT_TRUE(dialog.TransferDataToWindow());
+        EXPECT_EQ(c.selected, dialog.GetChoice()->GetStringSelection()) << c.stored;
+        EXPECT_EQ("127.0.0.1", dialog.GetIp()->GetValue());
+        EXPECT_EQ("10110", dialog.GetPort()->GetValue());
+
+        dialog.GetIp()->SetValue("localhost");
+        dialog.GetPort()->SetValue("2947");
+        ASSERT_TRUE(dialog.TransferDataFromWindow());
+        EXPECT_EQ(c.selected, dialog.comPort) << c.stored;
+        EXPECT_EQ("localhost", dialog.ipAddress);
+        EXPECT_EQ("2947", dialog.ipPort);
+    }
+}
+
+TEST_F(GpsSource, DialogStartsFromTheStoredKeysAndCancelChangesNothing)
+{
+    app->config->Write("Com Port", "TCP/IP");
+    app->config->Write("Com IP", "127.0.0.1");
+    app->config->Write("Com IPPort", "10110");
+    wxString shown[3];
+    guitest::AnswerNext([&](wxDialog& dialog) {
+        auto& sel = dynamic_cast<CGPSSel&>(dialog);
+        sel.TransferDataToWindow();
+        shown[0] = sel.GetChoice()->GetStringSelection();
+        shown[1] = sel.GetIp()->GetValue();
+        shown[2] = sel.GetPort()->GetValue();
+        sel.GetChoice()->SetStringSelection("COM2"); // then the user thinks better of it
+        return wxID_CANCEL;
+    });
+    Command();
+
+    ASSERT_EQ(1u, guitest::AskedDialogs().size());
+    EXPECT_EQ("CGPSSel", guitest::AskedDialogs()[0].className);
+    EXPECT_EQ("Select COM port for GPS", guitest::AskedDialogs()[0].caption);
+    EXPECT_TRUE(guitest::AskedDialogs()[0].hadParent);
+    EXPECT_EQ("TCP/IP", shown[0]);
+    EXPECT_EQ("127.0.0.1", shown[1]);
+    EXPECT_EQ("10110", shown[2]);
+
+    EXPECT_FALSE(frame->gpsEnabled);
+    EXPECT_FALSE(CheckMark());
+    EXPECT_EQ("TCP/IP", Key("Com Port"));
+    EXPECT_EQ("127.0.0.1", Key("Com IP"));
+    EXPECT_EQ("10110", Key("Com IPPort"));
+    EXPECT_EQ(0, viewTicks->count);
+}
+
+TEST_F(GpsSource, NoneSwitchesTheModeOnAndTheViewStillTicks)
+{
+    ChooseSource("NONE");
+    EXPECT_TRUE(frame->gpsEnabled);
+    EXPECT_TRUE(CheckMark());
+    EXPECT_EQ("NONE", Key("Com Port"));
+    EXPECT_EQ(1, viewTicks->count); // the tick run at once
+
+    for (int i = 0; i < 29; ++i)
+        Tick();
+    // Ticks 15 and 30 decode nothing and find no valid fix.
+    EXPECT_EQ(28, viewTicks->count);
+    EXPECT_TRUE(Boxes().empty());
+
+    Command();
+    EXPECT_FALSE(frame->gpsEnabled);
+    EXPECT_FALSE(CheckMark());
+}
+
+TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
+{
+    LoopbackListener server;
+    const wxString port = wxString::Format("%u", server.port);
+    ChooseSource("TCP/IP", "127.0.0.1", port);
+    ASSERT_TRUE(frame->gpsEnabled);
+    ASSERT_TRUE(frame->gpsConnected); // the tick run at once connected
+    ASSERT_TRUE(server.Accept());
+    EXPECT_EQ("TCP/IP", Key("Com Port"));
+    EXPECT_EQ("127.0.0.1", Key("Com IP"));
+    EXPECT_EQ(port, Key("Com IPPort"));
+
+    for (int tick = 2; tick <= 15; ++tick) {
+        server.Send(kRmc);
+        SettleIo();
+        Tick();
+    }
+    // The 15th tick decoded and found the fix valid, so the view had all 15.
+    EXPECT_TRUE(frame->gps.fixValid);
+    EXPECT_NEAR(48.1173, frame->gps.fixLat, 1e-4);   // 48 deg 07.038' N
+    EXPECT_NEAR(11.516667, frame->gps.fixLon, 1e-4); // 11 deg 31.000' E
+    EXPECT_EQ(15, viewTicks->count);
+    EXPECT_TRUE(Boxes().empty());
+
+    server.CloseClient();
+    SettleIo();
+    Tick(); // the read finds the peer gone
+    EXPECT_TRUE(Boxes().empty());
+    Tick(); // tells the user once and connects again
+    EXPECT_EQ(std::vector<wxString>{"GPS Server Connection lost"}, Boxes());
+    EXPECT_EQ("!!gps off!!", frame->GetStatusBar()->GetStatusText(4));
+    EXPECT_FALSE(frame->gps.fixValid);
+    EXPECT_TRUE(frame->gpsConnected);
+    ASSERT_TRUE(server.Accept());
+    for (int i = 0; i < 5; ++i) {
+        server.Send(kRmc);
+        SettleIo();
+        Tick();
+    }
+    EXPECT_EQ(1u, Boxes().size());
+
+    // Switching off closes the link and forgets the port, not the server.
+    Command();
+    EXPECT_FALSE(frame->gpsEnabled);
+    EXPECT_EQ("NONE", frame->gpsPort);
+    EXPECT_FALSE(frame->gpsConnected);
+    EXPECT_EQ("NONE", Key("Com Port"));
+    EXPECT_EQ("127.0.0.1", Key("Com IP"));
+    EXPECT_EQ(port, Key("Com IPPort"));
+    SettleIo();
+    char byte;
+    EXPECT_EQ(0, recv(server.client, &byte, 1, MSG_DONTWAIT)); // end of stream
+}
+
+TEST_F(GpsSource, UnreachableServerGivesNoBoxAndNoViewTick)
+{
+    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%u", UnusedLoopbackPort()));
+    EXPECT_TRUE(frame->gpsEnabled); // the mode is on and keeps trying
+    Tick();
+    Tick();
+    EXPECT_FALSE(frame->gpsConnected);
+    EXPECT_EQ(0, viewTicks->count);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(GpsSource, SerialPortOnAPseudoTerminal)
+{
+    PtyPair pty;
+    ASSERT_FALSE(pty.slaveName.empty());
+    const struct termios before = pty.SlaveSettings();
+    ASSERT_TRUE(wxFileName::Exists(pty.slaveName));
+    ASSERT_EQ(0, symlink(pty.slaveName.c_str(), (folder + "/COM5").utf8_str()));
+
+    ChooseSource("COM5");
+    // A name beyond "COM4" is told once, when the user opens it.
+    EXPECT_EQ(std::vector<wxString>{"Only COM1- COM4 allowed in UNIX"}, Boxes());
+    EXPECT_TRUE(frame->gpsEnabled);
+    EXPECT_TRUE(frame->gps.portOpen);
+    const struct termios open = pty.SlaveSettings();
+    EXPECT_EQ(static_cast<speed_t>(B4800), cfgetispeed(&open));
+    EXPECT_EQ("COM5", Key("Com Port"));
+
+    for (int tick = 2; tick <= 15; ++tick) {
+        pty.Send(kGnRmc);
+        SettleIo();
+        Tick();
+    }
+    EXPECT_TRUE(frame->gps.fixValid);
+    EXPECT_NEAR(49.274167, frame->gps.fixLat, 1e-4);   // 49 deg 16.45' N
+    EXPECT_NEAR(-123.185333, frame->gps.fixLon, 1e-4); // 123 deg 11.12' W
+    EXPECT_EQ(15, viewTicks->count);
+    EXPECT_EQ(1u, Boxes().size());
+
+    // Switching off gives the device back as it was.
+    Command();
+    EXPECT_FALSE(frame->gps.serialPort->IsOpen());
+    EXPECT_EQ("NONE", Key("Com Port"));
+    const struct termios after = pty.SlaveSettings();
+    EXPECT_EQ(before.c_lflag, after.c_lflag);
+    EXPECT_EQ(before.c_cflag, after.c_cflag);
+    EXPECT_EQ(cfgetispeed(&before), cfgetispeed(&after));
+}
+
+TEST_F(GpsSource, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
+{
+    struct Case {
+        wxString port;
+        std::vector<wxString> boxes;
+    } cases[] = {
+        {"COM1", {"GPS Could not be opened"}}, // /dev/cua0 is not there
+        {"COM9", {"Only COM1- COM4 allowed in UNIX", "GPS Could not be opened"}},
+    };
+    for (const Case& c : cases) {
+        ChooseSource(c.port);
+        EXPECT_EQ(c.boxes, Boxes()) << c.port;
+        EXPECT_FALSE(frame->gpsEnabled) << c.port;
+        EXPECT_FALSE(CheckMark()) << c.port;
+        EXPECT_EQ(c.port, frame->gpsPort);
+        EXPECT_EQ(c.port, Key("Com Port"));
+        EXPECT_EQ(0, viewTicks->count) << "a failed open runs no tick";
+        guitest::ClearAsked();
+    }
+
+    // "COM9" stays chosen. The first tick of a cycle tries it again, quietly.
+    Tick();
+    EXPECT_FALSE(frame->gps.portOpen);
+    PtyPair pty;
+    ASSERT_EQ(0, symlink(pty.slaveName.c_str(), (folder + "/COM9").utf8_str()));
+    for (int tick = 2; tick <= 15; ++tick)
+        Tick();
+    EXPECT_FALSE(frame->gps.portOpen) << "tried again before the next cycle";
+    Tick();
+    EXPECT_TRUE(frame->gps.portOpen);
+    EXPECT_TRUE(Boxes().empty());
+    // Ticks 1-14 of each cycle reached the view, the 15th had no fix.
+    EXPECT_EQ(15, viewTicks->count);
+}
+
+} // namespace
