@@ -50,6 +50,8 @@ int WXTervaloView::dropDelayMs = 3000;
 namespace {
 
 constexpr int kBoatPoints = 4000;
+constexpr int kChartFontPixels = 12;
+constexpr int kSoundingFontPixels = 10;
 
 // The chart fonts: the layout was made for texts this many pixels high.
 wxFont ChartFontOfPixels(int pixels)
@@ -82,9 +84,9 @@ std::vector<std::string> Labels(const wxString* labels, int count)
 WXTervaloView::WXTervaloView()
 {
     wxBusyCursor busy;
-    chartFont = ChartFontOfPixels(12);
-    soundingFont = ChartFontOfPixels(10);
-    labelFont = ChartFontOfPixels(12);
+    chartFont = ChartFontOfPixels(kChartFontPixels);
+    soundingFont = ChartFontOfPixels(kSoundingFontPixels);
+    labelFont = ChartFontOfPixels(kChartFontPixels);
 
     darkGreenPen = new wxPen(wxColour(0, 50, 0), 1, wxPENSTYLE_SOLID);
     bluePen = new wxPen(wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID);
@@ -332,8 +334,14 @@ const wxBitmap& WXTervaloView::ScaledRaster(const chart::RasterBlit& blit)
                              ? raster
                              : raster.GetSubImage(wxRect(blit.srcX, blit.srcY, blit.srcW, blit.srcH));
     // Nearest-neighbour, so that raster pixels stay whole squares.
-    scaledRaster = wxBitmap(part.Scale(std::max(1, blit.dstW), std::max(1, blit.dstH),
-                                       wxIMAGE_QUALITY_NEAREST));
+    const wxBitmap fromImage(part.Scale(std::max(1, blit.dstW), std::max(1, blit.dstH), wxIMAGE_QUALITY_NEAREST));
+    // Copied once into a drawing surface: a bitmap made from an image would
+    // be converted again on every paint.
+    scaledRaster = wxBitmap(fromImage.GetWidth(), fromImage.GetHeight(), 24);
+    {
+        wxMemoryDC copy(scaledRaster);
+        copy.DrawBitmap(fromImage, 0, 0, false);
+    }
     scaledGeneration = rasterGeneration;
     scaledScale = scale;
     scaledValid = true;
@@ -369,10 +377,36 @@ bool WXTervaloView::MayShow(int x1, int y1, int x2, int y2) const
            top <= paintClip.GetBottom();
 }
 
+void WXTervaloView::DrawTextIfShown(wxDC* dc, const wxString& text, int x, int y)
+{
+    // A text runs right and down from its anchor; no glyph of the chart
+    // fonts is wider than twice or taller than three times their pixel height
+    // (asking the font for its size would measure a text each time).
+    const int h = kChartFontPixels;
+    if (MayShow(x, y, x + 2 * h * static_cast<int>(text.length()), y + 3 * h))
+        dc->DrawText(text, x, y);
+}
+
 void WXTervaloView::DrawLineIfShown(wxDC* dc, wxPoint a, wxPoint b)
 {
-    if (MayShow(a.x, a.y, b.x, b.y))
-        dc->DrawLine(a, b);
+    if (!MayShow(a.x, a.y, b.x, b.y))
+        return;
+    if (clipping) {
+        // The graticule's lines run thousands of pixels past the window and
+        // the stroke costs by its length. A horizontal or vertical line cut
+        // a few pixels outside the clip covers the same pixels inside it.
+        const int margin = 2;
+        if (a.x == b.x) {
+            const int top = paintClip.GetTop() - margin, bottom = paintClip.GetBottom() + margin;
+            a.y = std::clamp(a.y, top, bottom);
+            b.y = std::clamp(b.y, top, bottom);
+        } else if (a.y == b.y) {
+            const int left = paintClip.GetLeft() - margin, right = paintClip.GetRight() + margin;
+            a.x = std::clamp(a.x, left, right);
+            b.x = std::clamp(b.x, left, right);
+        }
+    }
+    dc->DrawLine(a, b);
 }
 
 // ---------------------------------------------------------------- slots
@@ -427,14 +461,14 @@ void WXTervaloView::DrawHeader(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int 
         for (int x : grid.meridianX)
             DrawLineIfShown(dc, wxPoint(x, -400), wxPoint(x, 2400));
         for (const chart::ChartText& t : grid.meridianLabels)
-            dc->DrawText(wxString::FromUTF8(t.text), t.x, t.y);
+            DrawTextIfShown(dc, wxString::FromUTF8(t.text), t.x, t.y);
     }
 
     // The current record's label, as the record box lists it.
     wxComboBox* combo = doc->gribCombo;
     if (!combo && chartFrame)
         combo = wxDynamicCast(chartFrame->FindWindow(ID_GRIB_COMBO), wxComboBox);
-    dc->DrawText(ComboItem(combo, doc->currentRecord), -320, y0 + 15);
+    DrawTextIfShown(dc, ComboItem(combo, doc->currentRecord), -320, y0 + 15);
 
     if (doc->plotPointCount > 0) {
         dc->SetPen(*darkGreenPen);
@@ -446,13 +480,123 @@ void WXTervaloView::DrawHeader(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int 
         }
     }
 
-    dc->DrawText(wxString::FromUTF8(chart::PositionText(doc->ownLat, doc->ownLon)), -180, y0 + 15);
+    DrawTextIfShown(dc, wxString::FromUTF8(chart::PositionText(doc->ownLat, doc->ownLon)), -180, y0 + 15);
     for (const chart::ChartText& t : chart::LatitudeLabels(doc->ownLat, scale, x0))
-        dc->DrawText(wxString::FromUTF8(t.text), t.x, t.y);
+        DrawTextIfShown(dc, wxString::FromUTF8(t.text), t.x, t.y);
+}
 
-    titleText = wxString::FromUTF8(chart::RecordTitle(doc->loaded, Labels(doc->vectorLabels, doc->vectorLabelCount),
-                                                      Labels(doc->bitmapLabels, doc->bitmapLabelCount),
-                                                      doc->currentRecord));
+WXTervaloView::BaseKey WXTervaloView::MakeBaseKey(WXTervaloDoc* doc, wxSize size, const VesselPlan& plan) const
+{
+    BaseKey key;
+    key.plan = plan;
+    key.loadCounter = doc->loadCounter;
+    key.showTrack = showTrack;
+    if (showTrack) {
+        const int count = std::clamp(doc->trackCount, 0, kMaxTrackPoints);
+        key.track.assign(doc->trackLat, doc->trackLat + count);
+        key.track.insert(key.track.end(), doc->trackLon, doc->trackLon + count);
+    }
+    key.size = size;
+    key.scale = scale;
+    key.centreLat = centreLat;
+    key.centreLon = centreLon;
+    key.ownLat = doc->ownLat;
+    key.ownLon = doc->ownLon;
+    key.rasterShown = (doc->showColourMap || doc->showContours) && scale > 0.99f;
+    key.rasterGeneration = key.rasterShown ? rasterGeneration : 0;
+    key.contours = doc->showContours;
+    key.soundings = showSoundings;
+    key.depthMap = depthMap;
+    wxComboBox* combo = doc->gribCombo;
+    if (!combo && chartFrame)
+        combo = wxDynamicCast(chartFrame->FindWindow(ID_GRIB_COMBO), wxComboBox);
+    key.recordLabel = ComboItem(combo, doc->currentRecord);
+    const int plotCount = std::clamp(doc->plotPointCount, 0, kMaxPlotPoints);
+    key.plotted.reserve(plotCount * 2);
+    for (int i = 0; i < plotCount; ++i) {
+        key.plotted.push_back(doc->plotPoints[i].lat);
+        key.plotted.push_back(doc->plotPoints[i].lon);
+    }
+    return key;
+}
+
+void WXTervaloView::DrawBaseLayers(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing, bool sheet)
+{
+    // 8. Sheet.
+    if (sheet)
+        dc->DrawRectangle(-2000, -2000, 4000, 4000);
+    dc->SetPen(wxPen(wxColour(0, 255, 0), 1, wxPENSTYLE_SOLID));
+
+    // 9. Colour map or depth map, with its contours.
+    if ((doc->showColourMap || doc->showContours) && scale > 0.99f)
+        DrawRaster(dc);
+
+    // 10-13. Graticule, record label, plotted lines, position.
+    DrawHeader(dc, doc, x0, y0, meridianSpacing);
+
+    // 15. Own vessel.
+    const wxPoint own = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
+    dc->SetPen(*bluePen);
+    if (MayShow(own.x - 15, own.y - 15, own.x + 15, own.y + 15))
+        dc->DrawEllipse(own.x - 15, own.y - 15, 30, 30);
+    DrawCross(dc, own, *bluePen);
+
+    // 16-17.
+    DrawCoastlines(dc);
+    DrawSoundings(dc);
+}
+
+WXTervaloView::VesselPlan WXTervaloView::PlanVesselLayers(WXTervaloDoc* doc)
+{
+    VesselPlan plan;
+    // 18. The dead-reckoned own position at the time of the current record.
+    if (doc->loaded && (doc->showVectors || doc->showColourMap || doc->showContours)) {
+        const WaveData* record = doc->showVectors ? doc->CurrentVectorRecord() : doc->CurrentBitmapRecord();
+        if (record && record->validTime.IsValid()) {
+            const wxDateTime due = record->validTime - doc->utcOffset;
+            const long long span = (due - wxDateTime::Now()).GetSeconds().GetValue();
+            plan.deadReckoned = chart::DeadReckonedPosition(doc->ownLat, doc->ownLon, doc->course, doc->speed, span,
+                                                            &plan.drLat, &plan.drLon);
+        }
+    }
+    // 19. The barbs' record and its v component. A record without its v
+    // component loses only its barbs: the track, the fleet, the AIS targets
+    // and the key are still drawn.
+    if (doc->loaded && doc->showVectors) {
+        const int u = doc->CurrentVectorIndex();
+        if (u >= 0) {
+            const int v = doc->gribFields.FindVSub(u);
+            if (v >= 0) {
+                plan.barbU = u;
+                plan.barbV = v;
+            }
+        }
+    }
+    return plan;
+}
+
+void WXTervaloView::DrawVesselLayers(wxDC* dc, WXTervaloDoc* doc, const VesselPlan& plan)
+{
+    // 18.
+    if (plan.deadReckoned) {
+        const wxPoint from = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
+        const wxPoint to = PosToXY(static_cast<float>(plan.drLat), static_cast<float>(plan.drLon));
+        dc->SetPen(*darkGreenPen);
+        DrawLineIfShown(dc, from, to);
+        DrawSmallCross(dc, to, *darkGreenPen);
+    }
+    // 19.
+    if (plan.barbU >= 0)
+        DrawWindBarbs(dc, plan.barbU, plan.barbV);
+    // 20. Track.
+    if (showTrack) {
+        dc->SetPen(*magentaPen);
+        const int count = std::clamp(doc->trackCount, 0, kMaxTrackPoints);
+        const std::vector<double> lat(doc->trackLat, doc->trackLat + count);
+        const std::vector<double> lon(doc->trackLon, doc->trackLon + count);
+        for (const chart::ChartLine& line : chart::TrackLines(Geom(), lat.data(), lon.data(), count))
+            DrawLineIfShown(dc, ToWx(line.a), ToWx(line.b));
+    }
 }
 
 void WXTervaloView::OnDraw(wxDC* dc)
@@ -481,6 +625,7 @@ void WXTervaloView::OnDraw(wxDC* dc)
     // 5.
     dc->SetFont(chartFont);
 
+    const VesselPlan plan = PlanVesselLayers(doc);
     const bool profile = left3d || right3d;
     wxSize size = dc->GetSize();
     int x0 = -(size.x / 2);
@@ -489,6 +634,7 @@ void WXTervaloView::OnDraw(wxDC* dc)
     if (profile) {
         // 6. The depth profile replaces the flat chart, in window coordinates.
         DrawDepthProfile(dc);
+        DrawVesselLayers(dc, doc, plan);
     } else {
         // 7. Origin in the middle; a printed page is fitted to 1280 x 1024.
         if (printing) {
@@ -510,69 +656,40 @@ void WXTervaloView::OnDraw(wxDC* dc)
             clipping = true;
         }
 
-        // 8. Sheet.
+        // 8-20. The chart up to the track comes from one bitmap while none
+        // of its inputs changed.
+        const BaseKey key = MakeBaseKey(doc, size, plan);
+        const bool sheet = !(animate && !doc->showVectors);
         dc->SetBackground(*wxWHITE_BRUSH);
-        if (!(animate && !doc->showVectors))
-            dc->DrawRectangle(-2000, -2000, 4000, 4000);
-        dc->SetPen(wxPen(wxColour(0, 255, 0), 1, wxPENSTYLE_SOLID));
-
-        // 9. Colour map or depth map, with its contours.
-        if ((doc->showColourMap || doc->showContours) && scale > 0.99f)
-            DrawRaster(dc);
-
-        // 10-14. Graticule, record label, plotted lines, position and title.
-        DrawHeader(dc, doc, x0, y0, meridianSpacing);
-
-        // 15. Own vessel.
-        const wxPoint own = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
-        dc->SetPen(*bluePen);
-        if (MayShow(own.x - 15, own.y - 15, own.x + 15, own.y + 15))
-            dc->DrawEllipse(own.x - 15, own.y - 15, 30, 30);
-        DrawCross(dc, own, *bluePen);
-
-        // 16-17.
-        DrawCoastlines(dc);
-        DrawSoundings(dc);
-    }
-
-    // 18. Dead-reckoned own position at the time of the current record.
-    if (doc->loaded && (doc->showVectors || doc->showColourMap || doc->showContours)) {
-        const WaveData* record = doc->showVectors ? doc->CurrentVectorRecord() : doc->CurrentBitmapRecord();
-        if (record && record->validTime.IsValid()) {
-            const wxDateTime due = record->validTime - doc->utcOffset;
-            const long long span = (due - wxDateTime::Now()).GetSeconds().GetValue();
-            double lat2 = 0, lon2 = 0;
-            if (chart::DeadReckonedPosition(doc->ownLat, doc->ownLon, doc->course, doc->speed, span, &lat2,
-                                            &lon2)) {
-                const wxPoint from = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
-                const wxPoint to = PosToXY(static_cast<float>(lat2), static_cast<float>(lon2));
-                dc->SetPen(*darkGreenPen);
-                DrawLineIfShown(dc, from, to);
-                DrawSmallCross(dc, to, *darkGreenPen);
+        if (printing || !sheet || size.x <= 0 || size.y <= 0) {
+            baseValid = false;
+            DrawBaseLayers(dc, doc, x0, y0, meridianSpacing, sheet);
+            DrawVesselLayers(dc, doc, plan);
+        } else {
+            if (!baseValid || !(key == baseKey)) {
+                // Drawn whole (the paint's clip may be a part of the window).
+                baseBitmap = wxBitmap(size.x, size.y, 24);
+                wxMemoryDC base(baseBitmap);
+                base.SetFont(chartFont);
+                base.SetDeviceOrigin(size.x / 2, size.y / 2);
+                const bool wasClipping = clipping;
+                clipping = false;
+                DrawBaseLayers(&base, doc, x0, y0, meridianSpacing, sheet);
+                DrawVesselLayers(&base, doc, plan);
+                clipping = wasClipping;
+                base.SelectObject(wxNullBitmap);
+                baseKey = key;
+                baseValid = true;
             }
+            dc->DrawBitmap(baseBitmap, x0, y0, false);
+            // The pen as the last of those layers leaves it.
+            dc->SetPen(showTrack ? *magentaPen : plan.deadReckoned ? *darkGreenPen : *bluePen);
         }
     }
 
-    // 19. Wind barbs. A record without its v component loses only its barbs:
-    // the track, the fleet, the AIS targets and the key are still drawn.
-    if (doc->loaded && doc->showVectors) {
-        const int u = doc->CurrentVectorIndex();
-        if (u >= 0) {
-            const int v = doc->gribFields.FindVSub(u);
-            if (v >= 0)
-                DrawWindBarbs(dc, u, v);
-        }
-    }
-
-    // 20. Track.
-    if (showTrack) {
-        dc->SetPen(*magentaPen);
-        const int count = std::clamp(doc->trackCount, 0, kMaxTrackPoints);
-        const std::vector<double> lat(doc->trackLat, doc->trackLat + count);
-        const std::vector<double> lon(doc->trackLon, doc->trackLon + count);
-        for (const chart::ChartLine& line : chart::TrackLines(Geom(), lat.data(), lon.data(), count))
-            DrawLineIfShown(dc, ToWx(line.a), ToWx(line.b));
-    }
+    titleText = wxString::FromUTF8(chart::RecordTitle(doc->loaded, Labels(doc->vectorLabels, doc->vectorLabelCount),
+                                                      Labels(doc->bitmapLabels, doc->bitmapLabelCount),
+                                                      doc->currentRecord));
 
     // 21.
     cogText = wxString::FromUTF8(chart::CogText(doc->course));

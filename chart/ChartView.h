@@ -169,7 +169,54 @@ private:
     WXTervaloDoc* Doc() const;
     void DrawHeader(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing);
     void DrawRaster(wxDC* dc);
+    // Drawing calls that skip what lies wholly outside the paint's clip.
     void DrawLineIfShown(wxDC* dc, wxPoint a, wxPoint b);
+    void DrawTextIfShown(wxDC* dc, const wxString& text, int x, int y);
+
+    // What the layers from the dead-reckoned position to the track draw.
+    struct VesselPlan {
+        bool deadReckoned = false;
+        double drLat = 0, drLon = 0;
+        int barbU = -1, barbV = -1; // the barbs' record and its v component
+        bool operator==(const VesselPlan& o) const
+        {
+            return deadReckoned == o.deadReckoned && drLat == o.drLat && drLon == o.drLon && barbU == o.barbU &&
+                   barbV == o.barbV;
+        }
+    };
+    VesselPlan PlanVesselLayers(WXTervaloDoc* doc);
+    void DrawVesselLayers(wxDC* dc, WXTervaloDoc* doc, const VesselPlan& plan);
+
+    // What the cached layers (sheet, raster, graticule, header texts, plotted
+    // lines, own vessel, coastlines, soundings, dead-reckoned position, barbs,
+    // track) were last drawn from. Every input of those layers belongs here.
+    struct BaseKey {
+        VesselPlan plan;
+        int loadCounter = 0;
+        bool showTrack = false;
+        std::vector<float> track;
+        wxSize size;
+        float scale = 0, centreLat = 0, centreLon = 0;
+        double ownLat = 0, ownLon = 0;
+        bool rasterShown = false;
+        unsigned rasterGeneration = 0;
+        bool contours = false, soundings = false, depthMap = false;
+        wxString recordLabel;
+        std::vector<double> plotted;
+        bool operator==(const BaseKey& o) const
+        {
+            return size == o.size && scale == o.scale && centreLat == o.centreLat && centreLon == o.centreLon &&
+                   ownLat == o.ownLat && ownLon == o.ownLon && rasterShown == o.rasterShown &&
+                   rasterGeneration == o.rasterGeneration && contours == o.contours && soundings == o.soundings &&
+                   depthMap == o.depthMap && recordLabel == o.recordLabel && plotted == o.plotted &&
+                   plan == o.plan && loadCounter == o.loadCounter && showTrack == o.showTrack && track == o.track;
+        }
+    };
+    BaseKey MakeBaseKey(WXTervaloDoc* doc, wxSize size, const VesselPlan& plan) const;
+    void DrawBaseLayers(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing, bool sheet);
+    wxBitmap baseBitmap;
+    BaseKey baseKey;
+    bool baseValid = false;
 
     // Scaled raster cache.
     wxBitmap scaledRaster;

@@ -322,6 +322,51 @@ TEST_F(ChartViewTest, RasterIsRebuiltForANewCentreAndScaledOncePerScale)
     EXPECT_TRUE(doc->rebuildMap);
 }
 
+TEST_F(ChartViewTest, RepaintShowsEveryChangeOfWhatItDraws)
+{
+    // Repaints reuse what was drawn while nothing changed; each change below
+    // must show on the next paint.
+    Load(doc, kMed);
+    view->showTrack = true;
+    doc->trackLat[0] = 36.5f;
+    doc->trackLon[0] = -9.0f;
+    doc->trackLat[1] = 36.5f;
+    doc->trackLon[1] = -7.0f;
+    doc->trackCount = 2;
+    EXPECT_TRUE(IsColour(Paint(view), kCx + 25, kCy - 12, kMagenta));
+    EXPECT_TRUE(IsColour(Paint(view), kCx + 25, kCy - 12, kMagenta));
+
+    // The points moved in place, the count unchanged: half a degree north.
+    doc->trackLat[0] = 37.0f;
+    doc->trackLat[1] = 37.0f;
+    wxImage img = Paint(view);
+    EXPECT_TRUE(IsColour(img, kCx + 25, kCy - 24, kMagenta));
+    EXPECT_TRUE(IsColour(img, kCx + 25, kCy - 12, kWhite));
+    // The track switched off.
+    view->showTrack = false;
+    EXPECT_TRUE(IsColour(Paint(view), kCx + 25, kCy - 24, kWhite));
+    // The own vessel a quarter degree north, within the same whole-degree
+    // centre: its cross moves 6 px up.
+    doc->ownLat = 36.25;
+    img = Paint(view);
+    EXPECT_TRUE(IsColour(img, kCx + 25, kCy - 6, kBlue));
+    EXPECT_TRUE(IsColour(img, kCx + 25, kCy, kGreen)); // the parallel 36 N again
+    // A plotted line (dark green) 1 degree south along 8.5 W, 9 px east.
+    doc->plotPoints[0].lat = 36;
+    doc->plotPoints[0].lon = -8.5;
+    doc->plotPoints[1].lat = 35;
+    doc->plotPoints[1].lon = -8.5;
+    doc->plotPointCount = 2;
+    EXPECT_TRUE(IsColour(Paint(view), kCx + 9, kCy + 20, kDarkGreen));
+    // The chart scale.
+    view->scale = 2.5f; // parallels 240 px apart
+    img = Paint(view);
+    EXPECT_TRUE(IsColour(img, kCx + 60, kCy + 240, kGreen));
+    EXPECT_TRUE(IsColour(img, kCx + 60, kCy + 120, kWhite));
+    view->scale = 5.0f;
+    doc->plotPointCount = 0;
+}
+
 TEST_F(ChartViewTest, ZoomCommandsSetTheScaleAndTheirChecks)
 {
     struct Case {

@@ -1,0 +1,119 @@
+// Times a repaint of the chart view on a memory DC, against a plain blit of a
+// bitmap of the same size measured in the same run.
+//
+// The document holds a 500 x 500 pressure field (0.1 degree, centred on the
+// own position) and shows it as a colour map; the first paint rebuilds the
+// raster, every later paint rebuilds nothing. Timed at scale 4 and scale 1:
+//  - repaint: OnDraw of the whole chart (sheet, raster, graticule, headers,
+//    own vessel, a 200-point track) when nothing is rebuilt;
+//  - the first paint at each scale (raster rebuilt or rescaled), for scale;
+//  - blit: DrawBitmap of a bitmap of the window's size onto the same DC.
+//   xvfb-run -a build-bench/bench/chart/chart_view_bench [width height]
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ChartView.h"
+#include "Document.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double BestSeconds(int repeats, F&& work)
+{
+    double best = 1e9;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void FillDocument(WXTervaloDoc& doc)
+{
+    auto field = std::make_unique<WaveData>();
+    field->ni = 500;
+    field->nj = 500;
+    field->la1 = 60;
+    field->la2 = 10.1;
+    field->lo1 = -25;
+    field->lo2 = 24.9;
+    field->dj = 0.1;
+    field->di = 0.1;
+    field->parameter = 2;
+    field->validTime = wxDateTime::Now() - wxTimeSpan::Hours(1);
+    for (int r = 0; r < 500; ++r)
+        for (int c = 0; c < 500; ++c)
+            field->data[r][c] = 100000 + 1500 * std::sin(r * 0.03) * std::cos(c * 0.02);
+    doc.gribFields.bitmapRecords.Add(*field);
+    doc.gribFields.bitmapCount = 1;
+    doc.gribFields.hasPressure = true;
+    doc.bitmapLabels[0] = "02-14 06:00";
+    doc.bitmapRecordIndex[0] = 0;
+    doc.bitmapLabelCount = 1;
+    doc.loaded = true;
+    doc.ownLat = 35;
+    doc.ownLon = 0;
+    doc.showColourMap = true;
+    doc.rebuildMap = true;
+    doc.trackCount = 200;
+    for (int i = 0; i < doc.trackCount; ++i) {
+        doc.trackLat[i] = 35 + i * 0.01f;
+        doc.trackLon[i] = i * 0.01f;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 1;
+    }
+    const int width = argc > 2 ? std::atoi(argv[1]) : 1024;
+    const int height = argc > 2 ? std::atoi(argv[2]) : 768;
+    {
+        auto* doc = new WXTervaloDoc;
+        FillDocument(*doc);
+        auto* view = new WXTervaloView;
+        view->SetDocument(doc);
+        view->showTrack = true;
+
+        wxBitmap target(width, height, 24);
+        wxMemoryDC dc(target);
+        wxBitmap picture(width, height, 24);
+        {
+            wxMemoryDC fill(picture);
+            fill.SetBackground(*wxBLUE_BRUSH);
+            fill.Clear();
+        }
+        const int repeats = 30;
+        const double blit = BestSeconds(repeats, [&] { dc.DrawBitmap(picture, 0, 0, false); });
+        std::printf("window %d x %d, plain blit %.3f ms\n", width, height, blit * 1e3);
+
+        for (float scale : {4.0f, 1.0f}) {
+            view->scale = scale;
+            const auto first = Clock::now();
+            view->OnDraw(&dc); // rebuilds what the scale needs
+            const double rebuilt = std::chrono::duration<double>(Clock::now() - first).count();
+            const double repaint = BestSeconds(repeats, [&] { view->OnDraw(&dc); });
+            std::printf("scale %g: repaint %.3f ms = %.2fx blit (first paint at this scale %.1f ms)\n", scale,
+                        repaint * 1e3, repaint / blit, rebuilt * 1e3);
+        }
+        dc.SelectObject(wxNullBitmap);
+        view->SetDocument(nullptr);
+        delete view;
+        delete doc;
+    }
+    wxEntryCleanup();
+    return 0;
+}
