@@ -17,6 +17,7 @@
 #include <wx/image.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace apptest;
 
@@ -365,6 +366,54 @@ TEST_F(ChartViewTest, RepaintShowsEveryChangeOfWhatItDraws)
     EXPECT_TRUE(IsColour(img, kCx + 60, kCy + 120, kWhite));
     view->scale = 5.0f;
     doc->plotPointCount = 0;
+}
+
+TEST(ChartViewMaking, PensFontsAndSettings)
+{
+    WXTervaloApp& app = StartedApp();
+    app.config->Write("AIS Active", "true"); // only the upper-case word counts
+    app.config->Write("FTPACTIVE", "TRUE");
+    app.config->Write("FTPID", "NONE");
+    auto view = std::make_unique<WXTervaloView>();
+    EXPECT_FALSE(view->aisActive);
+    EXPECT_EQ(view->scale, 5.0f);
+    EXPECT_TRUE(view->uploadActive);
+    const wxString id = app.config->Read("FTPID", "");
+    EXPECT_TRUE(id.EndsWith(".txt") && id.StartsWith(wxString::Format("%i", wxDateTime::Now().GetYear()))) << id;
+
+    struct PenCase {
+        const wxPen* pen;
+        wxColour colour;
+    } pens[] = {{view->darkGreenPen, wxColour(0, 50, 0)},   {view->bluePen, wxColour(0, 0, 255)},
+                {view->redPen, wxColour(255, 0, 0)},        {view->magentaPen, wxColour(255, 0, 255)},
+                {view->brownPen, wxColour(174, 87, 0)},     {view->greenPen, wxColour(0, 128, 0)}};
+    for (const PenCase& c : pens) {
+        EXPECT_EQ(c.pen->GetColour(), c.colour);
+        EXPECT_EQ(c.pen->GetWidth(), 1);
+        EXPECT_EQ(c.pen->GetStyle(), wxPENSTYLE_SOLID);
+    }
+    // The layout assumes texts 12 (soundings 10) pixels high; a 12-point
+    // font on this desktop would be 19.
+    wxBitmap bitmap(50, 50, 24);
+    wxMemoryDC dc(bitmap);
+    struct FontCase {
+        const wxFont* font;
+        int pixels;
+    } fonts[] = {{&view->chartFont, 12}, {&view->labelFont, 12}, {&view->soundingFont, 10}};
+    for (const FontCase& c : fonts) {
+        dc.SetFont(*c.font);
+        EXPECT_NEAR(dc.GetTextExtent("0123456789").GetHeight(), c.pixels, 1);
+    }
+    EXPECT_EQ(view->raster.GetWidth(), 1600);
+    EXPECT_EQ(view->raster.GetHeight(), 1200);
+    EXPECT_EQ(view->raster.GetRed(800, 600) + view->raster.GetGreen(0, 0) + view->raster.GetBlue(1599, 1199), 765);
+
+    app.config->Write("AIS Active", "TRUE");
+    view = std::make_unique<WXTervaloView>();
+    EXPECT_TRUE(view->aisActive);
+    EXPECT_EQ(view->scale, 0.5f);
+    app.config->Write("AIS Active", "FALSE");
+    app.config->Write("FTPACTIVE", "FALSE");
 }
 
 TEST_F(ChartViewTest, ZoomCommandsSetTheScaleAndTheirChecks)
