@@ -679,6 +679,9 @@ void WXTervaloView::OnDraw(wxDC* dc)
                 clipping = wasClipping;
                 base.SelectObject(wxNullBitmap);
                 baseKey = key;
+                // Contours drawn into the raster just now count as this raster.
+                if (baseKey.rasterShown)
+                    baseKey.rasterGeneration = rasterGeneration;
                 baseValid = true;
             }
             dc->DrawBitmap(baseBitmap, x0, y0, false);
