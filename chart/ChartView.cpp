@@ -522,26 +522,25 @@ WXTervaloView::BaseKey WXTervaloView::MakeBaseKey(WXTervaloDoc* doc, wxSize size
 
 void WXTervaloView::DrawBaseLayers(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing, bool sheet)
 {
-    // 8. Sheet.
+    // Sheet.
     if (sheet)
         dc->DrawRectangle(-2000, -2000, 4000, 4000);
     dc->SetPen(wxPen(wxColour(0, 255, 0), 1, wxPENSTYLE_SOLID));
 
-    // 9. Colour map or depth map, with its contours.
+    // Colour map or depth map, with its contours.
     if ((doc->showColourMap || doc->showContours) && scale > 0.99f)
         DrawRaster(dc);
 
-    // 10-13. Graticule, record label, plotted lines, position.
+    // Graticule, record label, plotted lines, position.
     DrawHeader(dc, doc, x0, y0, meridianSpacing);
 
-    // 15. Own vessel.
+    // Own vessel.
     const wxPoint own = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
     dc->SetPen(*bluePen);
     if (MayShow(own.x - 15, own.y - 15, own.x + 15, own.y + 15))
         dc->DrawEllipse(own.x - 15, own.y - 15, 30, 30);
     DrawCross(dc, own, *bluePen);
 
-    // 16-17.
     DrawCoastlines(dc);
     DrawSoundings(dc);
 }
@@ -549,7 +548,7 @@ void WXTervaloView::DrawBaseLayers(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, 
 WXTervaloView::VesselPlan WXTervaloView::PlanVesselLayers(WXTervaloDoc* doc)
 {
     VesselPlan plan;
-    // 18. The dead-reckoned own position at the time of the current record.
+    // The dead-reckoned own position at the time of the current record.
     if (doc->loaded && (doc->showVectors || doc->showColourMap || doc->showContours)) {
         const WaveData* record = doc->showVectors ? doc->CurrentVectorRecord() : doc->CurrentBitmapRecord();
         if (record && record->validTime.IsValid()) {
@@ -559,7 +558,7 @@ WXTervaloView::VesselPlan WXTervaloView::PlanVesselLayers(WXTervaloDoc* doc)
                                                             &plan.drLat, &plan.drLon);
         }
     }
-    // 19. The barbs' record and its v component. A record without its v
+    // The barbs' record and its v component. A record without its v
     // component loses only its barbs: the track, the fleet, the AIS targets
     // and the key are still drawn.
     if (doc->loaded && doc->showVectors) {
@@ -577,7 +576,7 @@ WXTervaloView::VesselPlan WXTervaloView::PlanVesselLayers(WXTervaloDoc* doc)
 
 void WXTervaloView::DrawVesselLayers(wxDC* dc, WXTervaloDoc* doc, const VesselPlan& plan)
 {
-    // 18.
+    // The dead-reckoned own position.
     if (plan.deadReckoned) {
         const wxPoint from = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
         const wxPoint to = PosToXY(static_cast<float>(plan.drLat), static_cast<float>(plan.drLon));
@@ -585,10 +584,10 @@ void WXTervaloView::DrawVesselLayers(wxDC* dc, WXTervaloDoc* doc, const VesselPl
         DrawLineIfShown(dc, from, to);
         DrawSmallCross(dc, to, *darkGreenPen);
     }
-    // 19.
+    // The wind barbs.
     if (plan.barbU >= 0)
         DrawWindBarbs(dc, plan.barbU, plan.barbV);
-    // 20. Track.
+    // The recorded track.
     if (showTrack) {
         dc->SetPen(*magentaPen);
         const int count = std::clamp(doc->trackCount, 0, kMaxTrackPoints);
@@ -605,24 +604,26 @@ void WXTervaloView::OnDraw(wxDC* dc)
     if (!dc || !doc)
         return;
 
-    // 1. Title; the first drag after a paint is not taken.
-    if (chartFrame)
-        chartFrame->SetTitle(wxString::FromUTF8(chart::WindowTitle(doc->gribFile.utf8_string())));
+    // Title; the first drag after a paint is not taken.
+    if (chartFrame) {
+        const wxString title = wxString::FromUTF8(chart::WindowTitle(doc->gribFile.utf8_string()));
+        if (chartFrame->GetTitle() != title)
+            chartFrame->SetTitle(title);
+    }
     skipDrag = true;
 
-    // 2. The record box is filled by the document when it loads; the label is
+    // The record box is filled by the document when it loads; the label is
     // read from it below only when the item exists.
 
-    // 3. Centre.
+    // Centre.
     const chart::ChartGeom centre = chart::ChartCentre(doc->ownLat, doc->ownLon, scale);
     centreLat = centre.centreLat;
     centreLon = centre.centreLon;
     const int meridianSpacing = chart::MeridianSpacing(doc->ownLat);
 
-    // 4. Raster.
+    // Raster.
     RebuildRasterIfNeeded(doc);
 
-    // 5.
     dc->SetFont(chartFont);
 
     const VesselPlan plan = PlanVesselLayers(doc);
@@ -632,11 +633,11 @@ void WXTervaloView::OnDraw(wxDC* dc)
     int y0 = -(size.y / 2);
     clipping = false;
     if (profile) {
-        // 6. The depth profile replaces the flat chart, in window coordinates.
+        // The depth profile replaces the flat chart, in window coordinates.
         DrawDepthProfile(dc);
         DrawVesselLayers(dc, doc, plan);
     } else {
-        // 7. Origin in the middle; a printed page is fitted to 1280 x 1024.
+        // Origin in the middle; a printed page is fitted to 1280 x 1024.
         if (printing) {
             const int longest = std::max(size.x, size.y);
             if (longest > 0) {
@@ -656,7 +657,7 @@ void WXTervaloView::OnDraw(wxDC* dc)
             clipping = true;
         }
 
-        // 8-20. The chart up to the track comes from one bitmap while none
+        // The chart up to the track comes from one bitmap while none
         // of its inputs changed.
         const BaseKey key = MakeBaseKey(doc, size, plan);
         const bool sheet = !(animate && !doc->showVectors);
@@ -694,17 +695,16 @@ void WXTervaloView::OnDraw(wxDC* dc)
                                                       Labels(doc->bitmapLabels, doc->bitmapLabelCount),
                                                       doc->currentRecord));
 
-    // 21.
     cogText = wxString::FromUTF8(chart::CogText(doc->course));
     sogText = wxString::FromUTF8(chart::SogText(doc->speed));
 
-    // 22-23.
+    // The fleet and the AIS targets.
     if (doc->showYotreps)
         DrawFleet(dc);
     if (aisActive)
         DrawAisTargets(dc);
 
-    // 24. The key, in window coordinates.
+    // The key, in window coordinates.
     clipping = false;
     dc->SetDeviceOrigin(0, 0);
     DrawKey();

@@ -111,8 +111,8 @@ public:
 
     wxDocChildFrame* chartFrame = nullptr; // the chart window showing this view
     MyCanvas* canvas = nullptr;            // owned by chartFrame; null once closed
-    bool showVesselTracks = true;          // 10064
-    bool showPositionHistory = false;      // 10063
+    bool showVesselTracks = true;          // command 10064
+    bool showPositionHistory = false;      // command 10063
     wxPen* darkGreenPen = nullptr;         // (0, 50, 0)
     wxPen* bluePen = nullptr;              // (0, 0, 255)
     wxPen* redPen = nullptr;               // (255, 0, 0)
@@ -140,7 +140,7 @@ public:
     int tickCount = 0;                     // one-second ticks of the view
     bool depthMap = false;
     bool printing = false;
-    bool showTrack = false;                // 10036
+    bool showTrack = false;                // command 10036
     bool heightMap = false;                // the map shows a 500 hPa height
     wxString fieldText;
     bool dragging = false;
