@@ -16,7 +16,6 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
-#include <cmath>
 #include <memory>
 
 using namespace apptest;
@@ -76,32 +75,11 @@ wxImage Paint(WXTervaloView* view, const wxRect* clip = nullptr)
     return bitmap.ConvertToImage();
 }
 
-// Loads a file through the document's own loading; until that takes files,
-// the fields are read and labelled by hand (one label per record, the centre
-// on the whole-degree middle of the first record).
+// Loads a file as the open command does.
 void Load(WXTervaloDoc* doc, const wxString& path)
 {
-    if (doc->OpenGrib(path))
-        return;
-    ASSERT_EQ(doc->gribFields.OpenFile(path), 1);
-    doc->gribFields.UnpackWaveData();
-    CWindComponent& f = doc->gribFields;
-    doc->vectorLabelCount = std::min(f.vectorCount, kMaxRecordLabels);
-    for (int i = 0; i < doc->vectorLabelCount; ++i) {
-        doc->vectorRecordIndex[i] = i;
-        doc->vectorLabels[i] = f.vectorRecords[i].validTime.Format("%m-%d %H:%M");
-    }
-    doc->bitmapLabelCount = std::min(f.bitmapCount, kMaxRecordLabels);
-    for (int i = 0; i < doc->bitmapLabelCount; ++i) {
-        doc->bitmapRecordIndex[i] = i;
-        doc->bitmapLabels[i] = f.bitmapRecords[i].validTime.Format("%m-%d %H:%M");
-    }
-    const WaveData& first = f.vectorCount > 0 ? f.vectorRecords[0] : f.bitmapRecords[0];
-    doc->ownLat = std::trunc((first.la1 + first.la2) / 2);
-    doc->ownLon = std::trunc((first.lo1 + first.lo2) / 2);
-    doc->gribFile = path;
-    doc->currentRecord = 0;
-    doc->loaded = true;
+    ASSERT_TRUE(doc->OpenGrib(path)) << path;
+    ASSERT_TRUE(doc->loaded);
 }
 
 class ChartViewTest : public ::testing::Test {
@@ -465,9 +443,9 @@ TEST_F(ChartViewTest, DroppedFileOpensInItsWindow)
     auto* files = new wxString[1]{kMed}; // the event deletes them
     wxDropFilesEvent drop(wxEVT_DROP_FILES, 1, files);
     view->canvas->GetEventHandler()->ProcessEvent(drop);
-    if (!doc->loaded)
-        GTEST_SKIP() << "the document does not load GRIB files yet";
+    EXPECT_TRUE(doc->loaded);
     EXPECT_EQ(doc->gribFile, kMed);
+    EXPECT_EQ(doc->ownLat, 36);
 }
 
 TEST_F(ChartViewTest, FileNamedOnTheCommandLineOpensInTheNewWindow)
@@ -475,8 +453,7 @@ TEST_F(ChartViewTest, FileNamedOnTheCommandLineOpensInTheNewWindow)
     StartedApp().pendingFile = kMed;
     view->OnUpdate(nullptr);
     EXPECT_TRUE(StartedApp().pendingFile.empty());
-    if (!doc->loaded)
-        GTEST_SKIP() << "the document does not load GRIB files yet";
+    EXPECT_TRUE(doc->loaded);
     EXPECT_EQ(doc->gribFile, kMed);
 }
 
