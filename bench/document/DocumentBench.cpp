@@ -1,0 +1,124 @@
+// Time from OpenGrib to the filled record combo box, for a plain file and its
+// bzip2 twin, against the bare field load (open, decode and file every
+// message, sort) of the same file in the same run; for the twin the baseline
+// also expands the file.
+#include "App.h"
+#include "BZip.h"
+#include "CommandIds.h"
+#include "Document.h"
+#include "Settings.h"
+#include "WindComponent.h"
+
+#include <wx/combobox.h>
+#include <wx/filefn.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+class BenchView : public wxView {
+public:
+    void OnDraw(wxDC*) override {}
+};
+
+using Clock = std::chrono::steady_clock;
+
+bool BareLoad(CWindComponent& fields, const wxString& path)
+{
+    fields.vectorCount = fields.bitmapCount = fields.extraCount = 0;
+    if (fields.OpenFile(path) != 1)
+        return false;
+    const int filed = fields.UnpackWaveData();
+    SortByValidTime(fields.vectorRecords);
+    SortByValidTime(fields.bitmapRecords);
+    SortByValidTime(fields.extraRecords);
+    fields.CloseFile();
+    return filed == 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Every record has room for 500 x 500 values (2 MB). Left to itself the
+    // allocator switches between mapping such blocks afresh (page faults on
+    // every load) and reusing them, depending on what ran before, which
+    // swamps the times compared here; keep them on the heap for all runs.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "document_bench: no display (run under xvfb-run)\n");
+        return 1;
+    }
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const wxString plain = argc > 2 ? wxString(argv[2])
+                                    : wxString(ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb");
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
+    auto* combo = new wxComboBox(frame, ID_GRIB_COMBO, "", wxDefaultPosition, wxSize(140, -1), 0, nullptr,
+                                 wxCB_DROPDOWN);
+    auto* doc = new WXTervaloDoc;
+    auto* view = new BenchView;
+    view->SetFrame(frame);
+    view->SetDocument(doc);
+
+    CWindComponent fields;
+    const wxString work = WorkFolder() + "bench.grb";
+    // The four loads take turns in every round, so that neither the order
+    // nor the allocator's state favours one of them; the best of each counts.
+    struct Timed {
+        wxString file;
+        bool bz2;
+        double document = 1e300, bare = 1e300;
+        unsigned items = 0;
+        bool ok = true;
+    };
+    std::vector<Timed> timed;
+    for (const wxString& file : {plain, plain + ".bz2"})
+        if (wxFileExists(file)) // a file without a twin: the load would ask about it
+            timed.push_back({file, file.EndsWith(".bz2")});
+    auto time = [](const std::function<void()>& run) {
+        const auto start = Clock::now();
+        run();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (int round = 0; Clock::now() < end || round < 3; ++round) {
+        for (Timed& t : timed) {
+            t.document = std::min(t.document, time([&] { t.ok = doc->OpenGrib(t.file) && t.ok; }));
+            t.items = combo->GetCount();
+            t.bare = std::min(t.bare, time([&] {
+                if (t.bz2) {
+                    CBZip bzip;
+                    t.ok = bzip.Decompress(t.file, work) == 1 && t.ok;
+                }
+                t.ok = BareLoad(fields, t.bz2 ? work : t.file) && t.ok;
+            }));
+        }
+    }
+    int status = 0;
+    for (const Timed& t : timed) {
+        if (!t.ok || t.items == 0) {
+            std::fprintf(stderr, "document_bench: %s did not load\n", static_cast<const char*>(t.file.utf8_str()));
+            status = 1;
+            continue;
+        }
+        std::printf("%s\n  OpenGrib to filled combo box: %.2f ms (%u items)\n"
+                    "  bare field load%s: %.2f ms\n  ratio document / bare: %.2f\n",
+                    static_cast<const char*>(t.file.AfterLast('/').utf8_str()), t.document, t.items,
+                    t.bz2 ? " with expansion" : "", t.bare, t.document / t.bare);
+    }
+    wxRemoveFile(work);
+    delete view; // the document goes with its last view
+    frame->Destroy();
+    wxEntryCleanup();
+    return status;
+}
