@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 using namespace apptest;
 
 namespace {
@@ -205,6 +207,8 @@ TEST_F(DocumentTest, FilesWithoutGribDataAreBadData)
         EXPECT_EQ(combo->GetCount(), 0u);
         EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
         EXPECT_FALSE(Enabled(ID_NEXT_RECORD));
+        EXPECT_EQ(std::count(std::begin(doc->vectorRecordIndex), std::end(doc->vectorRecordIndex), 0),
+                  kMaxRecordLabels); // no index of the earlier file is left behind
     }
     // The program goes on: the next good file loads.
     EXPECT_TRUE(doc->OpenGrib(kTasmanWind));
@@ -366,6 +370,45 @@ TEST_F(DocumentTest, DateLineCentres)
     ASSERT_TRUE(doc->OpenGrib(kAppFixtures + "global_from_180w.grb"));
     EXPECT_EQ(doc->gribFields.bitmapRecords[0].lo2, 177.5);
     EXPECT_EQ(doc->ownLon, 0);
+}
+
+TEST_F(DocumentTest, ReaderNoticesAreShownAsMessageBoxes)
+{
+    ASSERT_TRUE(doc->OpenGrib(kGribFixtures + "fields_wide_600x300.grb"));
+    ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
+    EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Message");
+    EXPECT_EQ(guitest::AskedDialogs()[0].message,
+              "More than 500x500 grid points. Only the first 500x500 will be displayed");
+}
+
+TEST_F(DocumentTest, NewDocumentTakesStoredValuesWithinRangeAndTheTrack)
+{
+    WXTervaloApp& app = StartedApp();
+    const wxString folder = wxGetCwd();
+    const wxString trackFolder = guitest::TestHome() + "/track";
+    wxMkdir(trackFolder);
+    ASSERT_TRUE(wxCopyFile(kAppFixtures + "route_crlf.txt", trackFolder + "/route.txt"));
+    app.config->Write("LAT", "85");
+    app.config->Write("LON", "-122.5");
+    app.config->Write("Speed", "250");
+    app.config->Write("Course", "360");
+    wxSetWorkingDirectory(trackFolder);
+    WXTervaloDoc* second = NewChart();
+    wxSetWorkingDirectory(folder);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->ownLat, 0);
+    EXPECT_EQ(second->ownLon, -122.5);
+    EXPECT_EQ(second->speed, 0);
+    EXPECT_EQ(second->course, 360);
+    EXPECT_EQ(second->trackCount, 3);
+    EXPECT_NEAR(second->trackLat[1], -10.5, 1e-5);
+    EXPECT_NEAR(second->trackLon[1], -20.25, 1e-5);
+    EXPECT_EQ(second->trackLat[3], 0);
+    EXPECT_TRUE(second->ptrMode);
+    EXPECT_FALSE(second->loaded);
+    for (const char* key : {"LAT", "LON", "Speed", "Course"})
+        app.config->DeleteEntry(key);
+    CloseChart(second);
 }
 
 TEST_F(DocumentTest, ToolsPositionAndRecentFiles)
