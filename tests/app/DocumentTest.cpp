@@ -132,8 +132,9 @@ TEST_F(DocumentTest, RealFilesAndTheirBzip2TwinsGiveTheSameRecords)
         EXPECT_EQ(doc->vectorLabelCount, c.vectorLabels);
         EXPECT_EQ(doc->showVectors, c.vectors);
         EXPECT_EQ(doc->showColourMap, c.colourMap);
-        if (c.colourMap)
+        if (c.colourMap) {
             EXPECT_TRUE(doc->showContours);
+        }
         EXPECT_EQ(doc->currentRecord, 0);
         EXPECT_EQ(combo->GetSelection(), 0);
         // A fresh load lists one item for each step of the longer label list.
