@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <new>
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -91,8 +92,48 @@ bool CSMTPSocket::Connect(const wxString& host, int port)
     wxIPV4address address;
     if (!address.Hostname(host) || !address.Service(static_cast<unsigned short>(port)))
         return false;
-    open = socket.Connect(address, true);
+    open = xConnect(address, socket.GetTimeout());
     return open;
+}
+
+bool CSMTPSocket::xConnect(wxIPV4address& address, long timeoutSeconds)
+{
+    // Start the connect without waiting, then wait for it here in slices so
+    // that the wait hook keeps the program responsive while a host that
+    // drops the attempts is tried until the time-out. A blocking socket
+    // would sit in the system's connect for minutes whatever its time-out,
+    // so the connect runs on a fresh framework socket without
+    // wxSOCKET_BLOCK, which gets the flag back once connected.
+    const wxSocketFlags flags = socket.GetFlags();
+    RenewSocket(flags & ~wxSOCKET_BLOCK);
+    bool connected = socket.Connect(address, false);
+    const wxLongLong deadline = NowMs() + timeoutSeconds * 1000;
+    while (!connected && NowMs() < deadline)
+    {
+        if (socket.WaitOnConnect(0, kSliceMs))
+        {
+            connected = socket.IsConnected();
+            break;  // established, refused or failed
+        }
+        if (waitHook)
+            waitHook();
+    }
+    if (connected)
+        socket.SetFlags(flags);
+    else
+        RenewSocket(flags);  // drops the failed attempt
+    return connected;
+}
+
+void CSMTPSocket::RenewSocket(wxSocketFlags flags)
+{
+    // The framework cannot change the blocking flag of a socket whose
+    // attempt has failed, so the member is made anew in place (callers keep
+    // referring to it); the time-out carries over.
+    const long timeout = socket.GetTimeout();
+    socket.~wxSocketClient();
+    new (&socket) wxSocketClient(flags);
+    socket.SetTimeout(timeout);
 }
 
 bool CSMTPSocket::IsConnected() const

@@ -37,8 +37,8 @@ public:
     // Connects to host (name or dotted IPv4 address) and port, dropping any
     // earlier connection. False for an empty host, a port outside 1..65535,
     // a name that does not resolve, a refused connection or the socket's
-    // time-out. Blocks without running the wait hook (name look-up and
-    // connect cannot be sliced).
+    // time-out. The name look-up blocks; the connect itself is waited for in
+    // slices with the wait hook running.
     bool Connect(const wxString& host, int port);
 
     // Writes the first `length` bytes of the UTF-8 form of `text` (the whole
@@ -99,6 +99,10 @@ public:
 
 private:
     struct TlsState;
+    // Connects to a resolved address, giving up after timeoutSeconds.
+    bool xConnect(wxIPV4address& address, long timeoutSeconds);
+    // Replaces the framework socket by a new one with these flags.
+    void RenewSocket(wxSocketFlags flags);
     bool WaitFor(bool forWrite, long milliseconds);
     bool SendPlain(const char* data, std::size_t length);
 
