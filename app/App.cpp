@@ -4,8 +4,10 @@
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
+#include "MailGuiHooks.h"
 #include "MainFrame.h"
 #include "MenuBar.h"
+#include "NavMessage.h"
 #include "Settings.h"
 #include "TimeZoneDialog.h"
 #include "WindComponent.h"
@@ -92,6 +94,12 @@ bool WXTervaloApp::OnInit()
     // our back and write it at exit.
     wxConfigBase::DontCreateOnDemand();
     config = new AppConfig();
+    // The receivers read their keys through the global configuration.
+    wxConfigBase::Set(config);
+    // Mail and receiver messages come as boxes; socket waits keep the
+    // windows alive.
+    InstallMailGuiHooks();
+    SetNavMessageHandler([](const wxString& text) { wxMessageBox(text, "Message", wxOK | wxCENTRE); });
 
     // File types are tied to the program by the desktop entry on Linux, so
     // there is no registration to do here.
@@ -208,6 +216,7 @@ void WXTervaloApp::SaveSettingsForStop()
             files.Add(docManager->GetHistoryFile(i));
         WriteHistoryKeys(*config, files);
     }
+    wxConfigBase::Set(nullptr); // no dangling global; wx must not delete it again
     delete config; // writes the file
     config = nullptr;
 }

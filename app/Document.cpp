@@ -1,4 +1,5 @@
 #include "Document.h"
+#include "GribRequestCommand.h"
 
 #include <algorithm>
 
@@ -444,7 +445,10 @@ void WXTervaloDoc::OnUpdatePlotBitmap(wxUpdateUIEvent& event)
     event.Enable(loaded);
 }
 
-void WXTervaloDoc::OnPlotRequestgribfile(wxCommandEvent&) {}
+void WXTervaloDoc::OnPlotRequestgribfile(wxCommandEvent&)
+{
+    RequestGribForDocument(*this);
+}
 
 void WXTervaloDoc::OnUpdateStack(wxUpdateUIEvent& event)
 {
