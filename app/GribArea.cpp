@@ -21,6 +21,10 @@ void DateLineFix(double& lo1, double& lo2)
     // cross the date line, so such a pair is never changed here.
     if (lo1 > 90 && lo2 < -90)
         lo1 -= 360;
+    // A grid across Greenwich written in 0 .. 360 degrees (358 .. 6) starts
+    // west of it.
+    if (lo1 > 180 && lo1 > lo2)
+        lo1 -= 360;
 }
 
 ChartCentre GridCentre(double la1, double lo1, double la2, double lo2)

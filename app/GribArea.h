@@ -10,7 +10,8 @@ int WholeDegreeMidpoint(double a, double b);
 
 // A grid stored west to east that crosses the date line has lo1 > lo2
 // (170 .. -170). Its western edge is moved by -360 so the two corners
-// increase (-190 .. -170). Every other grid is left alone, in particular a
+// increase (-190 .. -170); so is one across Greenwich written from above 180
+// (358 .. 6 becomes -2 .. 6). Every other grid is left alone, in particular a
 // wide one such as -180 .. 179.5, which lies within -180 .. 180 already.
 void DateLineFix(double& lo1, double& lo2);
 

@@ -38,6 +38,8 @@ TEST(GribArea, OnlyAGridCrossingTheDateLineIsMoved)
         {-170, 170, -170, 170, 0},       // wide but not crossing
         {100, 150, 100, 150, 125},
         {-100, -95, -100, -95, -98},
+        {358, 6, -2, 6, 2},              // across Greenwich, written from 358 E
+        {0, 357.5, 0, 357.5, 179},       // global 0 .. 357.5 stays as it is
     };
     for (const Case& c : cases) {
         double lo1 = c.lo1, lo2 = c.lo2;
