@@ -180,7 +180,9 @@ TEST(ChartWindow, ToolbarStatusBarAndMenusFollowTheAisSwitch)
         wxStatusBar* status = frame->GetStatusBar();
         ASSERT_NE(status, nullptr);
         EXPECT_EQ(status->GetFieldsCount(), 4);
-        EXPECT_EQ(status->GetStatusText(1), "Ready");
+        // "Ready" as built; once the chart has painted, the record title.
+        const wxString field1 = status->GetStatusText(1);
+        EXPECT_TRUE(field1 == "Ready" || field1 == "NO GRIB LOADED") << field1;
         EXPECT_EQ(status->GetStatusWidth(0), -3);
         EXPECT_EQ(status->GetStatusWidth(3), -1);
         CloseChart(doc);

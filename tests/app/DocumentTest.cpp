@@ -438,13 +438,14 @@ TEST_F(DocumentTest, ToolsPositionAndRecentFiles)
     EXPECT_EQ(guitest::AskedDialogs()[0].message, "Lat:-33 -30.0 Lon 151 15.0 ");
 
     // A recent file opens into this document.
+    ASSERT_TRUE(doc->OpenGrib(kPressure));
     ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
     wxDocManager* manager = StartedApp().docManager;
     int entry = -1;
     for (size_t i = 0; i < manager->GetHistoryFilesCount(); ++i)
         if (manager->GetHistoryFile(i) == kPressure)
             entry = static_cast<int>(i);
-    ASSERT_GE(entry, 0) << "loaded by an earlier test";
+    ASSERT_GE(entry, 0);
     Command(wxID_FILE1 + entry);
     EXPECT_EQ(doc->gribFile, kPressure);
     EXPECT_EQ(doc->GetFilename(), kPressure);

@@ -142,6 +142,10 @@ TEST(Tick, ReachesTheFrameThenTheCurrentView)
     EventCounter firstTick(ViewOf(first), wxEVT_UPDATE_UI, ID_VIEW_TICK);
     EventCounter secondTick(ViewOf(second), wxEVT_UPDATE_UI, ID_VIEW_TICK);
 
+    // Real ticks may have run before: start the 15-tick cycle afresh, so
+    // none of these three is the cycle's decoding tick (which passes the
+    // view tick only with a valid fix).
+    main->gpsTick = 0;
     for (int i = 0; i < 3; ++i) {
         // A chart window event in between must not make the tick vanish.
         MakeCurrent(second);

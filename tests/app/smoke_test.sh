@@ -2,10 +2,11 @@
 # Starts the built program as a user would, with options and a file, under
 # the X server of the test run and a temporary HOME; closes its chart window
 # and checks the exit status and the settings file it wrote.
-# Usage: smoke_test.sh <isovane> <close_windows>
+# Usage: smoke_test.sh <isovane> <close_windows> <a GRIB file>
 set -u
 program=$1
 closer=$2
+grib=$3
 home=$(mktemp -d /tmp/isovane-smoke-XXXXXX)
 trap 'rm -rf "$home"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$home/stderr" ] && cat "$home/stderr"; exit 1; }
@@ -14,7 +15,7 @@ fail() { echo "FAIL: $*"; [ -f "$home/stderr" ] && cat "$home/stderr"; exit 1; }
 printf 'UTCCHeck=TRUE\nSMTPpass=old secret\nmru1=/data/$HOME/one.grb\n' > "$home/.KESTA1"
 chmod 644 "$home/.KESTA1"
 mkdir "$home/work"
-: > "$home/work/wind.grb"
+cp "$grib" "$home/work/wind.grb" || fail "no GRIB file to open"
 
 cd "$home/work" || fail "no work folder"
 HOME="$home" "$program" -s smtp.example.org -p 587 -e skipper@example.org "$home/work/wind.grb" \
@@ -34,7 +35,7 @@ status=$?
 
 settings="$home/.KESTA1"
 for line in 'SMTP=smtp.example.org' 'SMTPPOrt=587' 'EMAIL=skipper@example.org' \
-            'UTCCHeck=TRUE' 'mru1=/data/$HOME/one.grb'; do
+            'UTCCHeck=TRUE' "mru1=$home/work/wind.grb" 'mru2=/data/$HOME/one.grb'; do
     grep -qxF "$line" "$settings" || fail "missing '$line' in: $(cat "$settings")"
 done
 grep -q '^WD=/.*/$' "$settings" || fail "no resource folder under WD"
