@@ -14,6 +14,12 @@ constexpr int kMaxVectorRecords = 100;
 // Values outside (-kRangeLimit, kRangeLimit) never enter the value range.
 constexpr int kRangeLimit = 20000;
 constexpr double kMetresPerSecondToKnots = 3600.0 / 1852.0;
+// The value of a masked grid point, and the magnitude from which a value
+// counts as masked.
+constexpr double kMasked = 1.0e30;
+constexpr double kMaskedFrom = 1.0e29;
+
+bool IsMasked(double v) { return !(std::fabs(v) < kMaskedFrom); }
 
 GribNotice& CurrentNotice()
 {
@@ -98,6 +104,12 @@ bool FieldValueAt(const WaveData& w, double lat, double lon, bool raiseLowEdges,
     const int ny = fy < 0 ? iy - 1 : iy + 1;
     const double colNeighbour = nx >= 0 && nx < cols ? w.data[iy][nx] : node;
     const double rowNeighbour = ny >= 0 && ny < rows ? w.data[ny][ix] : node;
+    // A masked node, or a masked neighbour that takes part, makes the value
+    // masked: a small share of 1.0e30 would otherwise pass for a real value.
+    if (IsMasked(node) || (fx != 0 && IsMasked(colNeighbour)) || (fy != 0 && IsMasked(rowNeighbour))) {
+        *value = kMasked;
+        return true;
+    }
     *value = node + (colNeighbour - node) * std::fabs(fx) + (rowNeighbour - node) * std::fabs(fy);
     return true;
 }

@@ -426,9 +426,11 @@ TEST(WindComponent, MaskedAndEdgeValuesOfTheValueQueries)
         for (int col = 0; col < 500; ++col)
             w->data[r][col] = 10;
     w->data[1][2] = 1.0e30;
-    EXPECT_NEAR(1.0e30 * 0.2, c->Pressure(*w, -0.1, -179.4), 1e27);  // masked neighbour: huge
-    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.4));                   // ...never truncated to int
-    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.0));                   // masked node
+    EXPECT_EQ(1.0e30, c->Pressure(*w, -0.1, -179.4));   // a masked neighbour with a share
+    EXPECT_EQ(1.0e30, c->Pressure(*w, -0.1, -179.48));  // ...however small
+    EXPECT_NEAR(10.0, c->Pressure(*w, -0.1, -179.5), 1e-9);  // on the node: no share
+    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.4));      // never truncated to int
+    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.0));      // masked node
     EXPECT_EQ(0.0, c->Pressure(*w, -49.9, 0.0));                     // nearest row 499
     EXPECT_EQ(0.0, c->Pressure(*w, -10.0, 69.4));                    // nearest column 499
     EXPECT_NEAR(10.0, c->Pressure(*w, -49.8, 69.0), 1e-9);
