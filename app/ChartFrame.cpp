@@ -25,6 +25,11 @@ ChartFrame::~ChartFrame()
     historyMenu = nullptr;
     if (app.childMenuBar == GetMenuBar())
         app.childMenuBar = nullptr;
+    // The main frame remembers the combo box of the newest chart window; it
+    // goes with this window.
+    WXTervaloFrame* main = app.GetMainFrame();
+    if (main && main->gribCombo && IsDescendant(main->gribCombo))
+        main->gribCombo = nullptr;
 }
 
 bool ChartFrame::TryBefore(wxEvent& event)

@@ -186,6 +186,7 @@ TEST(ChartWindow, ToolbarStatusBarAndMenusFollowTheAisSwitch)
         EXPECT_EQ(status->GetStatusWidth(0), -3);
         EXPECT_EQ(status->GetStatusWidth(3), -1);
         CloseChart(doc);
+        EXPECT_EQ(app.GetMainFrame()->gribCombo, nullptr);  // not left pointing into the closed window
     }
     app.useAis = "TRUE";
 }
