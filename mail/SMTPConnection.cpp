@@ -167,9 +167,7 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
     unresponsive = false;
     lastCommandResponse.clear();
     lastReplyCode = 0;
-    const std::size_t userBytes = user.utf8_str().length();
-    const std::size_t passBytes = pass.utf8_str().length();
-    if (userBytes > kMaxCredentialLength || passBytes > kMaxCredentialLength
+    if (user.length() > kMaxCredentialLength || pass.length() > kMaxCredentialLength
         || user.find('\0') != wxString::npos || pass.find('\0') != wxString::npos)
     {
         wxLogError("The SMTP user name and password may hold at most %u characters each\n",

@@ -113,6 +113,7 @@ TEST_F(SMTPConnectionTest, AuthPlainOnOneLine)
         {"user", "pass"},
         {"skipper.of.the.good.ship@provider.example.org", "a password of sixty characters, long enough for two lines!"},
         {std::string(255, 'u'), std::string(255, 'p')},
+        {"u", [] { std::string p; for (int i = 0; i < 255; ++i) p += "\xc3\xa9"; return p; }()},  // 255 characters, 510 bytes
     };
     for (const auto& cred : credentials)
     {
@@ -123,7 +124,8 @@ TEST_F(SMTPConnectionTest, AuthPlainOnOneLine)
         {
             CSMTPConnection c;
             Prepare(c);
-            EXPECT_TRUE(c.Connect("127.0.0.1", server.Port(), cred.first, cred.second));
+            EXPECT_TRUE(c.Connect("127.0.0.1", server.Port(), wxString::FromUTF8(cred.first),
+                                  wxString::FromUTF8(cred.second)));
         }
         ASSERT_TRUE(server.Completed()) << server.Mismatch();
         const std::string t = server.Transcript();
