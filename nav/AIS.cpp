@@ -28,15 +28,7 @@ std::string Latin1(const wxString &s) {
 int CheckSumOf(const std::string &s) {
   if (s.empty() || s[0] != '!' || s.find('*') == std::string::npos)
     return 0;
-  unsigned x = 0;
-  size_t i = 1;
-  for (; i < s.size() && s[i] != '*' && s[i] != '\r' && s[i] != '\n'; ++i)
-    x ^= static_cast<unsigned char>(s[i]);
-  if (i + 2 >= s.size())
-    return 0;
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02X", x & 0xFF);
-  return s[i + 1] == hex[0] && s[i + 2] == hex[1] ? 1 : 0;
+  return NmeaChecksumMatches(s, 1) ? 1 : 0;
 }
 
 // Fields 3 and 4 (sequential message id and channel) of the sentence that

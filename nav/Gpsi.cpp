@@ -50,20 +50,24 @@ void SplitDegrees(const char *text, int &deg, float &min) {
 
 } // namespace
 
+bool NmeaChecksumMatches(const std::string &text, size_t from) {
+  unsigned x = 0;
+  size_t i = from;
+  for (; i < text.size() && text[i] != '*' && !IsLineEnd(text[i]); ++i)
+    x ^= static_cast<unsigned char>(text[i]);
+  if (i + 2 >= text.size() || text[i] != '*')
+    return false;
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02X", x & 0xFF);
+  return text[i + 1] == hex[0] && text[i + 2] == hex[1];
+}
+
 bool NmeaCheckSum(const char *talker, const char *sentence, size_t length) {
   std::string t(talker ? talker : "");
   t.append(sentence, length);
   if (t.find('*') == std::string::npos || t.find('\r') == std::string::npos)
     return false;
-  unsigned x = 0;
-  size_t i = 0;
-  for (; i < t.size() && t[i] != '*' && !IsLineEnd(t[i]); ++i)
-    x ^= static_cast<unsigned char>(t[i]);
-  if (i + 2 >= t.size())
-    return false;
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02X", x & 0xFF);
-  return t[i + 1] == hex[0] && t[i + 2] == hex[1];
+  return NmeaChecksumMatches(t, 0);
 }
 
 CGpsi::CGpsi() : rxBuffer(new unsigned char[rxBufferSize]), serialPort(new SerialPort) {}

@@ -74,5 +74,8 @@ private:
 // digits with the two characters after that stop. False when there is no '*'
 // or no CR, or fewer than two characters follow the stop.
 bool NmeaCheckSum(const char *talker, const char *sentence, size_t length);
+// True when the characters from `from` up to the '*' (or the line end) XOR
+// to the two upper-case hex digits after the '*'.
+bool NmeaChecksumMatches(const std::string &text, size_t from);
 
 #endif
