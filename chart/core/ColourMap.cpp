@@ -120,8 +120,8 @@ std::vector<KeyLabel> KeyLabels(const ScalarFlags& flags, bool heightFlag, int v
         break;
       case ScalarKind::Other: {
         const float lo = static_cast<float>(valueMin);
-        const float range = valueMax == 1 ? static_cast<float>(valueMax)
-                                          : static_cast<float>(valueMax) - lo;
+        // Line 10i shows index 500i, which the map gives to lo + 500i / factor.
+        const float range = OtherRange(valueMin, valueMax);
         const double value = lo + i * range / 20;
         labels.push_back({55, 10 * i, Label(parameter == 88 ? "%-3.2f" : "%-3.2f m", value)});
         break;

@@ -74,6 +74,15 @@ struct MapParams {
   int valueMax = 0;
 };
 
+// The span of values the "other" map spreads over the palette: hi - lo, but
+// 1 for the -1 .. 1 fields, whose map runs through the palette twice as
+// steeply. The map, its key and its contour levels all take it from here, so
+// that the key labels the colours the map shows.
+inline float OtherRange(int lo, int hi) {
+  if (lo == -1 && hi == 1) return 1.0f;
+  return static_cast<float>(hi) - static_cast<float>(lo);
+}
+
 enum class MapPaint { White, Black, Palette };
 
 struct MapIndexResult {
@@ -111,7 +120,7 @@ inline MapIndexResult MapIndexOfKind(const MapParams& params, ScalarKind kind, d
     case ScalarKind::Other: {
       const int lo = params.valueMin;
       const int hi = params.valueMax;
-      const int range = (lo == -1 && hi == 1) ? 1 : hi - lo;
+      const float range = OtherRange(lo, hi);
       // Floating-point factor: an integer quotient would turn ranges above
       // 10000 black and use only part of the palette for many others.
       const float factor = range != 0 ? 10000.0f / range : 0.0f;

@@ -36,10 +36,11 @@ void TemperatureLevels(const ContourGrid& grid, std::vector<double>& z) {
     z.push_back(level);
 }
 
+bool Present(double v) { return std::isfinite(v) && std::fabs(v) < 1e29; }
+
 void OtherLevels(int valueMin, int valueMax, std::vector<double>& z) {
   const float lo = static_cast<float>(valueMin);
-  const float range =
-      valueMax == 1 ? static_cast<float>(valueMax) : static_cast<float>(valueMax) - lo;
+  const float range = OtherRange(valueMin, valueMax);
   const float step = range / 200;
   if (step >= 1) {
     float level = static_cast<float>(static_cast<int>(lo));
@@ -144,9 +145,12 @@ void Contour(const double (*d)[kContourRows], int ilb, int iub, int jlb, int jub
           std::min(std::min(d[i][j], d[i][j + 1]), std::min(d[i + 1][j], d[i + 1][j + 1]));
       const double highest =
           std::max(std::max(d[i][j], d[i][j + 1]), std::max(d[i + 1][j], d[i + 1][j + 1]));
-      const bool finite = std::isfinite(d[i][j]) && std::isfinite(d[i + 1][j]) &&
-                          std::isfinite(d[i][j + 1]) && std::isfinite(d[i + 1][j + 1]);
-      if (finite && highest >= z[0] && lowest <= z[nc - 1]) {
+      // A corner without a value (NaN, or a masked point such as land in a
+      // wave or sea-temperature field) leaves the cell out: interpolating
+      // towards 1e30 would draw every level along the coast.
+      const bool present = Present(d[i][j]) && Present(d[i + 1][j]) && Present(d[i][j + 1]) &&
+                           Present(d[i + 1][j + 1]);
+      if (present && highest >= z[0] && lowest <= z[nc - 1]) {
         for (int k = 0; k < nc; ++k) {
           if (z[k] < lowest || z[k] > highest) continue;
           for (int m = 4; m >= 0; --m) {

@@ -149,6 +149,9 @@ TEST(MapIndex, EdgeValuesPerKind) {
       // a range of 7000 uses the whole palette.
       {"other range 12000", Other(), 0, 12000, false, 6000, MapPaint::Palette, 5000},
       {"other range 7000", Other(), 0, 7000, false, 3500, MapPaint::Palette, 5000},
+      // Only -1..1 takes range 1; a field of -3..1 spreads over 4 units.
+      {"other -1 of -3..1", Other(), -3, 1, false, -1, MapPaint::Palette, 5000},
+      {"other 1 of -3..1", Other(), -3, 1, false, 1, MapPaint::Palette, 10000},
   };
   for (const Case& c : cases) {
     MapParams params;
@@ -268,7 +271,8 @@ TEST(KeyLabels, PrecipitationWavesAndOther) {
       {Precip(), 0, 0, 100, 16, "10.0 m", 160},
       {Other(), 0, 100, 67, 1, "5.00 m", 10},
       {Other(), 0, 100, 88, 1, "5.00", 10},
-      {Other(), -1, 1, 8, 10, "-0.50 m", 100},  // range taken as valueMax when it is 1
+      {Other(), -1, 1, 8, 10, "-0.50 m", 100},  // -1..1 spreads one unit over 20000
+      {Other(), -3, 1, 8, 10, "-1.00 m", 100},  // ... but -3..1 four units
   };
   for (const Case& c : cases) {
     const std::vector<KeyLabel> labels = KeyLabels(c.flags, false, c.valueMin, c.valueMax, c.parameter);
@@ -277,4 +281,25 @@ TEST(KeyLabels, PrecipitationWavesAndOther) {
     EXPECT_EQ(labels[c.index].y, c.y) << c.parameter;
   }
   EXPECT_TRUE(KeyLabels(ScalarFlags(), false, 0, 0, 0).empty());
+}
+
+TEST(KeyLabels, OtherLabelsNameTheValueTheMapShowsAtTheirLine) {
+  // Strip line y shows palette index 50y; the value written beside it must
+  // be the one the map paints with that index (within the 2-decimal rounding).
+  const int ranges[][2] = {{-1, 1}, {-3, 1}, {0, 1}, {2, 1}, {0, 100}, {-40, 60}, {0, 12000}};
+  for (const auto& rg : ranges) {
+    MapParams params;
+    params.flags = Other();
+    params.valueMin = rg[0];
+    params.valueMax = rg[1];
+    const float range = OtherRange(rg[0], rg[1]);
+    if (range <= 0) continue;
+    const double tolerance = 0.005 * 10000 / range + 1;
+    for (const KeyLabel& label : KeyLabels(params.flags, false, rg[0], rg[1], 8)) {
+      const double value = std::strtod(label.text.c_str(), nullptr);
+      const MapIndexResult r = MapIndex(params, value, nullptr);
+      if (r.paint == MapPaint::White) continue;  // past hi + 1: the key runs further than the map
+      EXPECT_NEAR(r.index, 50.0 * label.y, tolerance) << rg[0] << ".." << rg[1] << " " << label.text;
+    }
+  }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <tuple>
 
@@ -75,6 +76,7 @@ TEST(ContourLevels, PerKind) {
       {ScalarKind::Other, false, 0, 100, 200, 0, 0.5, 99.5},    // step 0.5, not 200 x 0
       {ScalarKind::Other, false, -1, 1, 200, -1, -0.995, -0.005},
       {ScalarKind::Other, false, 3, 700, 200, 3, 6, 600},       // step 3.485, truncated to 3
+      {ScalarKind::Other, false, -3, 1, 200, -3, -2.98, 0.98},  // range 4, as the map spreads it
   };
   for (const Case& c : cases) {
     const std::vector<double> z = ContourLevels(Flags(c.kind), c.height, c.valueMin, c.valueMax, *empty);
@@ -231,4 +233,26 @@ TEST(Conrec, PressureLabelsInHectopascal) {
           ContourLabelRuleFor(Flags(ScalarKind::PressureOrHeight), false), sink);
   ASSERT_FALSE(sink.got.labels.empty());
   EXPECT_EQ(std::get<2>(sink.got.labels[0]), "1020");
+}
+
+TEST(Conrec, MissingCornersLeaveTheirCellsOut) {
+  // Sea on the left (d = i), no value from column 100 on (land of a wave
+  // field). The levels 10 and 70 cross the sea; nothing is drawn between the
+  // last sea column and the land, whatever marks the missing value, and only
+  // sea levels are labelled.
+  static double missing;
+  for (double m : {1.0e30, -1.0e30, 1.0e29, std::nan("")}) {
+    missing = m;
+    auto g = Grid([](int i, int) { return i < 100 ? static_cast<double>(i) : missing; });
+    const double z[] = {10, 70, 150};
+    RecordingSink sink;
+    Contour(g->d, 2, 158, 2, 118, g->x, g->y, 3, z, ContourLabelRule::AsIs, sink);
+    ASSERT_FALSE(sink.got.segments.empty()) << m;
+    for (const auto& s : sink.got.segments) {
+      ASSERT_TRUE(std::get<0>(s) == 100 || std::get<0>(s) == 700) << m << " x " << std::get<0>(s);
+      ASSERT_EQ(std::get<2>(s), std::get<0>(s)) << m;
+    }
+    ASSERT_FALSE(sink.got.labels.empty()) << m;
+    for (const auto& l : sink.got.labels) EXPECT_EQ(std::get<2>(l), "70") << m;
+  }
 }
