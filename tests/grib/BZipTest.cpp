@@ -15,14 +15,6 @@
 namespace
 {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 bool exists(const std::string& path)
 {
     struct stat st;
@@ -59,14 +51,14 @@ TEST_F(BZipTest, ExpandsRealFilesToTheirPlainTwins)
     for (const char* name : {"gfs_0p5_mediterranean_8param.grb", "wam_waves_north_sea_bitmap.grb"}) {
         const std::string plain = oracle::sharedGribDir() + "/" + name;
         ASSERT_EQ(expand(plain + ".bz2"), 1) << name;
-        EXPECT_TRUE(readFile(work) == readFile(plain)) << name;
+        EXPECT_TRUE(gribtest::readFile(work) == gribtest::readFile(plain)) << name;
     }
 }
 
 TEST_F(BZipTest, ReadsEveryStreamOfAJoinedFile)
 {
     ASSERT_EQ(expand(fixture("multistream_wind.grb.bz2")), 1);
-    EXPECT_TRUE(readFile(work) == readFile(fixture("wind_uv_ll.grb")));
+    EXPECT_TRUE(gribtest::readFile(work) == gribtest::readFile(fixture("wind_uv_ll.grb")));
     gribtest::Decoding d = gribtest::decodeFile(work);
     EXPECT_EQ(d.records.size(), 4u);
 }
@@ -89,7 +81,7 @@ TEST_F(BZipTest, ReportsDamagedInputAndKeepsWhatWasExpanded)
         std::ofstream(work) << "stale contents of an earlier file";
         EXPECT_EQ(expand(fixture(c.file)), c.result) << c.file;
         ASSERT_TRUE(exists(work)) << c.file;
-        EXPECT_EQ(readFile(work).empty(), c.empty) << c.file;
+        EXPECT_EQ(gribtest::readFile(work).empty(), c.empty) << c.file;
     }
 }
 
@@ -97,7 +89,7 @@ TEST_F(BZipTest, FailsWhenAFileCannotBeOpened)
 {
     EXPECT_EQ(expand(dir + "/missing.bz2"), 0);
     EXPECT_TRUE(exists(work));  // created before the source is tried
-    EXPECT_TRUE(readFile(work).empty());
+    EXPECT_TRUE(gribtest::readFile(work).empty());
 
     CBZip bz;
     EXPECT_EQ(bz.Decompress(wxString::FromUTF8(fixture("multistream_wind.grb.bz2").c_str()),

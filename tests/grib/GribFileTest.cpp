@@ -19,14 +19,6 @@ using gribtest::decodeFile;
 namespace
 {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string fixture(const std::string& name) { return oracle::fixtureGribDir() + "/" + name; }
 std::string expected(const std::string& name) { return oracle::fixtureGribDir() + "/expected/" + name; }
 
@@ -590,7 +582,7 @@ TEST(GribFile, CleanUpReleasesTheBuffers)
 TEST(GribFile, TruncatedFilesKeepTheWholeMessagesBeforeTheCut)
 {
     const std::string name = "gfs_0p5_mediterranean_8param.grb";
-    const std::string data = readFile(oracle::sharedGribDir() + "/" + name);
+    const std::string data = gribtest::readFile(oracle::sharedGribDir() + "/" + name);
     oracle::Inventory inv = oracle::readInventory(oracle::sharedGribDir() + "/oracle/" + name + ".inventory.txt");
     ASSERT_EQ(inv.rows.size(), 102u);
     std::vector<std::size_t> ends;
@@ -620,8 +612,8 @@ TEST(GribFile, TruncatedFilesKeepTheWholeMessagesBeforeTheCut)
 TEST(GribFile, SurvivesRandomDamage)
 {
     std::mt19937 rng(20240115);
-    const std::string base = readFile(fixture("wind_uv_ll.grb")) + readFile(fixture("prmsl_bitmap.grb")) +
-                             readFile(fixture("scan_colmajor.grb"));
+    const std::string base = gribtest::readFile(fixture("wind_uv_ll.grb")) + gribtest::readFile(fixture("prmsl_bitmap.grb")) +
+                             gribtest::readFile(fixture("scan_colmajor.grb"));
     ASSERT_FALSE(base.empty());
     for (int round = 0; round < 3000; ++round) {
         std::string data = base;

@@ -1,5 +1,8 @@
 #include "GribTestSupport.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +11,15 @@
 
 namespace gribtest
 {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 
 namespace
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MailNotice.h"
+#include "SMTPMessage.h"
 
 #include <wx/log.h>
 
@@ -77,4 +78,17 @@ inline std::string DecodeBase64(const std::string& in)
         }
     }
     return out;
+}
+
+// The GRIB request as the program sends it, to a robot on a reserved domain.
+inline CSMTPMessage RequestMessage()
+{
+    CSMTPMessage m;
+    m.From = CSMTPAddress("Vendrel", "sailor@example.org");
+    m.ReplyTo = m.From;
+    CSMTPAddress robot("Grib Robot", "robot@grib.invalid");
+    m.AddRecipient(robot, CSMTPMessage::TO);
+    m.Subject = "45N:63W:1200 3day Wind,Pres,";
+    m.AddBody(" ");
+    return m;
 }

@@ -13,18 +13,6 @@
 
 namespace {
 
-CSMTPMessage RequestMessage()
-{
-    CSMTPMessage m;
-    m.From = CSMTPAddress("Vendrel", "sailor@example.org");
-    m.ReplyTo = m.From;
-    CSMTPAddress robot("Grib Robot", "robot@grib.invalid");
-    m.AddRecipient(robot, CSMTPMessage::TO);
-    m.Subject = "45N:63W:1200 3day Wind,Pres,";
-    m.AddBody(" ");
-    return m;
-}
-
 // What the sink records for the request message, the Date value aside.
 std::vector<std::string> ExpectedMessage(bool tls)
 {
