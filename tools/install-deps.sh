@@ -5,7 +5,7 @@ set -eu
 packages="cmake g++ make pkg-config libwxgtk3.2-dev libbz2-dev libgtest-dev googletest
 libbenchmark-dev xvfb xauth fonts-dejavu-core libeccodes-tools libeccodes-dev
 clang libclang-rt-14-dev python3 python3-aiosmtpd libgnutls28-dev socat bzip2 openssl
-zlib1g-dev libx11-dev"
+zlib1g-dev libx11-dev locales"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -18,4 +18,12 @@ if [ -n "$missing" ]; then
   apt-get update -qq
   # shellcheck disable=SC2086
   apt-get install -y -qq --no-install-recommends $missing
+fi
+
+# A locale with a decimal comma, for the tests that numbers are read the
+# same way whatever the user's locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
 fi
