@@ -12,6 +12,7 @@
 
 #include "App.h"
 #include "BZip.h"
+#include "ChartView.h"
 #include "CommandIds.h"
 #include "GribArea.h"
 #include "MainFrame.h"
@@ -55,6 +56,15 @@ wxBEGIN_EVENT_TABLE(WXTervaloDoc, wxDocument)
 wxEND_EVENT_TABLE()
 
 namespace {
+// The map and contour commands let the first view resample the field at
+// once; without a view the next paint does.
+void ResampleMapInFirstView(WXTervaloDoc* doc)
+{
+    doc->rebuildMap = true;
+    if (auto* view = wxDynamicCast(doc->GetFirstView(), WXTervaloView))
+        view->DrawPressMap();
+}
+
 const char* const kBadDataText = "Could not find valid GRIB data in file";
 const char* const kWorkFileName = "wkfile.grb";
 
@@ -413,8 +423,7 @@ void WXTervaloDoc::OnPlotBitmap(wxCommandEvent&)
         return;
     showColourMap = !showColourMap;
     showContours = showColourMap;
-    // The view resamples the current field before it next draws.
-    rebuildMap = true;
+    ResampleMapInFirstView(this);
     UpdateAllViews();
 }
 
@@ -423,7 +432,7 @@ void WXTervaloDoc::OnPlotContour(wxCommandEvent&)
     if (!HasScalarKind())
         return;
     showContours = !showContours;
-    rebuildMap = true;
+    ResampleMapInFirstView(this);
     UpdateAllViews();
 }
 

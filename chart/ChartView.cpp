@@ -15,7 +15,10 @@
 #include "CommandIds.h"
 #include "Document.h"
 #include "MainFrame.h"
+#include "Contours.h"
+#include "RasterMap.h"
 #include "VesselTrack.h"
+#include "WindBarbs.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(WXTervaloView, wxView);
 
@@ -97,6 +100,7 @@ WXTervaloView::WXTervaloView()
 
     boatPoints.assign(kBoatPoints, wxPoint(0, 0));
     palette = std::make_unique<chart::Palette>();
+    chart::DrawPalette(*palette); // the key can be shown before the first map
     valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight, 0.0);
     raster.Create(chart::kRasterWidth, chart::kRasterHeight, false);
     raster.SetRGB(wxRect(0, 0, chart::kRasterWidth, chart::kRasterHeight), 255, 255, 255);
@@ -316,13 +320,7 @@ void WXTervaloView::RebuildRasterIfNeeded(WXTervaloDoc* doc)
     const bool moved = rasterBuilt && (rasterCentreLat != centreLat || rasterCentreLon != centreLon);
     if (!doc->rebuildMap && !moved)
         return;
-    DrawPressMap();
-    doc->rebuildMap = false;
-    rasterBuilt = true;
-    rasterCentreLat = centreLat;
-    rasterCentreLon = centreLon;
-    ++rasterGeneration;
-    contoursDrawn = false;
+    DrawPressMap(); // keeps the bookkeeping of what the raster holds
 }
 
 const wxBitmap& WXTervaloView::ScaledRaster(const chart::RasterBlit& blit)
@@ -411,8 +409,85 @@ void WXTervaloView::DrawLineIfShown(wxDC* dc, wxPoint a, wxPoint b)
 
 // ---------------------------------------------------------------- slots
 
-void WXTervaloView::DrawPressMap() {}
-void WXTervaloView::DrawContours(wxMemoryDC*) {}
+chart::MapParams WXTervaloView::MapParamsOf(WXTervaloDoc* doc)
+{
+    const CWindComponent& f = doc->gribFields;
+    chart::MapParams params;
+    params.flags.hasTemperature = f.hasTemperature;
+    params.flags.hasPrecipWaves = f.hasPrecipWaves;
+    params.flags.hasCloud = f.hasCloud;
+    params.flags.hasOtherScalar = f.hasOtherScalar;
+    params.flags.hasPressure = f.hasPressure;
+    params.thyrFile = doc->thyrFile;
+    params.valueMin = f.valueMin;
+    params.valueMax = f.valueMax;
+    return params;
+}
+
+void WXTervaloView::DrawPressMap()
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc)
+        return;
+    wxBusyCursor busy;
+    chart::DrawPalette(*palette);
+    doc->rebuildMap = false;
+
+    // The pixel buffer is asked for here, per rebuild: the image's buffer
+    // changes whenever the raster is replaced (the contour round trip).
+    unsigned char* rgb = raster.GetData();
+    const int index = doc->CurrentBitmapIndex();
+    if (index < 0 || !rgb) {
+        // No scalar record for this label: nothing to sample or show.
+        std::fill(valueGrid.begin(), valueGrid.end(), 0.0);
+        if (rgb)
+            std::fill(rgb, rgb + static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight * 3, 255);
+    } else {
+        CWindComponent& fields = doc->gribFields;
+        const WaveData& record = fields.bitmapRecords[index];
+        chart::RebuildRaster(
+            centreLat, centreLon, *palette, MapParamsOf(doc), doc->showColourMap,
+            [&fields, &record](float lat, float lon) { return fields.Pressure(record, lat, lon); },
+            valueGrid.data(), rgb, &heightMap);
+    }
+
+    // What the raster now holds.
+    rasterBuilt = true;
+    rasterCentreLat = centreLat;
+    rasterCentreLon = centreLon;
+    ++rasterGeneration;
+    contoursDrawn = false;
+}
+
+namespace {
+
+// Draws CONREC's segments and labels on the raster's memory DC.
+class DcContourSink : public chart::ContourSink {
+public:
+    explicit DcContourSink(wxDC* dc) : dc_(dc) {}
+    void Segment(int x1, int y1, int x2, int y2) override { dc_->DrawLine(x1, y1, x2, y2); }
+    void Label(int x, int y, const std::string& text) override { dc_->DrawText(wxString::FromUTF8(text), x, y); }
+
+private:
+    wxDC* dc_;
+};
+
+} // namespace
+
+void WXTervaloView::DrawContours(wxMemoryDC* dc)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc || !dc)
+        return;
+    const chart::MapParams params = MapParamsOf(doc);
+    auto grid = std::make_unique<chart::ContourGrid>();
+    chart::SampleContourGrid(valueGrid.data(), *grid);
+    const std::vector<double> levels =
+        chart::ContourLevels(params.flags, heightMap, params.valueMin, params.valueMax, *grid);
+    DcContourSink sink(dc);
+    chart::Contour(grid->d, 2, 158, 2, 118, grid->x, grid->y, static_cast<int>(levels.size()), levels.data(),
+                   chart::ContourLabelRuleFor(params.flags, heightMap), sink);
+}
 
 void WXTervaloView::DrawKey()
 {
@@ -426,11 +501,86 @@ void WXTervaloView::DrawKey()
     DrawKeyOn(&dc);
 }
 
-void WXTervaloView::DrawKeyOn(wxDC*) {}
+void WXTervaloView::DrawKeyOn(wxDC* dc)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc || !dc)
+        return;
+    dc->SetPen(*wxBLACK_PEN);
+    dc->SetBrush(*wxWHITE_BRUSH);
+    dc->DrawRectangle(0, 0, 140, 400);
+    dc->SetFont(labelFont);
+    for (int y = 0; y < chart::kKeyStripLines; ++y) {
+        const chart::Rgb c = chart::KeyStripColour(*palette, y);
+        dc->SetPen(wxPen(wxColour(c.r, c.g, c.b), 1, wxPENSTYLE_SOLID));
+        dc->DrawLine(0, y, 50, y);
+    }
+    const WaveData* record = doc->CurrentBitmapRecord();
+    const chart::MapParams params = MapParamsOf(doc);
+    dc->SetTextForeground(*wxBLACK);
+    for (const chart::KeyLabel& label : chart::KeyLabels(params.flags, heightMap, params.valueMin, params.valueMax,
+                                                         record ? record->parameter : 0))
+        dc->DrawText(wxString::FromUTF8(label.text), label.x, label.y);
+}
 void WXTervaloView::DrawCoastlines(wxDC*) {}
 void WXTervaloView::DrawSoundings(wxDC*) {}
 void WXTervaloView::DrawDepthProfile(wxDC*) {}
-void WXTervaloView::DrawWindBarbs(wxDC*, int, int) {}
+void WXTervaloView::DrawWindBarbs(wxDC* dc, int u, int vPartner)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc || !dc)
+        return;
+    CWindComponent& fields = doc->gribFields;
+    const int count = static_cast<int>(fields.vectorRecords.GetCount());
+    if (u < 0 || u >= count || vPartner < 0 || vPartner >= count)
+        return;
+    const WaveData& ur = fields.vectorRecords[u];
+    const WaveData& vr = fields.vectorRecords[vPartner];
+    const bool waveDirection = IsWaveDirection(ur.parameter);
+
+    chart::BarbGrid grid;
+    grid.la1 = ur.la1;
+    grid.lo1 = ur.lo1;
+    grid.la2 = ur.la2;
+    grid.lo2 = ur.lo2;
+    grid.dj = ur.dj;
+    grid.di = ur.di;
+    grid.ni = ur.ni;
+    grid.nj = ur.nj;
+
+    const chart::ChartGeom geom = Geom();
+    const wxPen* pens[] = {greenPen, bluePen, magentaPen, redPen}; // in the order of chart::BarbPen
+    // No barb reaches further from its node than this (shaft, pennant and
+    // the dot), so nodes further above or below the clip are not laid out.
+    const int reach = scale <= 5 ? 210 : 105;
+    const bool rain = fields.extraCount > 0;
+    chart::BarbWalk(grid, scale, [&](const chart::BarbNode& node) {
+        if (!ur.HasCell(node.row, node.col) || !vr.HasCell(node.row, node.col))
+            return;
+        if (clipping) {
+            const chart::ChartPoint p = geom.PosToXY(static_cast<float>(node.lat), static_cast<float>(node.lon));
+            if (p.y < paintClip.GetTop() - reach || p.y > paintClip.GetBottom() + reach)
+                return;
+        }
+        const chart::NodeWind wind =
+            chart::WindOfComponents(ur.data[node.row][node.col], vr.data[node.row][node.col], waveDirection);
+        chart::BarbInput in;
+        in.speed = wind.speed;
+        in.direction = wind.direction;
+        in.hasCurrent = fields.hasCurrent;
+        in.hasWaveDirection = fields.hasWaveDirection;
+        in.raining = rain && fields.ScattsIsRaining(u, node.row, node.col);
+        const chart::BarbShape shape = chart::BarbGlyph(geom, node.lat, node.lon, in);
+        if (!shape.drawn)
+            return;
+        dc->SetPen(*pens[static_cast<int>(shape.pen)]);
+        for (const chart::ChartLine& line : shape.lines)
+            DrawLineIfShown(dc, ToWx(line.a), ToWx(line.b));
+        for (const chart::ChartPoint& pixel : shape.dot)
+            if (MayShow(pixel.x, pixel.y, pixel.x, pixel.y))
+                dc->DrawPoint(pixel.x, pixel.y);
+    });
+}
 void WXTervaloView::DrawFleet(wxDC*) {}
 void WXTervaloView::DrawAisTargets(wxDC*) {}
 
@@ -673,11 +823,15 @@ void WXTervaloView::OnDraw(wxDC* dc)
                 wxMemoryDC base(baseBitmap);
                 base.SetFont(chartFont);
                 base.SetDeviceOrigin(size.x / 2, size.y / 2);
+                // The bitmap is the whole window: what lies outside it is skipped.
                 const bool wasClipping = clipping;
-                clipping = false;
+                const wxRect wasClip = paintClip;
+                clipping = true;
+                paintClip = wxRect(x0, y0, size.x, size.y);
                 DrawBaseLayers(&base, doc, x0, y0, meridianSpacing, sheet);
                 DrawVesselLayers(&base, doc, plan);
                 clipping = wasClipping;
+                paintClip = wasClip;
                 base.SelectObject(wxNullBitmap);
                 baseKey = key;
                 // Contours drawn into the raster just now count as this raster.

@@ -78,8 +78,9 @@ public:
     // ---- Layers drawn by other parts of the chart. They draw nothing yet;
     // OnDraw calls each at its place in the layer order. ----
     // Samples the current scalar record into valueGrid and raster (at scale 5
-    // around the current centre). RebuildRaster calls it and keeps the
-    // bookkeeping of what the raster was built for.
+    // around the current centre), and notes what the raster now holds (its
+    // centre, a new generation, contours still to draw). Called by
+    // RebuildRasterIfNeeded and by the document's map and contour commands.
     void DrawPressMap();
     // Contour lines of valueGrid, drawn into the raster's memory DC once per
     // raster rebuild (contoursDrawn says whether that has happened).
@@ -164,6 +165,8 @@ public:
     bool contoursDrawn = false;
 
 private:
+    // The colour-map inputs of the document's loaded fields.
+    static chart::MapParams MapParamsOf(WXTervaloDoc* doc);
     void SetZoomLevel(int commandId);
     void CheckZoomLevel(wxUpdateUIEvent& event, int commandId);
     WXTervaloDoc* Doc() const;

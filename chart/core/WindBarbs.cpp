@@ -39,6 +39,23 @@ void BarbWalk(const BarbGrid& grid, float scale, const std::function<void(const 
   }
 }
 
+NodeWind WindOfComponents(double u, double v, bool waveDirection) {
+  NodeWind w;
+  if (waveDirection) {
+    w.speed = 15.0;
+    w.direction = u;
+    return w;
+  }
+  w.speed = std::sqrt(u * u + v * v) * (3600.0 / 1852.0);
+  if (u == 0 && v == 0) return w;  // calm
+  double d = 57.2958 * std::atan(u / v);
+  if (!(v < 0)) d += 180;
+  if (d < 0) d += 360;
+  if (d > 360) d -= 360;
+  w.direction = d == 0 ? 0.0 : d;
+  return w;
+}
+
 std::vector<ChartPoint> DotPixels(ChartPoint p, int rows) {
   std::vector<ChartPoint> pixels;
   pixels.reserve(3 * rows);

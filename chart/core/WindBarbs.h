@@ -35,6 +35,16 @@ struct BarbNode {
 // Rows stop at min(nj, 500), columns at min(ni, 500).
 void BarbWalk(const BarbGrid& grid, float scale, const std::function<void(const BarbNode&)>& visit);
 
+// Speed (knots) and direction (degrees the flow comes from, 0 for calm) of a
+// node from its u and v components in m/s, by the field collection's rule;
+// the caller finds the v record once for the whole walk. A wave-direction
+// record holds the direction itself in u and always shows 15 knots.
+struct NodeWind {
+  double speed = 0;
+  double direction = 0;
+};
+NodeWind WindOfComponents(double u, double v, bool waveDirection);
+
 // The view's pens: green (0, 128, 0), blue (0, 0, 255), magenta (255, 0, 255),
 // red (255, 0, 0).
 enum class BarbPen { Green, Blue, Magenta, Red };

@@ -132,6 +132,8 @@ TEST_F(ChartViewTest, LoadedFileIsCentredWithHeadersAndTrack)
 {
     Load(doc, kMed);
     ASSERT_TRUE(doc->loaded);
+    // The probes lie where barbs and contour lines would be drawn.
+    doc->showVectors = doc->showContours = doc->showColourMap = false;
     // 48N..25N, 30W..12E: the whole-degree middle.
     EXPECT_EQ(doc->ownLat, 36);
     EXPECT_EQ(doc->ownLon, -9);
@@ -306,6 +308,7 @@ TEST_F(ChartViewTest, RepaintShowsEveryChangeOfWhatItDraws)
     // Repaints reuse what was drawn while nothing changed; each change below
     // must show on the next paint.
     Load(doc, kMed);
+    doc->showVectors = false; // the probes lie where barbs would be drawn
     view->showTrack = true;
     doc->trackLat[0] = 36.5f;
     doc->trackLon[0] = -9.0f;
