@@ -9,6 +9,7 @@
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
+#include "../grib/OracleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,11 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <utility>
 
 using namespace apptest;
 
@@ -458,6 +463,359 @@ TEST_F(ChartViewTest, FileNamedOnTheCommandLineOpensInTheNewWindow)
     EXPECT_TRUE(StartedApp().pendingFile.empty());
     EXPECT_TRUE(doc->loaded);
     EXPECT_EQ(doc->gribFile, kMed);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- layers
+namespace {
+
+const wxString kWaves = ISOVANE_SHARED_DATA_DIR "/grib/wam_waves_north_sea_bitmap.grb";
+const std::string kOracle = ISOVANE_SHARED_DATA_DIR "/grib/oracle/";
+
+// The independent decoder's values of one message, in its order of points:
+// row by row from the first grid point, as the record's data. (Its positions
+// are not used: it takes the row step of the Mediterranean file's header at
+// face value.)
+std::vector<oracle::Point> OracleGrid(const std::string& file)
+{
+    const auto blocks = oracle::readValues(kOracle + file);
+    return blocks.empty() ? std::vector<oracle::Point>() : blocks[0];
+}
+
+// Position of a node of a decoded record.
+double NodeLat(const WaveData& w, int row) { return w.la1 + (w.la2 > w.la1 ? row : -row) * w.dj; }
+double NodeLon(const WaveData& w, int col) { return (w.lo1 > 180 ? w.lo1 - 360 : w.lo1) + col * w.di; }
+
+// Makes the label of the scalar record whose values are the oracle's current.
+bool ShowRecordOf(WXTervaloDoc* doc, const std::vector<oracle::Point>& values)
+{
+    CWindComponent& f = doc->gribFields;
+    for (int i = 0; i < doc->bitmapLabelCount; ++i) {
+        const WaveData& w = f.bitmapRecords[doc->bitmapRecordIndex[i]];
+        const int ni = w.ni;
+        bool same = ni > 0 && static_cast<int>(values.size()) == ni * w.nj;
+        for (size_t k = 0; same && k < values.size(); k += 7)
+            same = values[k].missing ? std::fabs(w.data[k / ni][k % ni]) >= 1e29
+                                     : std::fabs(w.data[k / ni][k % ni] - values[k].value) < 1e-6;
+        if (same) {
+            doc->currentRecord = i;
+            doc->rebuildMap = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Shows the first scalar record of a parameter, with the kind flags a file
+// of that kind alone sets.
+bool ShowScalar(WXTervaloDoc* doc, int parameter)
+{
+    CWindComponent& f = doc->gribFields;
+    f.hasTemperature = f.hasPrecipWaves = f.hasCloud = f.hasOtherScalar = f.hasPressure = false;
+    f.hasPressure = parameter == 2;
+    for (int i = 0; i < doc->bitmapLabelCount; ++i) {
+        if (f.bitmapRecords[doc->bitmapRecordIndex[i]].parameter == parameter) {
+            doc->currentRecord = i;
+            doc->rebuildMap = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a pixel is nearer to a colour than to white.
+bool Inked(const wxImage& img, int x, int y, const wxColour& c)
+{
+    if (x < 0 || y < 0 || x >= img.GetWidth() || y >= img.GetHeight())
+        return false;
+    auto dist = [&](int r, int g, int b) {
+        return std::abs(img.GetRed(x, y) - r) + std::abs(img.GetGreen(x, y) - g) + std::abs(img.GetBlue(x, y) - b);
+    };
+    return dist(c.Red(), c.Green(), c.Blue()) < dist(255, 255, 255);
+}
+
+bool InkedNear(const wxImage& img, int x, int y, const wxColour& c)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (Inked(img, x + dx, y + dy, c))
+                return true;
+    return false;
+}
+
+TEST_F(ChartViewTest, ColourMapPixelIsThePaletteColourOfTheFieldValue)
+{
+    // Total cloud of the first time step (the decoder's message 1). The
+    // raster pixel nearest a node lies on the node's row and at most half a
+    // pixel (0.026 degrees, 5.2 % of the grid step) beside it, so its value
+    // is the node's, moved at most 6 % of the way to a neighbour in the row.
+    Load(doc, kMed);
+    const auto cloud = OracleGrid("gfs_0p5_mediterranean_8param.grb.msg1.values.txt");
+    ASSERT_EQ(cloud.size(), 85u * 47);
+    ASSERT_TRUE(ShowRecordOf(doc, cloud));
+    CWindComponent& f = doc->gribFields; // as a file of cloud alone sets them
+    f.hasTemperature = f.hasPrecipWaves = f.hasOtherScalar = f.hasPressure = false;
+    f.hasCloud = true;
+    doc->showVectors = doc->showContours = false;
+    doc->showColourMap = true;
+    Paint(view);
+    ASSERT_EQ(view->rasterCentreLat, 36.0f);
+    ASSERT_EQ(view->rasterCentreLon, -9.0f);
+    chart::Palette palette;
+    chart::DrawPalette(palette);
+
+    int checked = 0, coloured = 0;
+    for (int row = 1; row < 46; ++row) {
+        for (int col = 1; col < 84; ++col) {
+            const double v = cloud[row * 85 + col].value;
+            const double left = cloud[row * 85 + col - 1].value, right = cloud[row * 85 + col + 1].value;
+            const double e = 0.06 * std::max(std::fabs(v - left), std::fabs(v - right)) + 1e-6;
+            const double lat = 48 - 0.5 * row, lon = -30 + 0.5 * col;
+            // 24 px a degree of latitude, 120 cos(36 deg) / 5 of longitude,
+            // the centre at (800, 600).
+            const int x = 800 + static_cast<int>(std::lround((lon + 9) * 120 * std::cos(36 * M_PI / 180) / 5));
+            const int y = 600 - static_cast<int>(std::lround((lat - 36) * 24));
+            const double got = view->valueGrid[static_cast<size_t>(x) * 1200 + y];
+            EXPECT_NEAR(got, v, e) << lat << " " << lon;
+            // Some palette entry of the values within reach shows the pixel's
+            // colour (cloud c is entry 60c; 0 and less is white).
+            const int r = view->raster.GetRed(x, y), g = view->raster.GetGreen(x, y), b = view->raster.GetBlue(x, y);
+            bool match = false;
+            if (v - e <= 0)
+                match = r == 255 && g == 255 && b == 255;
+            for (int k = std::max(1, static_cast<int>(60 * (v - e))); !match && k <= static_cast<int>(60 * (v + e)) && k < 20000; ++k)
+                match = palette[k].r == r && palette[k].g == g && palette[k].b == b;
+            EXPECT_TRUE(match) << lat << " " << lon << " value " << v << " colour " << r << "," << g << "," << b;
+            ++checked;
+            coloured += v > 0;
+        }
+    }
+    EXPECT_GT(checked, 3000);
+    EXPECT_GT(coloured, 1000);
+    // Outside the field the value is 0, which leaves cloud white.
+    EXPECT_EQ(view->raster.GetRed(0, 0) + view->raster.GetGreen(0, 0) + view->raster.GetBlue(0, 0), 765);
+}
+
+TEST_F(ChartViewTest, BarbsStandAtTheThinnedNodesAndPointIntoTheWind)
+{
+    // The first 10 m wind at scale 5: a node is drawn when the row and the
+    // column steps of 0.5 degrees each have summed to more than 0.5, i.e.
+    // rows 1, 3, 5, ... and columns 0, 2, 4, ... (the column sum of the
+    // skipped row 0 starts row 1 drawing at column 0).
+    Load(doc, kMed);
+    doc->showColourMap = doc->showContours = false;
+    doc->showVectors = true;
+    ASSERT_EQ(doc->gribFields.extraCount, 0);
+    const int u = doc->CurrentVectorIndex();
+    ASSERT_GE(u, 0);
+    const auto uo = OracleGrid("gfs_0p5_mediterranean_8param.grb.u10_step0.values.txt");
+    const auto vo = OracleGrid("gfs_0p5_mediterranean_8param.grb.v10_step0.values.txt");
+    ASSERT_EQ(uo.size(), 85u * 47);
+    ASSERT_EQ(vo.size(), 85u * 47);
+    ASSERT_NEAR(doc->gribFields.vectorRecords[u].data[3][5], uo[3 * 85 + 5].value, 1e-3);
+    const wxImage img = Paint(view);
+
+    int picked = 0, dotted = 0, pointing = 0, downwind = 0, aimed = 0, skipped = 0, bare = 0;
+    for (int row = 0; row < 47; ++row) {
+        for (int col = 0; col < 85; ++col) {
+            const double lat = 48 - 0.5 * row, lon = -30 + 0.5 * col;
+            const wxPoint p = view->PosToXY(static_cast<float>(lat), static_cast<float>(lon)) + wxPoint(kCx, kCy);
+            if (p.x < 20 || p.x > kWidth - 20 || p.y < 60 || p.y > kHeight - 20 || (p.x > kCx - 20 && p.x < kCx + 20 && p.y > kCy - 20 && p.y < kCy + 20))
+                continue; // off the window, under the header texts or the own vessel
+            const bool drawn = row % 2 == 1 && col % 2 == 0;
+            const double ku = uo[row * 85 + col].value;
+            const double kv = vo[row * 85 + col].value;
+            const double speed = std::hypot(ku, kv) * 3600 / 1852 + 2.4;
+            const wxColour pen = speed > 30   ? wxColour(255, 0, 0)
+                                 : speed > 20 ? wxColour(255, 0, 255)
+                                              : wxColour(0, 0, 255);
+            if (!drawn) {
+                // No dot: the three pixels of its first row are not all in one pen.
+                ++skipped;
+                bool dot = false;
+                for (const wxColour& c : {wxColour(255, 0, 0), wxColour(255, 0, 255), wxColour(0, 0, 255)})
+                    dot = dot || (IsColour(img, p.x, p.y, {c.Red(), c.Green(), c.Blue()}) &&
+                                  IsColour(img, p.x - 1, p.y, {c.Red(), c.Green(), c.Blue()}) &&
+                                  IsColour(img, p.x + 1, p.y, {c.Red(), c.Green(), c.Blue()}));
+                bare += !dot;
+                continue;
+            }
+            ++picked;
+            dotted += IsColour(img, p.x, p.y, {pen.Red(), pen.Green(), pen.Blue()}) &&
+                      IsColour(img, p.x - 1, p.y - 1, {pen.Red(), pen.Green(), pen.Blue()});
+            if (speed <= 12 || speed > 50)
+                continue;
+            // The shaft runs v nautical miles (2v/3 px) towards where the
+            // wind comes from; look 60 % along it and as far the other way.
+            const double from = std::atan2(-ku, -kv);
+            const double t = 0.6 * 2 * speed / 3;
+            const double dx = t * std::sin(from) * std::cos(36 * M_PI / 180) / std::cos(lat * M_PI / 180);
+            const double dy = -t * std::cos(from);
+            const int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
+            ++aimed;
+            pointing += InkedNear(img, p.x + ix, p.y + iy, pen);
+            downwind += InkedNear(img, p.x - ix, p.y - iy, pen);
+        }
+    }
+    EXPECT_GT(picked, 100);
+    EXPECT_GT(aimed, 50);
+    // Barbs drawn later may cross an earlier node; allow a few.
+    EXPECT_GE(dotted, picked * 9 / 10) << dotted << " of " << picked;
+    EXPECT_GE(pointing, aimed * 9 / 10) << pointing << " of " << aimed;
+    // Downwind of a node lies only what the dense neighbours' feathers put
+    // there; a barb drawn downwind would fill nearly all of these.
+    EXPECT_LE(downwind, aimed / 3) << downwind << " of " << aimed;
+    EXPECT_GE(bare, skipped * 9 / 10) << bare << " of " << skipped;
+}
+
+TEST_F(ChartViewTest, ContoursAreDrawnIntoTheRasterOncePerRebuild)
+{
+    Load(doc, kMed);
+    ASSERT_TRUE(ShowScalar(doc, 2));
+    doc->showColourMap = doc->showContours = true;
+    doc->showVectors = false;
+    Paint(view); // sets the centre and rebuilds
+    view->DrawPressMap();
+    const wxImage bare = view->raster.Copy();
+    EXPECT_FALSE(view->contoursDrawn);
+    const unsigned generation = view->rasterGeneration;
+    Paint(view);
+    EXPECT_TRUE(view->contoursDrawn);
+    const wxImage once = view->raster.Copy();
+    Paint(view);
+    Paint(view);
+    const size_t bytes = static_cast<size_t>(1600) * 1200 * 3;
+    EXPECT_EQ(std::memcmp(once.GetData(), view->raster.GetData(), bytes), 0) << "repaints changed the raster";
+    EXPECT_EQ(view->rasterGeneration, generation + 1); // the contours, once
+    // The isobars are there: pixels the map alone does not have.
+    size_t changed = 0;
+    for (size_t i = 0; i < bytes; ++i)
+        changed += bare.GetData()[i] != once.GetData()[i];
+    EXPECT_GT(changed, 3000u);
+    // The next rebuild draws them afresh, the same.
+    doc->rebuildMap = true;
+    Paint(view);
+    EXPECT_EQ(std::memcmp(once.GetData(), view->raster.GetData(), bytes), 0);
+}
+
+TEST_F(ChartViewTest, SteppingThroughTheRecordsResamplesEachOne)
+{
+    Load(doc, kMed);
+    doc->showVectors = false;
+    ASSERT_GE(doc->bitmapLabelCount, 3);
+    // Pixel (800, 600) samples the chart centre (36 N, 9 W): the node of row
+    // 24, column 42, whose value comes through unchanged.
+    for (int step = 0; step < 4; ++step) {
+        const unsigned generation = view->rasterGeneration;
+        Paint(view);
+        EXPECT_EQ(view->rasterGeneration, generation + 1 + (doc->showContours ? 1 : 0)) << step;
+        const WaveData* record = doc->CurrentBitmapRecord();
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(view->valueGrid[800 * 1200 + 600], record->data[24][42]) << step;
+        wxCommandEvent next(wxEVT_MENU, ID_NEXT_RECORD);
+        ASSERT_TRUE(doc->ProcessEvent(next));
+        EXPECT_TRUE(doc->rebuildMap);
+    }
+    // The contour command lets the view resample at once.
+    const unsigned generation = view->rasterGeneration;
+    wxCommandEvent contours(wxEVT_MENU, ID_PLOT_CONTOUR);
+    ASSERT_TRUE(doc->ProcessEvent(contours));
+    EXPECT_EQ(view->rasterGeneration, generation + 1);
+    EXPECT_FALSE(doc->rebuildMap);
+    EXPECT_EQ(view->valueGrid[800 * 1200 + 600], doc->CurrentBitmapRecord()->data[24][42]);
+}
+
+TEST_F(ChartViewTest, KeyShowsThePaletteStripAndTheLabels)
+{
+    Load(doc, kMed);
+    ASSERT_TRUE(ShowScalar(doc, 2));
+    wxBitmap bitmap(200, 420, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLUE_BRUSH);
+        dc.Clear();
+        view->DrawKeyOn(&dc);
+    }
+    const wxImage img = bitmap.ConvertToImage();
+    chart::Palette palette;
+    chart::DrawPalette(palette);
+    for (int y : {1, 100, 200, 300, 398}) {
+        const chart::Rgb c = palette[50 * y];
+        EXPECT_TRUE(IsColour(img, 25, y, {c.r, c.g, c.b})) << y;
+    }
+    EXPECT_TRUE(IsColour(img, 150, 200, {0, 0, 255})); // outside the key
+    EXPECT_TRUE(IsColour(img, 135, 200, kWhite));      // the key's white ground
+    // Pressure labels from "1032 hp" at the top; a height field has none there.
+    EXPECT_GT(InkIn(img, wxRect(55, 0, 60, 10)), 10);
+    EXPECT_GT(InkIn(img, wxRect(55, 380, 60, 10)), 10);
+}
+
+TEST_F(ChartViewTest, WaveHeightsLeaveLandBlankAndMaskedDirectionsAreDotsOnly)
+{
+    Load(doc, kWaves);
+    ASSERT_TRUE(doc->gribFields.hasWaveDirection);
+    ASSERT_TRUE(doc->gribFields.hasPrecipWaves);
+    const auto heights = OracleGrid("wam_waves_north_sea_bitmap.grb.msg1.values.txt");
+    ASSERT_EQ(heights.size(), 33u * 15);
+    ASSERT_TRUE(ShowRecordOf(doc, heights));
+    doc->showContours = false;
+    doc->showColourMap = doc->showVectors = true;
+    doc->ownLat = 60.5; // the whole field inside the window at scale 1
+    doc->ownLon = 2.5;
+    view->scale = 1.0f;
+    const wxImage img = Paint(view);
+    const WaveData* scalar = doc->CurrentBitmapRecord();
+    const WaveData* directions = doc->CurrentVectorRecord();
+    ASSERT_NE(scalar, nullptr);
+    ASSERT_NE(directions, nullptr);
+    ASSERT_EQ(directions->la1, scalar->la1);
+    ASSERT_EQ(directions->lo1, scalar->lo1);
+    auto missing = [&](int row, int col) {
+        return row < 0 || col < 0 || row >= 15 || col >= 33 || heights[row * 33 + col].missing;
+    };
+
+    int land = 0, sea = 0, dotsOnly = 0, inland = 0;
+    for (int row = 0; row < 15; ++row) {
+        for (int col = 0; col < 33; ++col) {
+            const double lat = NodeLat(*scalar, row), lon = NodeLon(*scalar, col);
+            // The raster pixel nearest the node, at scale 5 around (60, 2).
+            const int x = 800 + static_cast<int>(std::lround((lon - 2) * 120 * std::cos(60 * M_PI / 180) / 5));
+            const int y = 600 - static_cast<int>(std::lround((lat - 60) * 24));
+            const bool white = view->raster.GetRed(x, y) == 255 && view->raster.GetGreen(x, y) == 255 &&
+                               view->raster.GetBlue(x, y) == 255;
+            bool seaAround = true, landAround = true;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    seaAround = seaAround && !missing(row + dr, col + dc);
+                    landAround = landAround && missing(row + dr, col + dc);
+                }
+            if (missing(row, col)) {
+                EXPECT_TRUE(white) << lat << " " << lon;
+                ++land;
+            } else if (seaAround && heights[row * 33 + col].value > 0.5) {
+                EXPECT_FALSE(white) << lat << " " << lon;
+                ++sea;
+            }
+            // Inland nodes whose direction is masked too: the dot, and no
+            // shaft anywhere 4 to 8 px around it.
+            if (!landAround || std::fabs(directions->data[row][col]) < 1e29)
+                continue;
+            ++inland;
+            const wxPoint p = view->PosToXY(static_cast<float>(lat), static_cast<float>(lon)) + wxPoint(kCx, kCy);
+            bool shaft = false;
+            for (int dy = -8; dy <= 8; ++dy)
+                for (int dx = -8; dx <= 8; ++dx)
+                    if (std::max(std::abs(dx), std::abs(dy)) >= 4)
+                        shaft = shaft || Inked(img, p.x + dx, p.y + dy, wxColour(0, 0, 255));
+            dotsOnly += IsColour(img, p.x, p.y, kBlue) && !shaft;
+        }
+    }
+    EXPECT_GT(land, 20);
+    EXPECT_GT(sea, 50);
+    EXPECT_GT(inland, 3);
+    EXPECT_EQ(dotsOnly, inland);
+    view->scale = 5.0f;
 }
 
 } // namespace

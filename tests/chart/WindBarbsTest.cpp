@@ -248,3 +248,25 @@ TEST(BarbWalk, StaysInsideTheStoredGrid) {
     EXPECT_EQ(sum, 0);
   }
 }
+
+TEST(WindOfComponents, SpeedInKnotsAndTheDirectionTheFlowComesFrom) {
+  struct Case {
+    double u, v;
+    bool wave;
+    double speed, direction;
+  } cases[] = {
+      {0, -5, false, 9.7192, 0},     // from the north
+      {5, 0, false, 9.7192, 270},    // blowing east: from the west
+      {0, 5, false, 9.7192, 180},
+      {-5, 0, false, 9.7192, 90},
+      {3, -4, false, 9.7192, 323.13},  // from the north-west
+      {-3, 4, false, 9.7192, 143.13},
+      {0, 0, false, 0, 0},           // calm
+      {123.5, 0, true, 15, 123.5},   // a wave direction holds its bearing
+  };
+  for (const Case& c : cases) {
+    const NodeWind w = WindOfComponents(c.u, c.v, c.wave);
+    EXPECT_NEAR(w.speed, c.speed, 1e-3) << c.u << "," << c.v;
+    EXPECT_NEAR(w.direction, c.direction, 0.01) << c.u << "," << c.v;
+  }
+}

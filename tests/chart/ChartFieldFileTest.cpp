@@ -1,0 +1,100 @@
+// The chart's computing over fields decoded from real files (no display):
+// the barb walk and the raster rebuild over a message wider than the stored
+// grid. Run in the sanitizer build, any read past the field shows.
+#include "ChartGeometry.h"
+#include "ColourMap.h"
+#include "RasterMap.h"
+#include "WindBarbs.h"
+#include "WindComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace chart;
+
+namespace {
+
+const std::string kWide = ISOVANE_FIXTURES_DIR "/grib/fields_wide_600x300.grb";
+
+std::unique_ptr<CWindComponent> Load(const std::string& path)
+{
+    SetGribNotice([](const wxString&, const wxString&) {});
+    auto c = std::make_unique<CWindComponent>();
+    c->vectorCount = c->bitmapCount = c->extraCount = 0;
+    if (c->OpenFile(wxString::FromUTF8(path.c_str())) != 1)
+        return nullptr;
+    c->UnpackWaveData();
+    c->CloseFile();
+    return c;
+}
+
+BarbGrid GridOf(const WaveData& w)
+{
+    BarbGrid g;
+    g.la1 = w.la1;
+    g.lo1 = w.lo1;
+    g.la2 = w.la2;
+    g.lo2 = w.lo2;
+    g.dj = w.dj;
+    g.di = w.di;
+    g.ni = w.ni;
+    g.nj = w.nj;
+    return g;
+}
+
+} // namespace
+
+TEST(ChartFieldFile, BarbWalkOverAWideMessageReadsOnlyStoredNodes)
+{
+    // 600 x 300, value = column mod 4: only 500 columns are stored.
+    auto fields = Load(kWide);
+    ASSERT_NE(fields, nullptr);
+    ASSERT_EQ(fields->bitmapCount, 1);
+    const WaveData& w = fields->bitmapRecords[0];
+    ASSERT_EQ(w.ni, 600);
+    ASSERT_EQ(w.nj, 300);
+    for (float scale : {0.0f, 0.5f, 5.0f}) {
+        size_t count = 0;
+        bool inside = true;
+        bool values = true;
+        BarbWalk(GridOf(w), scale, [&](const BarbNode& n) {
+            ++count;
+            inside = inside && w.HasCell(n.row, n.col);
+            // The node's value as the file's formula gives it.
+            values = values && w.data[n.row][n.col] == n.col % 4;
+        });
+        EXPECT_TRUE(inside) << scale;
+        EXPECT_TRUE(values) << scale;
+        EXPECT_GT(count, 0u) << scale;
+        if (scale == 0.0f)
+            EXPECT_EQ(count, 300u * 500) << "every stored node once";
+    }
+}
+
+TEST(ChartFieldFile, RasterRebuildOverAWideMessage)
+{
+    auto fields = Load(kWide);
+    ASSERT_NE(fields, nullptr);
+    const WaveData& w = fields->bitmapRecords[0];
+    auto palette = std::make_unique<Palette>();
+    DrawPalette(*palette);
+    MapParams params;
+    params.flags.hasPressure = true;
+    std::vector<double> grid(static_cast<size_t>(kRasterWidth) * kRasterHeight, -1.0);
+    std::vector<unsigned char> rgb(static_cast<size_t>(kRasterWidth) * kRasterHeight * 3, 0);
+    // Centred on the grid's middle row, near its east edge, so the raster
+    // covers stored and unstored columns alike.
+    const float lat = static_cast<float>((w.la1 + w.la2) / 2);
+    const float lon = static_cast<float>(w.lo1 + (w.lo2 > w.lo1 ? 1 : -1) * 500 * w.di);
+    bool height = false;
+    RebuildRaster(lat, lon, *palette, params, true,
+                  [&](float la, float lo) { return fields->Pressure(w, la, lo); }, grid.data(), rgb.data(), &height);
+    // Values 0..3 are neither pressures nor heights: every pixel white.
+    for (size_t i = 0; i < rgb.size(); ++i)
+        ASSERT_EQ(rgb[i], 255) << i;
+    for (double v : grid)
+        ASSERT_TRUE(v >= 0 && v <= 3) << v;
+}
