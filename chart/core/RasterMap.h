@@ -5,26 +5,20 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "ChartGeometry.h"
 #include "ColourMap.h"
+#include "FieldSampler.h"
 
 namespace chart {
 
-// Rebuilds the value grid (pixel (x, y) at x*1200 + y) and, when colourMap is
-// on, the RGB pixels (3 bytes each, rows from the top); with colourMap off the
-// pixels are white and the height flag keeps its value. sample(lat, lon)
-// gives the field value at a position (0 outside the field); pixel (x, y)
-// samples PixToPos(x - 800, y - 600) at scale 5, taken from precomputed row
-// latitudes and column longitudes. The work runs in strips of columns so that
-// both the grid and the pixels are written in memory order; the height flag
-// ends as the last pixel in row order that showed a pressure or a height left
-// it. The buffers are only used during the call.
+// The loop of RebuildRaster (below) over given row latitudes and column
+// longitudes, with sample(x, y, lat, lon) told the pixel as well.
 template <class Sampler>
-void RebuildRaster(float centreLat, float centreLon, const Palette& palette, const MapParams& params,
-                   bool colourMap, Sampler&& sample, double* grid, unsigned char* rgb,
-                   bool* heightFlag) {
-  const RasterAxes axes = RasterSampleAxes(centreLat, centreLon);
+void RebuildRasterAt(const RasterAxes& axes, const Palette& palette, const MapParams& params,
+                     bool colourMap, Sampler&& sample, double* grid, unsigned char* rgb,
+                     bool* heightFlag) {
   const ScalarKind kind = MapKind(params.flags);
   long lastKey = -1;
   int lastSeen = -1;
@@ -35,7 +29,7 @@ void RebuildRaster(float centreLat, float centreLon, const Palette& palette, con
       const float lat = axes.lat[y];
       unsigned char* out = rgb + (static_cast<std::size_t>(y) * kRasterWidth + x0) * 3;
       for (int x = x0; x < x1; ++x, out += 3) {
-        const double v = sample(lat, axes.lon[x]);
+        const double v = sample(x, y, lat, axes.lon[x]);
         grid[static_cast<std::size_t>(x) * kRasterHeight + y] = v;
         Rgb c = kWhite;
         if (colourMap) {
@@ -56,6 +50,42 @@ void RebuildRaster(float centreLat, float centreLon, const Palette& palette, con
     }
   }
   if (lastSeen >= 0 && heightFlag) *heightFlag = lastSeen == 1;
+}
+
+// Rebuilds the value grid (pixel (x, y) at x*1200 + y) and, when colourMap is
+// on, the RGB pixels (3 bytes each, rows from the top); with colourMap off the
+// pixels are white and the height flag keeps its value. sample(lat, lon)
+// gives the field value at a position (0 outside the field); pixel (x, y)
+// samples PixToPos(x - 800, y - 600) at scale 5, taken from precomputed row
+// latitudes and column longitudes. The work runs in strips of columns so that
+// both the grid and the pixels are written in memory order; the height flag
+// ends as the last pixel in row order that showed a pressure or a height left
+// it. The buffers are only used during the call.
+template <class Sampler>
+void RebuildRaster(float centreLat, float centreLon, const Palette& palette, const MapParams& params,
+                   bool colourMap, Sampler&& sample, double* grid, unsigned char* rgb,
+                   bool* heightFlag) {
+  RebuildRasterAt(
+      RasterSampleAxes(centreLat, centreLon), palette, params, colourMap,
+      [&sample](int, int, float lat, float lon) { return sample(lat, lon); }, grid, rgb, heightFlag);
+}
+
+// RebuildRaster of a decoded field: the field is asked once per row and once
+// per column, and each pixel combines the two (the same values as asking the
+// field at every pixel).
+inline void RebuildRasterOfField(float centreLat, float centreLon, const Palette& palette,
+                                 const MapParams& params, bool colourMap,
+                                 const FieldSampler& field, double* grid, unsigned char* rgb,
+                                 bool* heightFlag) {
+  const RasterAxes axes = RasterSampleAxes(centreLat, centreLon);
+  std::vector<FieldSampler::Axis> rows(kRasterHeight), cols(kRasterWidth);
+  for (int y = 0; y < kRasterHeight; ++y) rows[y] = field.Row(axes.lat[y]);
+  for (int x = 0; x < kRasterWidth; ++x) cols[x] = field.Column(axes.lon[x]);
+  const auto* data = field.data();
+  RebuildRasterAt(
+      axes, palette, params, colourMap,
+      [&](int x, int y, float, float) { return FieldSampler::Value(data, rows[y], cols[x]); }, grid,
+      rgb, heightFlag);
 }
 
 }  // namespace chart

@@ -3,12 +3,15 @@
 // grid. Run in the sanitizer build, any read past the field shows.
 #include "ChartGeometry.h"
 #include "ColourMap.h"
+#include "FieldSampler.h"
 #include "RasterMap.h"
 #include "WindBarbs.h"
 #include "WindComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +46,21 @@ BarbGrid GridOf(const WaveData& w)
     g.ni = w.ni;
     g.nj = w.nj;
     return g;
+}
+
+FieldLayout LayoutOf(const WaveData& w)
+{
+    FieldLayout f;
+    f.la1 = w.la1;
+    f.lo1 = w.lo1;
+    f.la2 = w.la2;
+    f.lo2 = w.lo2;
+    f.di = w.di;
+    f.dj = w.dj;
+    f.ni = w.ni;
+    f.rows = w.RowCount();
+    f.cols = w.ColumnCount();
+    return f;
 }
 
 } // namespace
@@ -97,4 +115,67 @@ TEST(ChartFieldFile, RasterRebuildOverAWideMessage)
         ASSERT_EQ(rgb[i], 255) << i;
     for (double v : grid)
         ASSERT_TRUE(v >= 0 && v <= 3) << v;
+}
+
+TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
+{
+    // The raster made with the field asked once per row and column equals,
+    // bit for bit, the raster made with the field collection's own query at
+    // every pixel: over masked land, across the date line, around a global
+    // grid, past the stored columns, and around centres in and off the field.
+    const std::string shared = ISOVANE_SHARED_DATA_DIR "/grib/";
+    const std::string fixtures = ISOVANE_FIXTURES_DIR "/grib/";
+    struct Case {
+        std::string file;
+        float lat, lon;
+    } cases[] = {
+        {shared + "gfs_0p5_mediterranean_8param.grb", 36, -9},
+        {shared + "gfs_0p5_mediterranean_8param.grb", 50, 20},
+        {shared + "wam_waves_north_sea_bitmap.grb", 60, 2},
+        {fixtures + "fields_dateline.grb", 0, 179},
+        {fixtures + "fields_dateline.grb", 0, -179},
+        {fixtures + "fields_global_2p5.grb", 80, 170},
+        {fixtures + "fields_global_2p5.grb", -40, -10},
+        {kWide, 45, 20},
+    };
+    auto palette = std::make_unique<Palette>();
+    DrawPalette(*palette);
+    const size_t pixels = static_cast<size_t>(kRasterWidth) * kRasterHeight;
+    std::vector<double> gridA(pixels), gridB(pixels);
+    std::vector<unsigned char> rgbA(pixels * 3), rgbB(pixels * 3);
+    for (const Case& c : cases) {
+        auto fields = Load(c.file);
+        ASSERT_NE(fields, nullptr) << c.file;
+        ASSERT_GT(fields->bitmapCount, 0) << c.file;
+        MapParams params;
+        params.flags.hasPressure = fields->hasPressure;
+        params.flags.hasPrecipWaves = fields->hasPrecipWaves;
+        for (int r = 0; r < std::min(fields->bitmapCount, 3); ++r) {
+            const WaveData& w = fields->bitmapRecords[r];
+            bool hA = false, hB = false;
+            RebuildRaster(c.lat, c.lon, *palette, params, true,
+                          [&](float la, float lo) { return fields->Pressure(w, la, lo); }, gridA.data(),
+                          rgbA.data(), &hA);
+            RebuildRasterOfField(c.lat, c.lon, *palette, params, true, FieldSampler(LayoutOf(w), w.data),
+                                 gridB.data(), rgbB.data(), &hB);
+            EXPECT_EQ(std::memcmp(gridA.data(), gridB.data(), pixels * sizeof(double)), 0) << c.file << " " << r;
+            EXPECT_EQ(rgbA, rgbB) << c.file << " " << r;
+            EXPECT_EQ(hA, hB);
+            size_t inside = 0;
+            for (double v : gridA)
+                inside += v != 0;
+            EXPECT_GT(inside, 1000u) << c.file << " " << c.lat << " " << c.lon; // not all outside
+        }
+    }
+    // Single positions: beyond +-180, not finite.
+    auto fields = Load(fixtures + "fields_global_2p5.grb");
+    ASSERT_NE(fields, nullptr);
+    const WaveData& w = fields->bitmapRecords[0];
+    const FieldSampler sampler(LayoutOf(w), w.data);
+    for (double lat : {0.0, 45.3, -89.0, 90.0, std::nan("")})
+        for (double lon : {0.0, 179.9, 181.2, -181.2, 540.0, -359.0, std::nan("")}) {
+            const double want = fields->Pressure(w, lat, lon);
+            const double got = FieldSampler::Value(w.data, sampler.Row(lat), sampler.Column(lon));
+            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << lat << " " << lon << " " << want << " " << got;
+        }
 }

@@ -1,0 +1,64 @@
+// The field value at the positions of the colour raster, with the work that
+// depends only on the longitude done once per column and the work that
+// depends only on the latitude done once per row.
+//
+// The value is the field collection's query: the nearest node corrected
+// along each axis towards the neighbour on the position's side, 0 outside the
+// field, 1e30 when the node or a neighbour with a share is masked. It gives
+// the same bits as that query for every position (a test compares them over
+// real files).
+#pragma once
+
+#include <cmath>
+#include <vector>
+
+namespace chart {
+
+constexpr int kFieldStore = 500;  // rows and columns a field keeps
+
+// The layout of a field as decoded: corners and increments in degrees, the
+// message's column count, and the rows and columns it keeps (at most 500).
+struct FieldLayout {
+  double la1 = 0, lo1 = 0, la2 = 0, lo2 = 0;
+  double di = 0, dj = 0;
+  int ni = 0;
+  int rows = 0, cols = 0;
+};
+
+class FieldSampler {
+public:
+  // One axis position: the nearest node, the neighbour on its side (-1 when
+  // that lies outside the field), and the share of the neighbour.
+  struct Axis {
+    bool inside = false;
+    int node = 0;
+    int neighbour = -1;
+    double share = 0;  // signed fraction as the query computes it
+  };
+
+  FieldSampler(const FieldLayout& layout, const double (*data)[kFieldStore]);
+
+  Axis Column(double lon) const;
+  Axis Row(double lat) const;
+
+  static double Value(const double (*data)[kFieldStore], const Axis& row, const Axis& col) {
+    if (!row.inside || !col.inside) return 0.0;
+    const double node = data[row.node][col.node];
+    const double colNeighbour = col.neighbour >= 0 ? data[row.node][col.neighbour] : node;
+    const double rowNeighbour = row.neighbour >= 0 ? data[row.neighbour][col.node] : node;
+    if (Masked(node) || (col.share != 0 && Masked(colNeighbour)) ||
+        (row.share != 0 && Masked(rowNeighbour)))
+      return 1.0e30;
+    return node + (colNeighbour - node) * std::fabs(col.share) +
+           (rowNeighbour - node) * std::fabs(row.share);
+  }
+
+  const double (*data() const)[kFieldStore] { return data_; }
+
+private:
+  static bool Masked(double v) { return !(std::fabs(v) < 1.0e29); }
+  FieldLayout f_;
+  const double (*data_)[kFieldStore];
+};
+
+}  // namespace chart
