@@ -1,7 +1,8 @@
 // Times the chart's computing on a real GRIB file, each against a plain fill
 // of the 1600 x 1200 RGB raster measured in the same run:
 //  - the colour-map rebuild (field value and palette colour of every pixel),
-//    and its parts: the field look-ups with the row and column positions
+//    with the field asked once per row and column as the view does, and
+//    asking it at every pixel; and its parts: the field look-ups with the row and column positions
 //    precomputed (and with PixToPos per pixel for comparison), and the map
 //    index and colour of every pixel;
 //  - contouring the rebuilt value grid (levels and CONREC, segments counted);
@@ -17,6 +18,7 @@
 #include "ChartGeometry.h"
 #include "ColourMap.h"
 #include "Contours.h"
+#include "FieldSampler.h"
 #include "RasterMap.h"
 #include "WindBarbs.h"
 #include "WindComponent.h"
@@ -110,7 +112,24 @@ int main(int argc, char** argv) {
     checksum += raster[kPixels + 6];
   });
 
+  FieldLayout layout;
+  layout.la1 = w.la1;
+  layout.lo1 = w.lo1;
+  layout.la2 = w.la2;
+  layout.lo2 = w.lo2;
+  layout.di = w.di;
+  layout.dj = w.dj;
+  layout.ni = w.ni;
+  layout.rows = w.RowCount();
+  layout.cols = w.ColumnCount();
   const double rebuild = BestSeconds(5, [&] {
+    DrawPalette(*palette);
+    RebuildRasterOfField(view.centreLat, view.centreLon, *palette, params, true,
+                         FieldSampler(layout, w.data), grid.data(), raster.data(), &height);
+    checksum += raster[kPixels + 3];
+  });
+
+  const double rebuildPerPixel = BestSeconds(5, [&] {
     DrawPalette(*palette);
     RebuildRaster(
         view.centreLat, view.centreLon, *palette, params, true,
@@ -167,12 +186,14 @@ int main(int argc, char** argv) {
               view.centreLat, view.centreLon);
   std::printf("plain fill of the 1600 x 1200 RGB raster: %.2f ms (per-pixel palette loop %.2f ms)\n",
               fill * 1e3, loopFill * 1e3);
-  std::printf("colour-map rebuild: %.2f ms; ratio to the fill %.1f (target <= 10)\n", rebuild * 1e3,
-              rebuild / fill);
+  std::printf("colour-map rebuild (field asked per row and column): %.2f ms; ratio to the fill %.1f, "
+              "to the per-pixel loop fill %.1f (target <= 10)\n",
+              rebuild * 1e3, rebuild / fill, rebuild / loopFill);
+  std::printf("colour-map rebuild asking the field at every pixel: %.2f ms; ratio to the loop fill %.1f\n",
+              rebuildPerPixel * 1e3, rebuildPerPixel / loopFill);
   std::printf("  of which: field look-ups with precomputed rows and columns %.2f ms (with PixToPos per "
               "pixel %.2f ms), map index and colour %.2f ms (ratio to the loop fill %.1f)\n",
               sampling * 1e3, perPixel * 1e3, colouring * 1e3, colouring / loopFill);
-  std::printf("  rebuild / per-pixel loop fill: %.1f\n", rebuild / loopFill);
   std::printf("contouring: %.2f ms, %ld segments, %ld labels; ratio to the fill %.1f\n", contour * 1e3,
               sink.segments, sink.labels, contour / fill);
 
@@ -202,9 +223,12 @@ int main(int argc, char** argv) {
     const double barbs = BestSeconds(5, [&] {
       nodes = lines = 0;
       BarbWalk(g, close.scale, [&](const BarbNode& n) {
+        // As the view does it: the v record found once, the wind per node.
+        const NodeWind wind = WindOfComponents(r.data[n.row][n.col],
+                                               fields->vectorRecords[partner].data[n.row][n.col], false);
         BarbInput in;
-        in.speed = fields->ComputeWindSpeed(u, n.row, n.col);
-        in.direction = fields->ComputeWindDirection(u, n.row, n.col);
+        in.speed = wind.speed;
+        in.direction = wind.direction;
         const BarbShape shape = BarbGlyph(close, n.lat, n.lon, in);
         ++nodes;
         lines += static_cast<long>(shape.lines.size());

@@ -8,6 +8,11 @@
 //    own vessel, a 200-point track) when nothing is rebuilt;
 //  - the first paint at each scale (raster rebuilt or rescaled), for scale;
 //  - blit: DrawBitmap of a bitmap of the window's size onto the same DC.
+//
+// Then the same on a real file, gfs_0p5_mediterranean_8param.grb, shown as a
+// pressure chart with colour map, isobars and the 0.5-degree wind: at scale 5
+// (map, contours and barbs) and at scale 0.5 (barbs at every node); beside
+// each repaint the first paint and the barb layer drawn alone.
 //   xvfb-run -a build-bench/bench/chart/chart_view_bench [width height]
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -71,6 +76,43 @@ void FillDocument(WXTervaloDoc& doc)
     }
 }
 
+// The Mediterranean file as a pressure-and-wind chart: the fields decoded
+// from the file, the first pressure record and the first wind record shown
+// with colour map, contours and barbs, centred on the field.
+bool LoadRealFile(WXTervaloDoc& doc, const char* path)
+{
+    CWindComponent& f = doc.gribFields;
+    f.vectorCount = f.bitmapCount = f.extraCount = 0;
+    if (f.OpenFile(path) != 1)
+        return false;
+    f.UnpackWaveData();
+    f.CloseFile();
+    int pressure = -1, wind = -1;
+    for (int i = 0; i < f.bitmapCount && pressure < 0; ++i)
+        if (f.bitmapRecords[i].parameter == 2)
+            pressure = i;
+    for (int i = 0; i < f.vectorCount && wind < 0; ++i)
+        if (f.vectorRecords[i].parameter == 33 && f.FindVSub(i) >= 0)
+            wind = i;
+    if (pressure < 0 || wind < 0)
+        return false;
+    f.hasTemperature = f.hasPrecipWaves = f.hasCloud = f.hasOtherScalar = false;
+    f.hasPressure = true;
+    doc.bitmapRecordIndex[0] = pressure;
+    doc.bitmapLabels[0] = "pressure";
+    doc.bitmapLabelCount = 1;
+    doc.vectorRecordIndex[0] = wind;
+    doc.vectorLabels[0] = "pressure";
+    doc.vectorLabelCount = 1;
+    doc.currentRecord = 0;
+    doc.loaded = true;
+    doc.ownLat = 36;
+    doc.ownLon = -9;
+    doc.showVectors = doc.showColourMap = doc.showContours = true;
+    doc.rebuildMap = true;
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +150,52 @@ int main(int argc, char** argv)
             const double repaint = BestSeconds(repeats, [&] { view->OnDraw(&dc); });
             std::printf("scale %g: repaint %.3f ms = %.2fx blit (first paint at this scale %.1f ms)\n", scale,
                         repaint * 1e3, repaint / blit, rebuilt * 1e3);
+        }
+        dc.SelectObject(wxNullBitmap);
+        view->SetDocument(nullptr);
+        delete view;
+        delete doc;
+    }
+    {
+        // The real file: pressure map with isobars and the 0.5-degree wind.
+        const char* path = ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb";
+        auto* doc = new WXTervaloDoc;
+        if (!LoadRealFile(*doc, path)) {
+            std::fprintf(stderr, "cannot load %s\n", path);
+            return 1;
+        }
+        auto* view = new WXTervaloView;
+        view->SetDocument(doc);
+        wxBitmap target(width, height, 24);
+        wxMemoryDC dc(target);
+        wxBitmap picture(width, height, 24);
+        {
+            wxMemoryDC fill(picture);
+            fill.SetBackground(*wxBLUE_BRUSH);
+            fill.Clear();
+        }
+        const int repeats = 30;
+        const double blit = BestSeconds(repeats, [&] { dc.DrawBitmap(picture, 0, 0, false); });
+        std::printf("%s\nwindow %d x %d, plain blit %.3f ms\n", path, width, height, blit * 1e3);
+        struct Case {
+            float scale;
+            const char* what;
+        } cases[] = {{5.0f, "map, isobars and barbs"}, {0.5f, "barbs of every node (no map below scale 1)"}};
+        for (const Case& c : cases) {
+            view->scale = c.scale;
+            const auto first = Clock::now();
+            view->OnDraw(&dc); // rebuilds the raster, draws the contours into it, lays out the barbs
+            const double drawn = std::chrono::duration<double>(Clock::now() - first).count();
+            const double repaint = BestSeconds(repeats, [&] { view->OnDraw(&dc); });
+            // The barb layer alone, as drawn whenever the chart under it changes.
+            const double barbs = BestSeconds(5, [&] {
+                dc.SetDeviceOrigin(width / 2, height / 2);
+                view->DrawWindBarbs(&dc, doc->vectorRecordIndex[0], doc->gribFields.FindVSub(doc->vectorRecordIndex[0]));
+                dc.SetDeviceOrigin(0, 0);
+            });
+            std::printf("scale %g, %s: repaint %.3f ms = %.2fx blit; first paint %.1f ms; barb layer %.2f ms "
+                        "= %.1fx blit\n",
+                        c.scale, c.what, repaint * 1e3, repaint / blit, drawn * 1e3, barbs * 1e3, barbs / blit);
         }
         dc.SelectObject(wxNullBitmap);
         view->SetDocument(nullptr);
