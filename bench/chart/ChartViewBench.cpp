@@ -12,7 +12,8 @@
 // Then the same on a real file, gfs_0p5_mediterranean_8param.grb, shown as a
 // pressure chart with colour map, isobars and the 0.5-degree wind: at scale 5
 // (map, contours and barbs) and at scale 0.5 (barbs at every node); beside
-// each repaint the first paint and the barb layer drawn alone.
+// each repaint the first paint (raster, contours and barbs drawn afresh for
+// the window) and the barb layer of the whole field drawn alone, unclipped.
 //   xvfb-run -a build-bench/bench/chart/chart_view_bench [width height]
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -187,14 +188,15 @@ int main(int argc, char** argv)
             view->OnDraw(&dc); // rebuilds the raster, draws the contours into it, lays out the barbs
             const double drawn = std::chrono::duration<double>(Clock::now() - first).count();
             const double repaint = BestSeconds(repeats, [&] { view->OnDraw(&dc); });
-            // The barb layer alone, as drawn whenever the chart under it changes.
+            // The barb layer of the whole field, outside a paint (no clip: every
+            // picked node is laid out and drawn, on the window or not).
             const double barbs = BestSeconds(5, [&] {
                 dc.SetDeviceOrigin(width / 2, height / 2);
                 view->DrawWindBarbs(&dc, doc->vectorRecordIndex[0], doc->gribFields.FindVSub(doc->vectorRecordIndex[0]));
                 dc.SetDeviceOrigin(0, 0);
             });
             std::printf("scale %g, %s: repaint %.3f ms = %.2fx blit; first paint %.1f ms; barb layer %.2f ms "
-                        "= %.1fx blit\n",
+                        "= %.1fx blit (whole field, unclipped)\n",
                         c.scale, c.what, repaint * 1e3, repaint / blit, drawn * 1e3, barbs * 1e3, barbs / blit);
         }
         dc.SelectObject(wxNullBitmap);
