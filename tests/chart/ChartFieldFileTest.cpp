@@ -87,8 +87,9 @@ TEST(ChartFieldFile, BarbWalkOverAWideMessageReadsOnlyStoredNodes)
         EXPECT_TRUE(inside) << scale;
         EXPECT_TRUE(values) << scale;
         EXPECT_GT(count, 0u) << scale;
-        if (scale == 0.0f)
+        if (scale == 0.0f) {
             EXPECT_EQ(count, 300u * 500) << "every stored node once";
+        }
     }
 }
 
