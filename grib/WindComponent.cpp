@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ValidTime.h"
+#include "WindMath.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int kMaxVectorRecords = 100;
 // Values outside (-kRangeLimit, kRangeLimit) never enter the value range.
 constexpr int kRangeLimit = 20000;
-constexpr double kMetresPerSecondToKnots = 3600.0 / 1852.0;
 // The value of a masked grid point, and the magnitude from which a value
 // counts as masked.
 constexpr double kMasked = 1.0e30;
@@ -314,9 +314,7 @@ double CWindComponent::ComputeWindSpeed(int u, int row, int col)
         return -1.0;
     if (IsWaveDirection(vectorRecords[u].parameter))
         return 15.0;
-    const double U = vectorRecords[u].data[row][col];
-    const double V = vectorRecords[v].data[row][col];
-    return std::sqrt(U * U + V * V) * kMetresPerSecondToKnots;
+    return FlowFromComponents(vectorRecords[u].data[row][col], vectorRecords[v].data[row][col]).speed;
 }
 
 double CWindComponent::ComputeWindDirection(int u, int row, int col)
@@ -326,18 +324,7 @@ double CWindComponent::ComputeWindDirection(int u, int row, int col)
         return -1.0;
     if (IsWaveDirection(vectorRecords[u].parameter))
         return vectorRecords[u].data[row][col];
-    const double U = vectorRecords[u].data[row][col];
-    const double V = vectorRecords[v].data[row][col];
-    if (U == 0 && V == 0)
-        return 0.0;  // calm
-    double d = 57.2958 * std::atan(U / V);
-    if (!(V < 0))
-        d += 180;
-    if (d < 0)
-        d += 360;
-    if (d > 360)
-        d -= 360;
-    return d == 0 ? 0.0 : d;  // no "-0.0"
+    return FlowFromComponents(vectorRecords[u].data[row][col], vectorRecords[v].data[row][col]).direction;
 }
 
 double CWindComponent::Pressure(const WaveData& w, double lat, double lon)

@@ -1,5 +1,7 @@
 #include "WindBarbs.h"
 
+#include "WindMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,13 +48,9 @@ NodeWind WindOfComponents(double u, double v, bool waveDirection) {
     w.direction = u;
     return w;
   }
-  w.speed = std::sqrt(u * u + v * v) * (3600.0 / 1852.0);
-  if (u == 0 && v == 0) return w;  // calm
-  double d = 57.2958 * std::atan(u / v);
-  if (!(v < 0)) d += 180;
-  if (d < 0) d += 360;
-  if (d > 360) d -= 360;
-  w.direction = d == 0 ? 0.0 : d;
+  const FlowAtNode flow = FlowFromComponents(u, v);
+  w.speed = flow.speed;
+  w.direction = flow.direction;
   return w;
 }
 
