@@ -413,11 +413,23 @@ chart::MapParams WXTervaloView::MapParamsOf(WXTervaloDoc* doc)
 {
     const CWindComponent& f = doc->gribFields;
     chart::MapParams params;
-    params.flags.hasTemperature = f.hasTemperature;
-    params.flags.hasPrecipWaves = f.hasPrecipWaves;
-    params.flags.hasCloud = f.hasCloud;
-    params.flags.hasOtherScalar = f.hasOtherScalar;
-    params.flags.hasPressure = f.hasPressure;
+    // The map, its key and its contours follow the kind of the record shown:
+    // a file of pressure and temperature colours each by its own rule.
+    ScalarKindFlags kind;
+    if (const WaveData* record = doc->CurrentBitmapRecord()) {
+        kind = ScalarKindFlagsOf(record->parameter);
+    } else {
+        kind.hasPressure = f.hasPressure;
+        kind.hasTemperature = f.hasTemperature;
+        kind.hasCloud = f.hasCloud;
+        kind.hasOtherScalar = f.hasOtherScalar;
+        kind.hasPrecipWaves = f.hasPrecipWaves;
+    }
+    params.flags.hasTemperature = kind.hasTemperature;
+    params.flags.hasPrecipWaves = kind.hasPrecipWaves;
+    params.flags.hasCloud = kind.hasCloud;
+    params.flags.hasOtherScalar = kind.hasOtherScalar;
+    params.flags.hasPressure = kind.hasPressure;
     params.thyrFile = doc->thyrFile;
     params.valueMin = f.valueMin;
     params.valueMax = f.valueMax;

@@ -164,9 +164,11 @@ public:
     unsigned rasterGeneration = 0;
     bool contoursDrawn = false;
 
-private:
-    // The colour-map inputs of the document's loaded fields.
+    // The colour-map inputs of the record shown: its own kind, and the value
+    // range of the document's loaded fields.
     static chart::MapParams MapParamsOf(WXTervaloDoc* doc);
+
+private:
     void SetZoomLevel(int commandId);
     void CheckZoomLevel(wxUpdateUIEvent& event, int commandId);
     WXTervaloDoc* Doc() const;

@@ -123,6 +123,31 @@ bool IsWaveDirection(double parameter)
     return parameter == 101 || parameter == 104 || parameter == 107 || parameter == 109;
 }
 
+ScalarKindFlags ScalarKindFlagsOf(double parameter)
+{
+    ScalarKindFlags kind;
+    switch (static_cast<int>(parameter)) {
+    case 2: case 7:
+        kind.hasPressure = true;
+        break;
+    case 11: case 80:
+        kind.hasTemperature = true;
+        break;
+    case 71:
+        kind.hasCloud = true;
+        break;
+    case 8: case 67: case 88:
+        kind.hasOtherScalar = true;
+        break;
+    case 61: case 63: case 100: case 102: case 103: case 105: case 106: case 108: case 110:
+        kind.hasPrecipWaves = true;
+        break;
+    default:
+        break;
+    }
+    return kind;
+}
+
 CWindComponent::CWindComponent() = default;
 
 CWindComponent::~CWindComponent() = default;
@@ -241,22 +266,18 @@ int CWindComponent::UnpackWaveData()
             ++vectorCount;
             ++filed;
             break;
-        case Kind::Scalar:
+        case Kind::Scalar: {
             if (bitmapCount == 0)
                 bitmapRecords.Empty();
-            hasOtherScalar = hasPressure = hasTemperature = hasPrecipWaves = hasCloud = false;
-            if (p == 2 || p == 7)
-                hasPressure = true;
-            else if (p == 11 || p == 80)
-                hasTemperature = true;
-            else if (p == 71)
-                hasCloud = true;
-            else if (p == 8 || p == 67 || p == 88)
-                hasOtherScalar = true;
-            else if (p == 171)
+            // The kind flags tell the kind of the last scalar field filed.
+            const ScalarKindFlags kind = ScalarKindFlagsOf(p);
+            hasPressure = kind.hasPressure;
+            hasTemperature = kind.hasTemperature;
+            hasCloud = kind.hasCloud;
+            hasOtherScalar = kind.hasOtherScalar;
+            hasPrecipWaves = kind.hasPrecipWaves;
+            if (p == 171)
                 hasScatterometer = true;
-            else
-                hasPrecipWaves = true;
             FillWork(true);
             if (valueMax == 0 && valueMin == 0) {
                 valueMin = -1;
@@ -267,6 +288,7 @@ int CWindComponent::UnpackWaveData()
             ++bitmapCount;
             ++filed;
             break;
+        }
         case Kind::Rain:
             if (extraCount == 0)
                 extraRecords.Empty();

@@ -77,3 +77,15 @@ private:
 // True for the parameters that hold a wave direction rather than a vector
 // component.
 bool IsWaveDirection(double parameter);
+
+// The kind of a scalar field by its parameter: the flag that filing it sets
+// (none for the scatterometer field and for parameters that are not scalar).
+struct ScalarKindFlags
+{
+    bool hasPressure = false;
+    bool hasTemperature = false;
+    bool hasCloud = false;
+    bool hasOtherScalar = false;
+    bool hasPrecipWaves = false;
+};
+ScalarKindFlags ScalarKindFlagsOf(double parameter);

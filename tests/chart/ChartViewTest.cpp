@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -225,10 +227,33 @@ TEST_F(ChartViewTest, VectorWithoutPartnerStillDrawsTheTrack)
     EXPECT_EQ(view->cogText, "COG: 0.0");
 }
 
+// A file of pressure, temperature and cloud: each record's map follows its
+// own kind, not the kind of the last scalar field in the file.
+TEST_F(ChartViewTest, MapKindFollowsTheRecordShown)
+{
+    Load(doc, kMed);
+    ASSERT_TRUE(doc->gribFields.hasTemperature);  // the file's last scalar field
+    std::set<int> seen;
+    for (doc->currentRecord = 0; doc->currentRecord < doc->bitmapLabelCount; ++doc->currentRecord) {
+        const WaveData* record = doc->CurrentBitmapRecord();
+        ASSERT_NE(record, nullptr);
+        const int p = static_cast<int>(record->parameter);
+        seen.insert(p);
+        const chart::MapParams params = WXTervaloView::MapParamsOf(doc);
+        EXPECT_EQ(params.flags.hasPressure, p == 2) << p;
+        EXPECT_EQ(params.flags.hasTemperature, p == 11) << p;
+        EXPECT_EQ(params.flags.hasCloud, p == 71) << p;
+        EXPECT_EQ(params.flags.hasPrecipWaves, p == 61) << p;
+    }
+    EXPECT_EQ(1u, seen.count(2));
+    doc->currentRecord = 0;
+}
+
 TEST_F(ChartViewTest, DeadReckonedPositionAtTheRecordTime)
 {
     Load(doc, kMed);
     doc->showVectors = true;
+    doc->showColourMap = doc->showContours = false;  // the probes read the white sheet
     ASSERT_NE(doc->CurrentVectorRecord(), nullptr);
     // Steer due east at 6.25 kn; the record lies years in the past, so
     // nothing is drawn; moved 5 h into the future by the offset, the mark is
@@ -314,6 +339,7 @@ TEST_F(ChartViewTest, RepaintShowsEveryChangeOfWhatItDraws)
     // must show on the next paint.
     Load(doc, kMed);
     doc->showVectors = false; // the probes lie where barbs would be drawn
+    doc->showColourMap = doc->showContours = false;  // ...and read the white sheet
     view->showTrack = true;
     doc->trackLat[0] = 36.5f;
     doc->trackLon[0] = -9.0f;
