@@ -111,6 +111,7 @@ WXTervaloView::WXTervaloView()
         // Only the exact upper-case word switches these on.
         if (config->Read("AIS Active", "FALSE") == "TRUE") {
             aisActive = true;
+            aisReceiver.Open();  // reports a source it cannot open itself
             scale = 0.5f;
         }
         uploadActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";

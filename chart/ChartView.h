@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "AIS.h"
 #include "ChartGeometry.h"
 #include "ColourMap.h"
 
@@ -112,6 +113,7 @@ public:
 
     wxDocChildFrame* chartFrame = nullptr; // the chart window showing this view
     MyCanvas* canvas = nullptr;            // owned by chartFrame; null once closed
+    CAIS aisReceiver;                      // the AIS receiver of this window
     bool showVesselTracks = true;          // command 10064
     bool showPositionHistory = false;      // command 10063
     wxPen* darkGreenPen = nullptr;         // (0, 50, 0)

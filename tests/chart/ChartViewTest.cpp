@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/socket.h>
+
 #include <set>
 
 #include <wx/combobox.h>
@@ -420,10 +422,24 @@ TEST(ChartViewMaking, PensFontsAndSettings)
     EXPECT_EQ(view->raster.GetHeight(), 1200);
     EXPECT_EQ(view->raster.GetRed(800, 600) + view->raster.GetGreen(0, 0) + view->raster.GetBlue(1599, 1199), 765);
 
+    // With AIS on, the new view opens its receiver: here a feed on 127.0.0.1.
+    wxIPV4address local;
+    local.Hostname("127.0.0.1");
+    local.Service(0);
+    wxSocketServer feed(local);
+    ASSERT_TRUE(feed.IsOk());
+    feed.GetLocal(local);
     app.config->Write("AIS Active", "TRUE");
+    app.config->Write("AIS Port", "TCP/IP");
+    app.config->Write("AIS IP", "127.0.0.1");
+    app.config->Write("AIS IPPort", wxString::Format("%u", local.Service()));
     view = std::make_unique<WXTervaloView>();
     EXPECT_TRUE(view->aisActive);
     EXPECT_EQ(view->scale, 0.5f);
+    EXPECT_TRUE(view->aisReceiver.connected);
+    view.reset();
+    for (const char* key : {"AIS Port", "AIS IP", "AIS IPPort"})
+        app.config->DeleteEntry(key);
     app.config->Write("AIS Active", "FALSE");
     app.config->Write("FTPACTIVE", "FALSE");
 }
