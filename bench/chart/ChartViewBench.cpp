@@ -24,24 +24,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "BenchTiming.h"
 #include "ChartView.h"
 #include "Document.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-template <class F>
-double BestSeconds(int repeats, F&& work)
-{
-    double best = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
 
 void FillDocument(WXTervaloDoc& doc)
 {

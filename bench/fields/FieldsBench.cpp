@@ -16,23 +16,10 @@
 #include <eccodes.h>
 #endif
 
+#include "BenchTiming.h"
 #include "WindComponent.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double BestSeconds(int repeats, F&& work)
-{
-    double best = 1e9;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
-}
 
 // Peak resident memory in KiB since the last reset.
 long PeakKiB()
