@@ -98,17 +98,26 @@ bool CSMTPSocket::Connect(const wxString& host, int port)
 
 bool CSMTPSocket::xConnect(wxIPV4address& address, long timeoutSeconds)
 {
-    // Start the connect without waiting, then wait for it here in slices so
-    // that the wait hook keeps the program responsive while a host that
-    // drops the attempts is tried until the time-out. A blocking socket
-    // would sit in the system's connect for minutes whatever its time-out,
-    // so the connect runs on a fresh framework socket without
-    // wxSOCKET_BLOCK, which gets the flag back once connected.
+    // A blocking socket would sit in the system's connect for minutes
+    // whatever its time-out, so the connect is started on a fresh framework
+    // socket without wxSOCKET_BLOCK. The flag comes back as soon as the
+    // attempt is under way: waits on a socket without it run the GUI event
+    // loop inside the framework, which only the wait hook may do here. The
+    // wait is then done in slices with the hook between them.
     const wxSocketFlags flags = socket.GetFlags();
     RenewSocket(flags & ~wxSOCKET_BLOCK);
     bool connected = socket.Connect(address, false);
+    if (connected) {
+        socket.SetFlags(flags);
+        return true;
+    }
+    if (socket.LastError() != wxSOCKET_WOULDBLOCK) {
+        RenewSocket(flags);  // refused at once
+        return false;
+    }
+    socket.SetFlags(flags);
     const wxLongLong deadline = NowMs() + timeoutSeconds * 1000;
-    while (!connected && NowMs() < deadline)
+    while (NowMs() < deadline)
     {
         if (socket.WaitOnConnect(0, kSliceMs))
         {
@@ -118,9 +127,7 @@ bool CSMTPSocket::xConnect(wxIPV4address& address, long timeoutSeconds)
         if (waitHook)
             waitHook();
     }
-    if (connected)
-        socket.SetFlags(flags);
-    else
+    if (!connected)
         RenewSocket(flags);  // drops the failed attempt
     return connected;
 }

@@ -6,6 +6,7 @@
 #include "GribRequest.h"
 #include "GribRequestCommand.h"
 #include "MailGuiHooks.h"
+#include "SMTPSocket.h"
 
 #include "App.h"
 #include "Document.h"
@@ -25,6 +26,7 @@
 #include <wx/ffile.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <functional>
@@ -544,3 +546,67 @@ TEST_F(RequestDialogTest, RefusedRecipientShowsTheReply)
 }
 
 } // namespace
+
+namespace {
+
+// A peer on 127.0.0.1 that takes no further connections: its queue is filled
+// with connections nobody accepts, so a new attempt stays pending.
+struct SilentPeer
+{
+    SilentPeer()
+    {
+        ::listen(listener.fd, 0);
+        for (int i = 0; i < 8; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<unsigned short>(listener.port));
+            ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            fillers.push_back(fd);
+        }
+        ::usleep(200000);
+    }
+    ~SilentPeer()
+    {
+        for (int fd : fillers)
+            ::close(fd);
+    }
+    LoopbackListener listener;
+    std::vector<int> fillers;
+};
+
+struct TickCounter : wxEvtHandler
+{
+    int ticks = 0;
+    void OnTimer(wxTimerEvent&) { ++ticks; }
+};
+
+}  // namespace
+
+// In the program, a connect that waits runs other events only through the
+// wait hook, never inside the framework's own wait, so nothing can delete the
+// socket under it.
+TEST(SocketInTheProgram, ConnectWaitRunsEventsOnlyThroughTheHook)
+{
+    SilentPeer peer;
+    TickCounter counter;
+    wxTimer timer(&counter);
+    counter.Bind(wxEVT_TIMER, &TickCounter::OnTimer, &counter);
+    timer.Start(10);
+
+    CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
+    CSMTPSocket::SetWaitHook(nullptr);
+    CSMTPSocket quiet;
+    quiet.socket.SetTimeout(1);
+    EXPECT_FALSE(quiet.Connect("127.0.0.1", peer.listener.port));
+    EXPECT_EQ(0, counter.ticks);
+
+    InstallMailGuiHooks();  // the program's hook lets events run
+    CSMTPSocket yielding;
+    yielding.socket.SetTimeout(1);
+    EXPECT_FALSE(yielding.Connect("127.0.0.1", peer.listener.port));
+    EXPECT_GT(counter.ticks, 5);
+    timer.Stop();
+    CSMTPSocket::SetWaitHook(saved);
+}
