@@ -68,6 +68,12 @@ void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog)
 
 void RequestGribForDocument(WXTervaloDoc& doc)
 {
+    static bool running = false;
+    if (running)
+        return;  // one request at a time
+    running = true;
+    struct Done { ~Done() { running = false; } } done;
+
     WXTervaloApp& app = wxGetApp();
     wxCHECK_RET(app.config, "the configuration is made at start-up");
     wxConfigBase& config = *app.config;
@@ -107,7 +113,11 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     doc.smtpHost = dialog.smtp;
     const int port = LeadingPortNumber(dialog.port);
 
+    // The exchange lets events run while it waits (ticks, repaints): the
+    // windows take no commands meanwhile, so no second request starts and no
+    // chart window closes under this one.
     wxBusyCursor busy;
+    wxWindowDisabler noCommandsMeanwhile;
     if (!connection.Connect(doc.smtpHost, port, dialog.user, dialog.pass))
     {
         ShowMailNotice("Verify your SMTP mail setting is correct.", "Send Mail failed.",

@@ -24,6 +24,7 @@
 #include <wx/choice.h>
 #include <wx/cshelp.h>
 #include <wx/ffile.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -528,7 +529,8 @@ TEST_F(RequestSentTest, PasswordHeldForTheRunOnly)
 }
 
 // A refused recipient: "SMTP ERROR" with the server's reply as caption, then
-// QUIT. While the server is slow to greet, pending GUI events run.
+// QUIT. While the server is slow to greet, pending GUI events run, but the
+// windows take no commands.
 TEST_F(RequestDialogTest, RefusedRecipientShowsTheReply)
 {
     ScriptedSmtpServer server({{"", "220 sink ready\r\n", -1, 400},
@@ -537,9 +539,18 @@ TEST_F(RequestDialogTest, RefusedRecipientShowsTheReply)
                                {"RCPT TO:<", "550 5.1.1 No such robot here\r\n"},
                                {"QUIT", "221 bye\r\n"}});
     bool eventsRan = false;
-    wxTheApp->CallAfter([&eventsRan] { eventsRan = true; });
+    bool windowTookCommands = true;
+    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "chart window");
+    window->Show();
+    wxTheApp->CallAfter([&] {
+        eventsRan = true;
+        windowTookCommands = window->IsEnabled();
+    });
     SendTo(wxString::Format("%d", server.Port()));
     EXPECT_TRUE(eventsRan);
+    EXPECT_FALSE(windowTookCommands);
+    EXPECT_TRUE(window->IsEnabled());  // and again afterwards
+    window->Destroy();
     EXPECT_EQ(Boxes(), (std::vector<Box>{{"550 5.1.1 No such robot here", "SMTP ERROR"}}));
     EXPECT_TRUE(server.Completed()) << server.Mismatch();
     EXPECT_EQ(server.Transcript().find("DATA"), std::string::npos);
