@@ -336,7 +336,10 @@ double CWindComponent::ComputeWindSpeed(int u, int row, int col)
         return -1.0;
     if (IsWaveDirection(vectorRecords[u].parameter))
         return 15.0;
-    return FlowFromComponents(vectorRecords[u].data[row][col], vectorRecords[v].data[row][col]).speed;
+    const double U = vectorRecords[u].data[row][col], V = vectorRecords[v].data[row][col];
+    if (IsMasked(U) || IsMasked(V))
+        return -1.0;  // no wind known at a masked node
+    return FlowFromComponents(U, V).speed;
 }
 
 double CWindComponent::ComputeWindDirection(int u, int row, int col)
@@ -346,7 +349,10 @@ double CWindComponent::ComputeWindDirection(int u, int row, int col)
         return -1.0;
     if (IsWaveDirection(vectorRecords[u].parameter))
         return vectorRecords[u].data[row][col];
-    return FlowFromComponents(vectorRecords[u].data[row][col], vectorRecords[v].data[row][col]).direction;
+    const double U = vectorRecords[u].data[row][col], V = vectorRecords[v].data[row][col];
+    if (IsMasked(U) || IsMasked(V))
+        return -1.0;
+    return FlowFromComponents(U, V).direction;
 }
 
 double CWindComponent::Pressure(const WaveData& w, double lat, double lon)

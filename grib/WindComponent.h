@@ -30,7 +30,7 @@ public:
     // same kind, grid and time), u itself for a wave direction, or -1.
     int FindVSub(int u);
     // Speed in knots at a node; 15.0 for a wave-direction record; -1.0 when u
-    // has no partner or the node is outside the field.
+    // has no partner, the node is outside the field or a component is masked.
     double ComputeWindSpeed(int u, int row, int col);
     // Direction the flow comes from, degrees; the stored direction for a
     // wave-direction record; 0 for a calm node; -1.0 as above.

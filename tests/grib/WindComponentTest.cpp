@@ -390,6 +390,12 @@ TEST(WindComponent, QueriesRefuseIndicesOutsideTheRecords)
     EXPECT_EQ(-1.0, w->ComputeWindDirection(0, -1, 0));
     EXPECT_EQ(-1, w->FindVSub(1));                    // a v record has no partner
 
+    auto masked = WindPair({1.0e30, 3}, {4, 1.0e30});  // a masked component: no value
+    for (int col : {0, 1}) {
+        EXPECT_EQ(-1.0, masked->ComputeWindSpeed(0, 0, col));
+        EXPECT_EQ(-1.0, masked->ComputeWindDirection(0, 0, col));
+    }
+
     auto current = WindPair({1}, {1}, 49, 34);        // a current u never pairs with a wind v
     EXPECT_EQ(-1, current->FindVSub(0));
     EXPECT_EQ(-1.0, current->ComputeWindSpeed(0, 0, 0));
