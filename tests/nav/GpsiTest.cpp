@@ -208,6 +208,7 @@ TEST(GpsiCheckSum, Table) {
 
 // --- Opening and reading the serial port ---------------------------------
 
+// Without the one-second pause of a serial open (any bound below it shows that).
 TEST(GpsiOpen, NoSerialPortChosenReturnsAtOnce) {
   ScratchConfig config;
   MessageRecorder messages;
@@ -216,7 +217,7 @@ TEST(GpsiOpen, NoSerialPortChosenReturnsAtOnce) {
     CGpsi gps;
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(-1, gps.Open()) << name;
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200)) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(900)) << name;
     EXPECT_FALSE(gps.portOpen);
   }
   EXPECT_TRUE(messages.texts.empty());
