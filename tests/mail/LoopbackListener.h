@@ -54,6 +54,30 @@ public:
     bool ok = false;
 };
 
+// A port on 127.0.0.1 held bound but not listening: connections to it are
+// refused, and no other test running meanwhile can take the port.
+class RefusingPort
+{
+public:
+    RefusingPort()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~RefusingPort() { ::close(fd); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int fd = -1;
+    int port = 0;
+};
+
 // Reads from fd until `want` bytes came, the peer closed or timeoutMs passed.
 inline std::string ReadExactly(int fd, std::size_t want, int timeoutMs = 5000)
 {

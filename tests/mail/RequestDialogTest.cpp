@@ -389,11 +389,8 @@ TEST_F(RequestDialogTest, RefusedPortShowsBothBoxes)
 {
     LoopbackListener listening;
     ASSERT_TRUE(listening.ok);
-    int closedPort;
-    {
-        LoopbackListener gone;
-        closedPort = gone.port;
-    }
+    RefusingPort refusing;
+    const int closedPort = refusing.port;
     const wxString ports[] = {wxString::Format("%d", closedPort),
                               wxString::Format("%d", listening.port + 65536), "smtp"};
     for (const wxString& port : ports)

@@ -289,11 +289,8 @@ TEST_F(SMTPConnectionTest, SilenceAndHangUp)
 TEST_F(SMTPConnectionTest, BadTargetsAndTexts)
 {
     LoopbackListener listener;
-    int closedPort;
-    {
-        LoopbackListener gone;
-        closedPort = gone.port;
-    }
+    RefusingPort refusing;
+    const int closedPort = refusing.port;
     CSMTPConnection c;
     Prepare(c);
     EXPECT_FALSE(c.Connect("127.0.0.1", closedPort, "", ""));

@@ -118,11 +118,8 @@ TEST(SMTPSocket, ConnectFailures)
 {
     LoopbackListener server;
     ASSERT_TRUE(server.ok);
-    int closedPort;
-    {
-        LoopbackListener gone;
-        closedPort = gone.port;
-    }
+    RefusingPort refusing;
+    const int closedPort = refusing.port;
     CSMTPSocket sock;
     const wxLongLong start = wxGetUTCTimeMillis();
     EXPECT_FALSE(sock.Connect("127.0.0.1", closedPort));
