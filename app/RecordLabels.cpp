@@ -7,15 +7,9 @@ wxString MakeRecordLabel(const wxDateTime& validTime)
 {
     if (!validTime.IsValid())
         return wxString();
-    const wxDateTime::Tm fields = validTime.GetTm(wxDateTime::Local);
-    std::tm utc{};
-    utc.tm_year = fields.year - 1900;
-    utc.tm_mon = static_cast<int>(fields.mon);
-    utc.tm_mday = fields.mday;
-    utc.tm_hour = fields.hour;
-    utc.tm_min = fields.min;
-    utc.tm_sec = fields.sec;
-    const time_t instant = timegm(&utc);
+    // The field's instant shown on the local clock, whatever the daylight
+    // saving in force at that instant.
+    const time_t instant = validTime.GetTicks();
     std::tm local{};
     if (!localtime_r(&instant, &local))
         return wxString();

@@ -728,8 +728,8 @@ WXTervaloView::VesselPlan WXTervaloView::PlanVesselLayers(WXTervaloDoc* doc)
     if (doc->loaded && (doc->showVectors || doc->showColourMap || doc->showContours)) {
         const WaveData* record = doc->showVectors ? doc->CurrentVectorRecord() : doc->CurrentBitmapRecord();
         if (record && record->validTime.IsValid()) {
-            const wxDateTime due = record->validTime - doc->utcOffset;
-            const long long span = (due - wxDateTime::Now()).GetSeconds().GetValue();
+            // validTime is the field's instant, so no zone offset applies.
+            const long long span = (record->validTime - wxDateTime::Now()).GetSeconds().GetValue();
             plan.deadReckoned = chart::DeadReckonedPosition(doc->ownLat, doc->ownLon, doc->course, doc->speed, span,
                                                             &plan.drLat, &plan.drLon);
         }

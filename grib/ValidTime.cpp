@@ -25,19 +25,6 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d)
     return era * 146097 + doe - 719468;
 }
 
-void CivilFromDays(std::int64_t z, int& y, int& m, int& d)
-{
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(yoe + era * 400 + (m <= 2));
-}
-
 // Length of one unit of GRIB time-unit code, in seconds; 0 for the units that
 // count calendar months (their month count goes to *months).
 std::int64_t UnitSeconds(int timeUnit, int* months)
@@ -96,19 +83,8 @@ wxDateTime GribValidTime(const GribTimeFields& t)
         year = m0 / 12;
         month = static_cast<int>(m0 % 12) + 1;
     }
-    std::int64_t seconds = DaysFromCivil(year, month, t.day) * 86400
-                           + std::int64_t(t.time / 100) * 3600 + std::int64_t(t.time % 100) * 60
-                           + (months == 0 ? f * unit : 0);
-    std::int64_t days = seconds / 86400;
-    std::int64_t rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
-    }
-    int y, m, d;
-    CivilFromDays(days, y, m, d);
-    return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(d), static_cast<wxDateTime::Month>(m - 1), y,
-                      static_cast<wxDateTime::wxDateTime_t>(rest / 3600),
-                      static_cast<wxDateTime::wxDateTime_t>(rest % 3600 / 60),
-                      static_cast<wxDateTime::wxDateTime_t>(rest % 60));
+    const std::int64_t seconds = DaysFromCivil(year, month, t.day) * 86400
+                                 + std::int64_t(t.time / 100) * 3600 + std::int64_t(t.time % 100) * 60
+                                 + (months == 0 ? f * unit : 0);
+    return wxDateTime(static_cast<time_t>(seconds));
 }

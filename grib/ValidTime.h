@@ -16,9 +16,8 @@ struct GribTimeFields
 // True when the reference date and time are a real calendar instant.
 bool IsValidReferenceTime(const GribTimeFields& t);
 
-// The valid time as a clock reading equal to the UTC calendar fields of the
-// field's instant (the program labels records by subtracting the UTC offset).
-// The calendar is worked out in UTC arithmetic, so a daylight-saving change
-// between reference and valid time does not shift it. The reference time
-// must be valid.
+// The valid time: the instant of the field, worked out in UTC arithmetic
+// (the message's date and time are UTC), so a daylight-saving change between
+// the reference and the valid time does not shift it. Labels show it in local
+// time. The reference time must be valid.
 wxDateTime GribValidTime(const GribTimeFields& t);

@@ -27,7 +27,7 @@ public:
         return row >= 0 && col >= 0 && row < RowCount() && col < ColumnCount();
     }
 
-    wxDateTime validTime;
+    wxDateTime validTime;  // the instant the field is valid for
     int forecastHour = 0;  // P1, or P2 when P1 is 0
     double la1 = 0;        // first grid point, degrees (south negative)
     double lo1 = 0;        // (west negative)

@@ -90,6 +90,9 @@ TEST(RecordLabelZone, AcrossDaylightSaving)
     // Summer time begins on 29 March 2026 at 01:00 UTC.
     EXPECT_EQ(MakeRecordLabel(FieldTime(2026, 3, 29, 0, 0)), "Mar-29 01:00");
     EXPECT_EQ(MakeRecordLabel(FieldTime(2026, 3, 29, 0, 1)), "Mar-29 03:00");
+    // Hours whose UTC clock reading does not exist on the local clock.
+    EXPECT_EQ(MakeRecordLabel(FieldTime(2026, 3, 29, 0, 2)), "Mar-29 04:00");
+    EXPECT_EQ(MakeRecordLabel(FieldTime(2026, 3, 29, 0, 3)), "Mar-29 05:00");
     EXPECT_EQ(MakeRecordLabel(FieldTime(2026, 3, 28, 1800, 12)), "Mar-29 08:00");
     EXPECT_EQ(MakeRecordLabel(FieldTime(2026, 7, 1, 1200, 0)), "Jul-01 14:00");
     EXPECT_EQ(MakeRecordLabel(FieldTime(2026, 1, 1, 1200, 0)), "Jan-01 13:00");

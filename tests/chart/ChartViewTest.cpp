@@ -258,20 +258,22 @@ TEST_F(ChartViewTest, DeadReckonedPositionAtTheRecordTime)
     doc->showColourMap = doc->showContours = false;  // the probes read the white sheet
     ASSERT_NE(doc->CurrentVectorRecord(), nullptr);
     // Steer due east at 6.25 kn; the record lies years in the past, so
-    // nothing is drawn; moved 5 h into the future by the offset, the mark is
+    // nothing is drawn; moved 5 h into the future, the mark is
     // 31.25 nm east: 0.52 degrees of arc, (int)(24 * 0.52) = 12 px.
     doc->course = 90;
     doc->speed = 6.25;
     const wxImage before = Paint(view);
     EXPECT_TRUE(IsColour(before, kCx + 12, kCy + 4, kWhite)); // inside the ring
     EXPECT_TRUE(IsColour(before, kCx + 6, kCy, kBlue));
-    const wxDateTime valid = doc->CurrentVectorRecord()->validTime;
-    doc->utcOffset = valid - wxDateTime::Now() - wxTimeSpan::Hours(5) - wxTimeSpan::Seconds(30);
+    WaveData& record = doc->gribFields.vectorRecords[doc->CurrentVectorIndex()];
+    const wxDateTime valid = record.validTime;
+    record.validTime = wxDateTime::Now() + wxTimeSpan::Hours(5) + wxTimeSpan::Seconds(30);
+    ++doc->loadCounter;  // the drawn chart is kept per load
     const wxImage after = Paint(view);
     EXPECT_TRUE(IsColour(after, kCx + 12, kCy + 4, kDarkGreen));
     EXPECT_TRUE(IsColour(after, kCx + 12, kCy + 11, kWhite));
     EXPECT_TRUE(IsColour(after, kCx + 6, kCy, kDarkGreen));
-    doc->utcOffset = wxTimeSpan();
+    record.validTime = valid;
 }
 
 TEST_F(ChartViewTest, ClippedPaintKeepsEveryPixelInsideTheClip)

@@ -22,7 +22,8 @@ GribTimeFields Fields(int y, int mo, int d, int time, int unit, int p1, int p2, 
     return t;
 }
 
-std::string Text(const wxDateTime& t) { return t.Format("%Y-%m-%d %H:%M:%S").ToStdString(); }
+// The valid time as UTC calendar fields.
+std::string Text(const wxDateTime& t) { return t.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC).ToStdString(); }
 
 // Runs the test body under another time zone and restores the old one.
 class ScopedTimeZone
@@ -86,7 +87,7 @@ TEST(GribValidTime, DaylightSavingChangeDoesNotShiftTheClock)
 {
     ScopedTimeZone berlin("Europe/Berlin");
     // Summer time starts on 2024-03-31; 48 hours after midnight of the 30th
-    // is midnight of April 1st on the field's own clock.
+    // is midnight of April 1st UTC, whatever the local zone does.
     EXPECT_EQ("2024-04-01 00:00:00", Text(GribValidTime(Fields(2024, 3, 30, 0, 1, 48, 0, 0))));
     EXPECT_EQ("2024-10-28 06:00:00", Text(GribValidTime(Fields(2024, 10, 26, 1800, 1, 36, 0, 0))));
 }

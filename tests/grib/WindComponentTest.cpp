@@ -183,7 +183,7 @@ TEST(WindComponent, FiledValuesAndTimesMatchTheOracle)
     EXPECT_EQ(85, cloud.ni);
     EXPECT_EQ(47, cloud.nj);
     EXPECT_DOUBLE_EQ(0.5, cloud.dj);  // the file's Dj has a stray sign bit
-    EXPECT_EQ("2013-02-14 12:00", cloud.validTime.Format("%Y-%m-%d %H:%M").ToStdString());
+    EXPECT_EQ("2013-02-14 12:00", cloud.validTime.Format("%Y-%m-%d %H:%M", wxDateTime::UTC).ToStdString());
     EXPECT_EQ(6, cloud.forecastHour);
     const std::vector<double> expected = ReadOracleValues("gfs_0p5_mediterranean_8param.grb.msg1.values.txt");
     ASSERT_EQ(85u * 47u, expected.size());
@@ -194,7 +194,7 @@ TEST(WindComponent, FiledValuesAndTimesMatchTheOracle)
     // Wind steps past 255 h-style encoding: range 10, P2 = step.
     SortByValidTime(c->vectorRecords);
     const WaveData& last = c->vectorRecords[c->vectorCount - 1];
-    EXPECT_EQ("2013-02-17 06:00", last.validTime.Format("%Y-%m-%d %H:%M").ToStdString());
+    EXPECT_EQ("2013-02-17 06:00", last.validTime.Format("%Y-%m-%d %H:%M", wxDateTime::UTC).ToStdString());
 }
 
 // Speed and direction at every node of the first wind step, from the
@@ -290,7 +290,7 @@ TEST(WindComponent, FixtureEdgeCases)
         auto c = FreshLoad(kFixtures + "fields_bad_month.grb", &result);
         EXPECT_EQ(1, result);
         ASSERT_EQ(1, c->vectorCount);
-        EXPECT_EQ("2024-01-15", c->vectorRecords[0].validTime.FormatISODate().ToStdString());
+        EXPECT_EQ("2024-01-15", c->vectorRecords[0].validTime.Format("%Y-%m-%d", wxDateTime::UTC).ToStdString());
     }
     SetGribNotice(nullptr);
 }
