@@ -84,6 +84,17 @@ wxImage Paint(WXTervaloView* view, const wxRect* clip = nullptr)
     return bitmap.ConvertToImage();
 }
 
+// A two-point track eastwards, half a degree north of the Mediterranean
+// file's chart centre (36 N 9 W), from 9 W to 7 W.
+void SetEastwardTrack(WXTervaloDoc* doc)
+{
+    doc->trackLat[0] = 36.5f;
+    doc->trackLon[0] = -9.0f;
+    doc->trackLat[1] = 36.5f;
+    doc->trackLon[1] = -7.0f;
+    doc->trackCount = 2;
+}
+
 // Loads a file as the open command does.
 void Load(WXTervaloDoc* doc, const wxString& path)
 {
@@ -149,11 +160,7 @@ TEST_F(ChartViewTest, LoadedFileIsCentredWithHeadersAndTrack)
     view->showTrack = true;
     // A track eastwards half a degree north of the centre: 12 px up; 2 degrees
     // of longitude are (int)(240 * cos(36 deg) / 5) = 38 px.
-    doc->trackLat[0] = 36.5f;
-    doc->trackLon[0] = -9.0f;
-    doc->trackLat[1] = 36.5f;
-    doc->trackLon[1] = -7.0f;
-    doc->trackCount = 2;
+    SetEastwardTrack(doc);
 
     const wxImage img = Paint(view);
     EXPECT_EQ(view->PosToXY(36.5f, -7.0f), wxPoint(38, -12));
@@ -196,11 +203,7 @@ TEST_F(ChartViewTest, ShorterVectorListIsSteppedPast)
     doc->showColourMap = true;
     doc->rebuildMap = true;
     view->showTrack = true;
-    doc->trackLat[0] = 36.5f;
-    doc->trackLon[0] = -9.0f;
-    doc->trackLat[1] = 36.5f;
-    doc->trackLon[1] = -7.0f;
-    doc->trackCount = 2;
+    SetEastwardTrack(doc);
     EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
     const wxImage img = Paint(view);
     // No vector label 7: an empty label, which differs from the scalar one.
@@ -280,11 +283,7 @@ TEST_F(ChartViewTest, ClippedPaintKeepsEveryPixelInsideTheClip)
 {
     Load(doc, kMed);
     view->showTrack = true;
-    doc->trackLat[0] = 36.5f;
-    doc->trackLon[0] = -9.0f;
-    doc->trackLat[1] = 36.5f;
-    doc->trackLon[1] = -7.0f;
-    doc->trackCount = 2;
+    SetEastwardTrack(doc);
     const wxImage full = Paint(view);
     const wxRect clip(kCx + 10, kCy - 40, 200, 150);
     const wxImage part = Paint(view, &clip);
@@ -345,11 +344,7 @@ TEST_F(ChartViewTest, RepaintShowsEveryChangeOfWhatItDraws)
     doc->showVectors = false; // the probes lie where barbs would be drawn
     doc->showColourMap = doc->showContours = false;  // ...and read the white sheet
     view->showTrack = true;
-    doc->trackLat[0] = 36.5f;
-    doc->trackLon[0] = -9.0f;
-    doc->trackLat[1] = 36.5f;
-    doc->trackLon[1] = -7.0f;
-    doc->trackCount = 2;
+    SetEastwardTrack(doc);
     EXPECT_TRUE(IsColour(Paint(view), kCx + 25, kCy - 12, kMagenta));
     EXPECT_TRUE(IsColour(Paint(view), kCx + 25, kCy - 12, kMagenta));
 
