@@ -463,18 +463,9 @@ void WXTervaloView::DrawPressMap()
         // The field is asked once per raster row and once per column: the
         // same values as the collection's Pressure at every pixel.
         const WaveData& record = doc->gribFields.bitmapRecords[index];
-        chart::FieldLayout layout;
-        layout.la1 = record.la1;
-        layout.lo1 = record.lo1;
-        layout.la2 = record.la2;
-        layout.lo2 = record.lo2;
-        layout.di = record.di;
-        layout.dj = record.dj;
-        layout.ni = record.ni;
-        layout.rows = record.RowCount();
-        layout.cols = record.ColumnCount();
         chart::RebuildRasterOfField(centreLat, centreLon, *palette, MapParamsOf(doc), doc->showColourMap,
-                                    chart::FieldSampler(layout, record.data), valueGrid.data(), rgb, &heightMap);
+                                    chart::FieldSampler(chart::FieldLayoutOf(record), record.data), valueGrid.data(),
+                                    rgb, &heightMap);
     }
 
     // What the raster now holds.

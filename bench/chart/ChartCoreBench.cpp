@@ -100,16 +100,7 @@ int main(int argc, char** argv) {
     checksum += raster[kPixels + 6];
   });
 
-  FieldLayout layout;
-  layout.la1 = w.la1;
-  layout.lo1 = w.lo1;
-  layout.la2 = w.la2;
-  layout.lo2 = w.lo2;
-  layout.di = w.di;
-  layout.dj = w.dj;
-  layout.ni = w.ni;
-  layout.rows = w.RowCount();
-  layout.cols = w.ColumnCount();
+  const FieldLayout layout = FieldLayoutOf(w);
   const double rebuild = BestSeconds(5, [&] {
     DrawPalette(*palette);
     RebuildRasterOfField(view.centreLat, view.centreLon, *palette, params, true,

@@ -25,6 +25,23 @@ struct FieldLayout {
   int rows = 0, cols = 0;
 };
 
+// The layout of a decoded field record (any type with the record's corner,
+// increment and count members and RowCount/ColumnCount).
+template <class Field>
+FieldLayout FieldLayoutOf(const Field& w) {
+  FieldLayout f;
+  f.la1 = w.la1;
+  f.lo1 = w.lo1;
+  f.la2 = w.la2;
+  f.lo2 = w.lo2;
+  f.di = w.di;
+  f.dj = w.dj;
+  f.ni = w.ni;
+  f.rows = w.RowCount();
+  f.cols = w.ColumnCount();
+  return f;
+}
+
 class FieldSampler {
 public:
   // One axis position: the nearest node, the neighbour on its side (-1 when

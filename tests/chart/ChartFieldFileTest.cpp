@@ -48,20 +48,6 @@ BarbGrid GridOf(const WaveData& w)
     return g;
 }
 
-FieldLayout LayoutOf(const WaveData& w)
-{
-    FieldLayout f;
-    f.la1 = w.la1;
-    f.lo1 = w.lo1;
-    f.la2 = w.la2;
-    f.lo2 = w.lo2;
-    f.di = w.di;
-    f.dj = w.dj;
-    f.ni = w.ni;
-    f.rows = w.RowCount();
-    f.cols = w.ColumnCount();
-    return f;
-}
 
 } // namespace
 
@@ -157,7 +143,7 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
             RebuildRaster(c.lat, c.lon, *palette, params, true,
                           [&](float la, float lo) { return fields->Pressure(w, la, lo); }, gridA.data(),
                           rgbA.data(), &hA);
-            RebuildRasterOfField(c.lat, c.lon, *palette, params, true, FieldSampler(LayoutOf(w), w.data),
+            RebuildRasterOfField(c.lat, c.lon, *palette, params, true, FieldSampler(FieldLayoutOf(w), w.data),
                                  gridB.data(), rgbB.data(), &hB);
             EXPECT_EQ(std::memcmp(gridA.data(), gridB.data(), pixels * sizeof(double)), 0) << c.file << " " << r;
             EXPECT_EQ(rgbA, rgbB) << c.file << " " << r;
@@ -172,7 +158,7 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
     auto fields = Load(fixtures + "fields_global_2p5.grb");
     ASSERT_NE(fields, nullptr);
     const WaveData& w = fields->bitmapRecords[0];
-    const FieldSampler sampler(LayoutOf(w), w.data);
+    const FieldSampler sampler(FieldLayoutOf(w), w.data);
     for (double lat : {0.0, 45.3, -89.0, 90.0, std::nan("")})
         for (double lon : {0.0, 179.9, 181.2, -181.2, 540.0, -359.0, std::nan("")}) {
             const double want = fields->Pressure(w, lat, lon);
