@@ -557,33 +557,6 @@ TEST_F(RequestDialogTest, RefusedRecipientShowsTheReply)
 
 namespace {
 
-// A peer on 127.0.0.1 that takes no further connections: its queue is filled
-// with connections nobody accepts, so a new attempt stays pending.
-struct SilentPeer
-{
-    SilentPeer()
-    {
-        ::listen(listener.fd, 0);
-        for (int i = 0; i < 8; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<unsigned short>(listener.port));
-            ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            fillers.push_back(fd);
-        }
-        ::usleep(200000);
-    }
-    ~SilentPeer()
-    {
-        for (int fd : fillers)
-            ::close(fd);
-    }
-    LoopbackListener listener;
-    std::vector<int> fillers;
-};
-
 struct TickCounter : wxEvtHandler
 {
     int ticks = 0;

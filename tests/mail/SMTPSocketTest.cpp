@@ -191,33 +191,16 @@ TEST(SMTPSocket, WaitRunsHookAndTimesOut)
 // connect runs the hook while it waits and gives up at the socket's time-out.
 TEST(SMTPSocket, ConnectToASilentPeerGivesUpAtTheTimeOut)
 {
-    LoopbackListener server;
-    ASSERT_TRUE(server.ok);
-    ASSERT_EQ(::listen(server.fd, 0), 0);
-    // Fill the queue with connections nobody accepts.
-    std::vector<int> fillers;
-    for (int i = 0; i < 8; ++i)
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<unsigned short>(server.port));
-        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        fillers.push_back(fd);
-    }
-    ::usleep(200000);
+    SilentPeer peer;
 
     CSMTPSocket sock;
     sock.socket.SetTimeout(2);
     hookCalls = 0;
     CSMTPSocket::SetWaitHook(&CountingHook);
     const wxLongLong start = wxGetUTCTimeMillis();
-    const bool connected = sock.Connect("127.0.0.1", server.port);
+    const bool connected = sock.Connect("127.0.0.1", peer.listener.port);
     const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
     CSMTPSocket::SetWaitHook(nullptr);
-    for (int fd : fillers)
-        ::close(fd);
     EXPECT_FALSE(connected);
     EXPECT_FALSE(sock.IsConnected());
     EXPECT_GE(elapsed, 1900);
