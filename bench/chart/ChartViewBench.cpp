@@ -30,6 +30,18 @@
 
 namespace {
 
+// The baseline: a plain blit of a bitmap of the window's size onto the DC.
+double PlainBlitSeconds(wxMemoryDC& dc, int width, int height, int repeats)
+{
+    wxBitmap picture(width, height, 24);
+    {
+        wxMemoryDC fill(picture);
+        fill.SetBackground(*wxBLUE_BRUSH);
+        fill.Clear();
+    }
+    return BestSeconds(repeats, [&] { dc.DrawBitmap(picture, 0, 0, false); });
+}
+
 using Clock = std::chrono::steady_clock;
 
 void FillDocument(WXTervaloDoc& doc)
@@ -122,14 +134,8 @@ int main(int argc, char** argv)
 
         wxBitmap target(width, height, 24);
         wxMemoryDC dc(target);
-        wxBitmap picture(width, height, 24);
-        {
-            wxMemoryDC fill(picture);
-            fill.SetBackground(*wxBLUE_BRUSH);
-            fill.Clear();
-        }
         const int repeats = 30;
-        const double blit = BestSeconds(repeats, [&] { dc.DrawBitmap(picture, 0, 0, false); });
+        const double blit = PlainBlitSeconds(dc, width, height, repeats);
         std::printf("window %d x %d, plain blit %.3f ms\n", width, height, blit * 1e3);
 
         for (float scale : {4.0f, 1.0f}) {
@@ -158,14 +164,8 @@ int main(int argc, char** argv)
         view->SetDocument(doc);
         wxBitmap target(width, height, 24);
         wxMemoryDC dc(target);
-        wxBitmap picture(width, height, 24);
-        {
-            wxMemoryDC fill(picture);
-            fill.SetBackground(*wxBLUE_BRUSH);
-            fill.Clear();
-        }
         const int repeats = 30;
-        const double blit = BestSeconds(repeats, [&] { dc.DrawBitmap(picture, 0, 0, false); });
+        const double blit = PlainBlitSeconds(dc, width, height, repeats);
         std::printf("%s\nwindow %d x %d, plain blit %.3f ms\n", path, width, height, blit * 1e3);
         struct Case {
             float scale;
