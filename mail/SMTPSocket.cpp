@@ -42,12 +42,16 @@ struct CSMTPSocket::TlsState
             gnutls_certificate_free_credentials(credentials);
     }
 
-    // Transport functions over the non-blocking descriptor of the wx socket.
+    // Transport functions over the descriptor of the wx socket. The
+    // framework keeps that descriptor blocking (wxSOCKET_BLOCK), so each
+    // call asks not to wait (MSG_DONTWAIT): gnutls then reports "again" and
+    // the wait is done in slices with its time-out, instead of in the
+    // system's recv or send for as long as the peer keeps silent.
     // MSG_NOSIGNAL keeps a closed peer from raising SIGPIPE.
     static ssize_t Push(gnutls_transport_ptr_t ptr, const void* data, size_t size)
     {
         auto* self = static_cast<TlsState*>(ptr);
-        ssize_t r = ::send(self->fd, data, size, MSG_NOSIGNAL);
+        ssize_t r = ::send(self->fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (r < 0)
             gnutls_transport_set_errno(self->session, errno);
         return r;
@@ -56,7 +60,7 @@ struct CSMTPSocket::TlsState
     static ssize_t Pull(gnutls_transport_ptr_t ptr, void* data, size_t size)
     {
         auto* self = static_cast<TlsState*>(ptr);
-        ssize_t r = ::recv(self->fd, data, size, 0);
+        ssize_t r = ::recv(self->fd, data, size, MSG_DONTWAIT);
         if (r < 0)
             gnutls_transport_set_errno(self->session, errno);
         return r;
@@ -294,13 +298,15 @@ bool CSMTPSocket::Send(const char* data, std::size_t length)
 bool CSMTPSocket::SendPlain(const char* data, std::size_t length)
 {
     // The descriptor is written directly: MSG_NOSIGNAL turns a closed peer
-    // into an error instead of a signal that would end the process.
+    // into an error instead of a signal that would end the process, and
+    // MSG_DONTWAIT keeps a peer that reads nothing from holding the system's
+    // send beyond the time-out (the framework keeps the descriptor blocking).
     const int fd = static_cast<int>(socket.GetSocket());
     const wxLongLong deadline = NowMs() + socket.GetTimeout() * 1000;
     std::size_t done = 0;
     while (done < length)
     {
-        const ssize_t r = ::send(fd, data + done, length - done, MSG_NOSIGNAL);
+        const ssize_t r = ::send(fd, data + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (r > 0)
         {
             done += static_cast<std::size_t>(r);

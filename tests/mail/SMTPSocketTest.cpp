@@ -6,7 +6,10 @@
 
 #include <wx/time.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -185,6 +188,40 @@ TEST(SMTPSocket, WaitRunsHookAndTimesOut)
     sock.socket.SetTimeout(1);
     EXPECT_FALSE(sock.WaitForData());
     ::close(peer);
+}
+
+// A peer that reads nothing: a write larger than the system's buffers waits
+// with the hook running and fails at the socket's time-out. (A helper closes
+// the peer after 5 s, so a write stuck in the system fails the time check
+// instead of hanging the test.)
+TEST(SMTPSocket, SendToAPeerThatReadsNothingGivesUpAtTheTimeOut)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+    CSMTPSocket sock;
+    ASSERT_TRUE(sock.Connect("127.0.0.1", server.port));
+    const int peer = server.Accept();
+    ASSERT_GE(peer, 0);
+    std::promise<void> finished;
+    std::thread closer([&peer, done = finished.get_future()] {
+        done.wait_for(std::chrono::seconds(5));
+        ::close(peer);
+    });
+
+    sock.socket.SetTimeout(1);
+    hookCalls = 0;
+    CSMTPSocket::SetWaitHook(&CountingHook);
+    const std::string big(64 << 20, 'x');
+    const wxLongLong start = wxGetUTCTimeMillis();
+    const bool sent = sock.Send(big.data(), big.size());
+    const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
+    CSMTPSocket::SetWaitHook(nullptr);
+    finished.set_value();
+    closer.join();
+    EXPECT_FALSE(sent);
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LT(elapsed, 3000);
+    EXPECT_GE(hookCalls, 5);
 }
 
 // A peer whose queue of connections is full drops further attempts: the
