@@ -45,6 +45,21 @@ bool HasLineEnd(const wxString& text)
     return text.find('\r') != wxString::npos || text.find('\n') != wxString::npos;
 }
 
+// The box of a login that stops before any credential is sent, because the
+// connection to `host` cannot be encrypted. `why` says what went wrong when
+// the server offered STARTTLS but the switch did not happen.
+void ShowNoEncryption(const wxString& host, wxString why)
+{
+    wxString text = wxString::Format(
+        "The SMTP server %s offers no encryption: the user name and password were not sent.\n", host);
+    why.Trim();
+    if (!why.empty())
+        text += why + "\n";
+    text += "Choose a server or port that offers STARTTLS, or leave the user name empty for a "
+            "server that needs no login.";
+    ShowMailNotice(text, "No encryption", wxOK | wxICON_ERROR | wxCENTRE);
+}
+
 } // namespace
 
 CSMTPConnection::CSMTPConnection() = default;
@@ -217,35 +232,42 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     for (size_t i = 1; i < lastReplyLines.size(); ++i)
         offersTls = offersTls || Keyword(lastReplyLines[i]) == "STARTTLS";
 
-    if (offersTls)
+    // The password never goes over a connection in clear, whoever the
+    // server is: anyone on the path could strip the STARTTLS line.
+    // The connection is closed before the box, so the server is not kept
+    // waiting while the box is read.
+    if (!offersTls)
     {
-        if (!Command("STARTTLS\r\n") || !ReadCommandResponse(220))
-        {
-            Disconnect();
-            wxLogError("An unexpected STARTTLS response was received\n");
-            return false;
-        }
-        // Bytes that came with the go-ahead would be outside the TLS session.
-        pending.clear();
-        wxString why;
-        if (!smtpSocket.StartTls(host, caFile, &why))
-        {
-            // No QUIT: nothing more goes over this connection, least of all
-            // in clear.
-            Drop();
-            wxLogError("The secure connection to the SMTP server failed: %s\n", why);
-            return false;
-        }
-        if (!Greet(host, true))
-        {
-            Disconnect();
-            wxLogError("An unexpected HELO response was received\n");
-            return false;
-        }
+        Disconnect();
+        ShowNoEncryption(host, "");
+        return false;
     }
-    else
+    if (!Command("STARTTLS\r\n") || !ReadCommandResponse(220))
     {
-        wxLogWarning("The SMTP server offers no STARTTLS: the password goes unencrypted\n");
+        const bool refused = !unresponsive && lastReplyCode != 0;
+        Disconnect();
+        if (refused)
+            ShowNoEncryption(host, "It refused STARTTLS.");
+        else
+            wxLogError("An unexpected STARTTLS response was received\n");
+        return false;
+    }
+    // Bytes that came with the go-ahead would be outside the TLS session.
+    pending.clear();
+    wxString why;
+    if (!smtpSocket.StartTls(host, caFile, &why))
+    {
+        // No QUIT: nothing more goes over this connection, least of all in
+        // clear.
+        Drop();
+        ShowNoEncryption(host, "The secure connection failed: " + why);
+        return false;
+    }
+    if (!Greet(host, true))
+    {
+        Disconnect();
+        wxLogError("An unexpected HELO response was received\n");
+        return false;
     }
 
     // RFC 4616: empty authorisation identity, NUL, user, NUL, password.

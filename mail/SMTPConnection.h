@@ -1,8 +1,10 @@
 // The program's mail client: one SMTP exchange over CSMTPSocket. Greets
 // with HELO when no user name is given; with a user name it greets with
-// EHLO (HELO when refused), switches to TLS when the server offers STARTTLS
-// and authenticates with AUTH PLAIN. Failures are logged through the wx
-// error log with fixed texts; boxes go through ShowMailNotice.
+// EHLO (HELO when refused), switches to TLS with STARTTLS and only then
+// authenticates with AUTH PLAIN: a server that offers no STARTTLS, or a
+// switch that fails, ends the login before any credential is sent. Failures
+// are logged through the wx error log with fixed texts; boxes go through
+// ShowMailNotice.
 #pragma once
 
 #include "SMTPMessage.h"
@@ -32,7 +34,8 @@ public:
     void SetTimeout(long milliseconds);
 
     // Connects to host:port, reads the greeting and greets; with a non-empty
-    // user also STARTTLS (when offered) and AUTH PLAIN. True when the
+    // user also STARTTLS and AUTH PLAIN, and the box "No encryption" naming
+    // the server when STARTTLS is not offered or fails. True when the
     // connection is ready for a message; a failed step has disconnected.
     bool Connect(wxString host, int port, wxString user, wxString pass);
 

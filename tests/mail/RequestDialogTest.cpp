@@ -487,10 +487,12 @@ TEST_F(RequestSentTest, SentRequestReachesTheServer)
         EXPECT_TRUE(file.Contains(stored)) << stored;
 }
 
-// With a user name the request authenticates; the password typed is used
-// for the run and shown again by the next dialog, but never written to the
-// settings file.
-TEST_F(RequestSentTest, PasswordHeldForTheRunOnly)
+// With a user name, a server that offers AUTH but no STARTTLS gets no
+// credential: the request ends with the box naming the server. Without the
+// user name the same server takes the request, as a local relay does. The
+// password typed is held for the run and shown again by the next dialog,
+// but never written to the settings file.
+TEST_F(RequestSentTest, NoLoginWithoutEncryption)
 {
     TempDir folder;
     SmtpSink sink(folder.path, {"--auth", "skipper:s3cret pass"});
@@ -509,20 +511,36 @@ TEST_F(RequestSentTest, PasswordHeldForTheRunOnly)
         d.GetChoice()->SetStringSelection("24 hours ahead");
     });
     RequestGribForDocument(*doc);
-    EXPECT_EQ(Boxes(), (std::vector<Box>{{"Mail Sent", kSentText + wxString("33S:151E:600 24 Wind,")}}));
-    const std::vector<std::string> lines = Message(sink);
-    EXPECT_TRUE(Has(lines, "AUTH \"skipper\" TLS 0"));
-    EXPECT_TRUE(Has(lines, "HEADER Subject \"33S:151E:600 24 Wind,\""));
-    EXPECT_TRUE(Has(lines, "RCPT \"weather@robot.invalid\""));
+    const std::vector<Box> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].first, "No encryption");
+    EXPECT_TRUE(boxes[0].second.StartsWith(
+        "The SMTP server localhost offers no encryption: the user name and password were not sent."))
+        << boxes[0].second;
+    EXPECT_EQ(boxes[1], Box("Send Mail failed.", "Verify your SMTP mail setting is correct."));
+    EXPECT_TRUE(sink.Lines().empty());
 
-    const wxString file = FileText();
+    wxString file = FileText();
     EXPECT_TRUE(file.Contains("SMTPuser=skipper"));
     EXPECT_FALSE(file.Lower().Contains("smtppass"));
     EXPECT_FALSE(file.Contains("s3cret"));
 
     guitest::ClearAsked();
+    AnswerRequest([](CEmail& d) {
+        EXPECT_EQ(d.GetPass()->GetValue(), "s3cret pass");
+        d.GetUsername()->ChangeValue("");
+    });
+    RequestGribForDocument(*doc);
+    EXPECT_EQ(Boxes(), (std::vector<Box>{{"Mail Sent", kSentText + wxString("33S:151E:600 24 Wind,")}}));
+    const std::vector<std::string> lines = Message(sink);
+    EXPECT_FALSE(Has(lines, "AUTH \"skipper\" TLS 0"));
+    EXPECT_TRUE(Has(lines, "HEADER Subject \"33S:151E:600 24 Wind,\""));
+    EXPECT_TRUE(Has(lines, "RCPT \"weather@robot.invalid\""));
+
+    guitest::ClearAsked();
     AnswerRequest([](CEmail& d) { EXPECT_EQ(d.GetPass()->GetValue(), "s3cret pass"); }, wxID_CANCEL);
     RequestGribForDocument(*doc);
+    EXPECT_FALSE(FileText().Contains("s3cret"));
 }
 
 // A refused recipient: "SMTP ERROR" with the server's reply as caption, then

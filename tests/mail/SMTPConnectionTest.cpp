@@ -92,39 +92,68 @@ TEST_F(SMTPConnectionTest, PlainSubmissionTranscript)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-// With a user name: EHLO, then AUTH PLAIN on one line that decodes to
-// NUL user NUL password, whole even for long credentials; a server without
-// STARTTLS gets it with a warning in the log.
-TEST_F(SMTPConnectionTest, AuthPlainOnOneLine)
+// With a user name, a server that cannot give an encrypted connection gets
+// no credential, whatever it offers: the login ends with QUIT and the box
+// "No encryption" naming the server.
+TEST_F(SMTPConnectionTest, NoCredentialsWithoutEncryption)
 {
-    const std::pair<std::string, std::string> credentials[] = {
-        {"user", "pass"},
-        {"skipper.of.the.good.ship@provider.example.org", "a password of sixty characters, long enough for two lines!"},
-        {std::string(255, 'u'), std::string(255, 'p')},
-        {"u", [] { std::string p; for (int i = 0; i < 255; ++i) p += "\xc3\xa9"; return p; }()},  // 255 characters, 510 bytes
-    };
-    for (const auto& cred : credentials)
+    struct Case
     {
-        ScriptedSmtpServer server({{"", "220 test ready\r\n"},
-                                   {"EHLO 127.0.0.1", "250-test greets you\r\n250-SIZE 1000000\r\n250 AUTH PLAIN\r\n"},
-                                   {"AUTH PLAIN ", "235 accepted\r\n"},
-                                   {"QUIT", "221 bye\r\n"}});
+        const char* name;
+        std::vector<SmtpStep> steps;
+        std::string transcript;
+        const char* why; // the line of the box that says what failed, or ""
+    };
+    const Case cases[] = {
+        {"AUTH offered, STARTTLS not",
+         {{"", "220 test ready\r\n"},
+          {"EHLO 127.0.0.1", "250-test greets you\r\n250-SIZE 1000000\r\n250 AUTH PLAIN LOGIN\r\n"},
+          {"QUIT", "221 bye\r\n"}},
+         "EHLO 127.0.0.1\r\nQUIT\r\n",
+         ""},
+        {"STARTTLS only in the server's name",
+         {{"", "220 test ready\r\n"},
+          {"EHLO 127.0.0.1", "250-STARTTLS greets you\r\n250 AUTH PLAIN\r\n"},
+          {"QUIT", "221 bye\r\n"}},
+         "EHLO 127.0.0.1\r\nQUIT\r\n",
+         ""},
+        {"no extensions at all",
+         {{"", "220 old server\r\n"},
+          {"EHLO ", "502 command not implemented\r\n"},
+          {"HELO 127.0.0.1", "250 hello\r\n"},
+          {"QUIT", "221 bye\r\n"}},
+         "EHLO 127.0.0.1\r\nHELO 127.0.0.1\r\nQUIT\r\n",
+         ""},
+        {"STARTTLS offered, then refused",
+         {{"", "220 test ready\r\n"},
+          {"EHLO 127.0.0.1", "250-test greets you\r\n250-STARTTLS\r\n250 AUTH PLAIN\r\n"},
+          {"STARTTLS", "454 4.7.0 TLS not available\r\n"},
+          {"QUIT", "221 bye\r\n"}},
+         "EHLO 127.0.0.1\r\nSTARTTLS\r\nQUIT\r\n",
+         "It refused STARTTLS."},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        recorder.notices.clear();
+        ScriptedSmtpServer server(k.steps);
         {
             CSMTPConnection c;
             Prepare(c);
-            EXPECT_TRUE(c.Connect("127.0.0.1", server.Port(), wxString::FromUTF8(cred.first),
-                                  wxString::FromUTF8(cred.second)));
+            EXPECT_FALSE(c.Connect("127.0.0.1", server.Port(), "user", "secret"));
+            EXPECT_FALSE(c.connected);
         }
-        ASSERT_TRUE(server.Completed()) << server.Mismatch();
-        const std::string t = server.Transcript();
-        const std::size_t at = t.find("AUTH PLAIN ");
-        ASSERT_NE(at, std::string::npos);
-        const std::size_t end = t.find("\r\n", at);
-        const std::string encoded = t.substr(at + 11, end - at - 11);
-        EXPECT_EQ(encoded.find_first_of("\r\n"), std::string::npos);
-        EXPECT_EQ(DecodeBase64(encoded), std::string(1, '\0') + cred.first + '\0' + cred.second);
-        EXPECT_EQ(t.substr(end), "\r\nQUIT\r\n");
-        EXPECT_TRUE(recorder.Logged("offers no STARTTLS"));
+        EXPECT_TRUE(server.Completed()) << server.Mismatch();
+        EXPECT_EQ(server.Transcript(), k.transcript);
+        ASSERT_EQ(recorder.notices.size(), 1u);
+        EXPECT_EQ(recorder.notices[0].caption, "No encryption");
+        const std::string& text = recorder.notices[0].text;
+        EXPECT_EQ(text.rfind("The SMTP server 127.0.0.1 offers no encryption: the user name and "
+                             "password were not sent.\n",
+                             0),
+                  0u)
+            << text;
+        EXPECT_NE(text.find(std::string("\n") + k.why), std::string::npos) << text;
     }
 }
 
@@ -139,23 +168,6 @@ TEST_F(SMTPConnectionTest, OverlongCredentialsRefused)
     EXPECT_EQ(listener.Accept(200), -1);
     EXPECT_TRUE(recorder.Logged("at most 255 characters"));
     EXPECT_FALSE(c.connected);
-}
-
-// A server that knows no EHLO gets HELO, then AUTH.
-TEST_F(SMTPConnectionTest, EhloRefusedFallsBackToHelo)
-{
-    ScriptedSmtpServer server({{"", "220 old server\r\n"},
-                               {"EHLO ", "502 command not implemented\r\n"},
-                               {"HELO 127.0.0.1", "250 hello\r\n"},
-                               {"AUTH PLAIN ", "235 ok\r\n"},
-                               {"QUIT", "221 bye\r\n"}});
-    {
-        CSMTPConnection c;
-        Prepare(c);
-        EXPECT_TRUE(c.Connect("127.0.0.1", server.Port(), "user", "pass"));
-        EXPECT_TRUE(c.Disconnect());
-    }
-    EXPECT_TRUE(server.Completed()) << server.Mismatch();
 }
 
 // Refusals at each stage: the step fails with its log text, the reply is
@@ -191,19 +203,6 @@ TEST_F(SMTPConnectionTest, Refusals)
             EXPECT_TRUE(c.Disconnect());
         }
         EXPECT_TRUE(recorder.Logged("An unexpected RCPT response was received\n"));
-        EXPECT_TRUE(server.Completed()) << server.Mismatch();
-    }
-    {
-        ScriptedSmtpServer server({{"", "220 ready\r\n"},
-                                   {"EHLO ", "250 hi\r\n"},
-                                   {"AUTH PLAIN ", "535 5.7.8 authentication failed\r\n"},
-                                   {"QUIT", "221 bye\r\n"}});
-        {
-            CSMTPConnection c;
-            Prepare(c);
-            EXPECT_FALSE(c.Connect("127.0.0.1", server.Port(), "user", "wrong"));
-        }
-        EXPECT_TRUE(recorder.Logged("An unexpected AUTH response was received\n"));
         EXPECT_TRUE(server.Completed()) << server.Mismatch();
     }
     CSMTPConnection idle;

@@ -1,5 +1,5 @@
 // The SMTP exchange against a real server: Debian's aiosmtpd on 127.0.0.1,
-// plain, with AUTH in clear, and with STARTTLS on a throw-away certificate.
+// plain, and with STARTTLS and AUTH on a throw-away certificate.
 #include "SMTPConnection.h"
 
 #include "MailTestSupport.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -66,9 +67,8 @@ protected:
         CSMTPConnection c;
         c.connectDelay = 0;
         c.SetTimeout(5000);
-        c.smtpSocket.socket.SetTimeout(20);
         c.caFile = caFile;
-        if (!c.Connect(host, port, user, pass))
+        if (!c.Connect(host, port, wxString::FromUTF8(user), wxString::FromUTF8(pass)))
             return false;
         const bool sent = c.SendMessagex(RequestMessage());
         EXPECT_TRUE(c.Disconnect());
@@ -91,23 +91,6 @@ TEST_F(SMTPServerTest, PlainSubmission)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-// A server offering AUTH without STARTTLS gets it, with a warning; a wrong
-// password fails at AUTH.
-TEST_F(SMTPServerTest, AuthWithoutTls)
-{
-    SmtpSink sink(dir.path, {"--auth", "skipper@provider.example.org:s3cret pass"});
-    ASSERT_GT(sink.Port(), 0);
-    ASSERT_TRUE(Submit(sink.Port(), "127.0.0.1", "skipper@provider.example.org", "s3cret pass"));
-    std::vector<std::string> expected = {"AUTH \"skipper@provider.example.org\" TLS 0"};
-    const std::vector<std::string> message = ExpectedMessage(false);
-    expected.insert(expected.end(), message.begin(), message.end());
-    EXPECT_EQ(MaskDate(sink.Lines(expected.size())), expected);
-    EXPECT_TRUE(recorder.Logged("offers no STARTTLS"));
-
-    EXPECT_FALSE(Submit(sink.Port(), "127.0.0.1", "skipper@provider.example.org", "wrong"));
-    EXPECT_TRUE(recorder.Logged("An unexpected AUTH response was received\n"));
-}
-
 // STARTTLS offered: the connection switches to TLS, verified against the
 // trusted certificate by IP address or DNS name, before AUTH.
 TEST_F(SMTPServerTest, StartTlsBeforeAuth)
@@ -128,11 +111,49 @@ TEST_F(SMTPServerTest, StartTlsBeforeAuth)
         expected.insert(expected.end(), message.begin(), message.end());
     }
     EXPECT_EQ(MaskDate(sink.Lines(expected.size())), expected);
-    EXPECT_FALSE(recorder.Logged("offers no STARTTLS"));
+    EXPECT_TRUE(recorder.notices.empty());
+}
+
+// Over TLS, AUTH PLAIN is one line that the server decodes to the very user
+// name and password, also for credentials long enough for the encoder to
+// break its lines and for 255 two-byte characters; a wrong password fails
+// at AUTH.
+TEST_F(SMTPServerTest, AuthPlainWholeOnOneLine)
+{
+    if (!MakeCert("good", "DNS:localhost,IP:127.0.0.1"))
+        GTEST_SKIP() << "openssl could not make a test certificate";
+    const std::pair<std::string, std::string> credentials[] = {
+        {"user", "pass"},
+        {"skipper.of.the.good.ship@provider.example.org", "a password of sixty characters, long enough for two lines!"},
+        {std::string(255, 'u'), std::string(255, 'p')},
+        {"u", [] { std::string p; for (int i = 0; i < 255; ++i) p += "\xc3\xa9"; return p; }()},  // 255 characters, 510 bytes
+    };
+    std::vector<std::string> options = {"--cert", dir.path + "/good.pem", "--key", dir.path + "/good.key"};
+    for (const auto& [user, pass] : credentials)
+    {
+        options.push_back("--auth");
+        options.push_back(user + ":" + pass);
+    }
+    SmtpSink sink(dir.path, options);
+    ASSERT_GT(sink.Port(), 0);
+    const std::string ca = dir.path + "/good.pem";
+    std::vector<std::string> expected;
+    for (const auto& [user, pass] : credentials)
+    {
+        EXPECT_TRUE(Submit(sink.Port(), "127.0.0.1", user, pass, ca)) << user;
+        expected.push_back("AUTH \"" + user + "\" TLS 1");
+        const std::vector<std::string> message = ExpectedMessage(true);
+        expected.insert(expected.end(), message.begin(), message.end());
+    }
+    EXPECT_FALSE(Submit(sink.Port(), "127.0.0.1", "user", "wrong", ca));
+    expected.push_back("AUTH \"user\" TLS 1");
+    EXPECT_EQ(MaskDate(sink.Lines(expected.size())), expected);
+    EXPECT_TRUE(recorder.Logged("An unexpected AUTH response was received\n"));
 }
 
 // A certificate that is not trusted or names another host ends the
-// exchange: no AUTH ever reaches the server, in clear or otherwise.
+// exchange with the box naming the server and the reason: no AUTH ever
+// reaches the server, in clear or otherwise.
 TEST_F(SMTPServerTest, FailedVerificationSendsNoCredentials)
 {
     if (!MakeCert("good", "DNS:localhost,IP:127.0.0.1") || !MakeCert("other", "DNS:other.invalid"))
@@ -146,8 +167,13 @@ TEST_F(SMTPServerTest, FailedVerificationSendsNoCredentials)
         // but names another host.
         const std::string ca = std::string(served) == "good" ? "" : dir.path + "/other.pem";
         recorder.messages.clear();
+        recorder.notices.clear();
         EXPECT_FALSE(Submit(sink.Port(), "127.0.0.1", "user", "pass", ca)) << served;
-        EXPECT_TRUE(recorder.Logged("The secure connection to the SMTP server failed")) << served;
+        ASSERT_EQ(recorder.notices.size(), 1u) << served;
+        EXPECT_EQ(recorder.notices[0].caption, "No encryption");
+        const std::string& text = recorder.notices[0].text;
+        EXPECT_EQ(text.rfind("The SMTP server 127.0.0.1 offers no encryption", 0), 0u) << text;
+        EXPECT_NE(text.find("\nThe secure connection failed: "), std::string::npos) << text;
         EXPECT_FALSE(recorder.Logged("An unexpected QUIT response")) << served;
         EXPECT_TRUE(sink.Lines().empty()) << served;
     }
