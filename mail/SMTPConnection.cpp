@@ -89,8 +89,7 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
 {
     lastReplyCode = 0;
     lastReplyLines.clear();
-    const long waitMs = std::max(timeout, smtpSocket.socket.GetTimeout() * 1000);
-    const wxLongLong deadline = wxGetUTCTimeMillis() + waitMs;
+    const wxLongLong deadline = wxGetUTCTimeMillis() + std::max(0L, timeout);
     std::size_t scanned = 0; // bytes of `pending` known to hold whole lines
     std::vector<std::string> lines;
     for (;;)
@@ -192,6 +191,11 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
 
     if (connectDelay > 0)
         wxMilliSleep(connectDelay);
+    // The socket's own waits (the TCP connect, writes, the TLS handshake)
+    // end with the reply time-out too, in whole seconds, instead of the
+    // framework's ten minutes: a server that stops answering anywhere lets
+    // the request go within about that time.
+    smtpSocket.socket.SetTimeout(std::max(1L, (timeout + 999) / 1000));
     // The host goes into the HELO line: nothing but a plain name.
     if (!IsPlainHostName(host) || !smtpSocket.Connect(host, port))
     {

@@ -2,9 +2,9 @@
 // with HELO when no user name is given; with a user name it greets with
 // EHLO (HELO when refused), switches to TLS with STARTTLS and only then
 // authenticates with AUTH PLAIN: a server that offers no STARTTLS, or a
-// switch that fails, ends the login before any credential is sent. Failures
-// are logged through the wx error log with fixed texts; boxes go through
-// ShowMailNotice.
+// switch that fails, ends the login before any credential is sent. Every
+// wait ends after the reply time-out. Failures are logged through the wx
+// error log with fixed texts; boxes go through ShowMailNotice.
 #pragma once
 
 #include "SMTPMessage.h"
@@ -28,9 +28,10 @@ public:
     CSMTPConnection& operator=(const CSMTPConnection&) = delete;
     virtual ~CSMTPConnection();
 
-    // The shortest time to wait for a reply, in milliseconds. A reply is
-    // waited for at least the socket's own time-out (600 s) as well, since
-    // servers may take minutes.
+    // The longest time to wait for a reply, in milliseconds. From the next
+    // Connect on it also bounds the socket's own waits (the TCP connect,
+    // writes, the TLS handshake), rounded up to whole seconds. A reply that
+    // does not come in time shows "TIMEOUT READ" and ends the exchange.
     void SetTimeout(long milliseconds);
 
     // Connects to host:port, reads the greeting and greets; with a non-empty

@@ -241,27 +241,69 @@ TEST_F(SMTPConnectionTest, RepliesReadWhole)
     EXPECT_TRUE(recorder.messages.empty());
 }
 
-// A silent server ends in a failure after the wait, with the "TIMEOUT READ"
-// box once; a server that hangs up fails at once.
-TEST_F(SMTPConnectionTest, SilenceAndHangUp)
+// A server that stops answering is given up after the reply time-out,
+// though the socket's own time-out stays the framework's ten minutes:
+// silent before its greeting, after MAIL FROM, and in the TLS handshake. The
+// exchange ends there, without waiting for a QUIT reply.
+TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
 {
+    struct Case
     {
-        ScriptedSmtpServer server({});
-        CSMTPConnection c;
-        Prepare(c);
-        c.SetTimeout(100);
-        c.smtpSocket.socket.SetTimeout(1);
-        const wxLongLong start = wxGetUTCTimeMillis();
-        EXPECT_FALSE(c.Connect("127.0.0.1", server.Port(), "", ""));
-        const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
-        EXPECT_GE(elapsed, 900);
-        EXPECT_LT(elapsed, 4000);
+        const char* name;
+        std::vector<SmtpStep> steps;
+        const char* user;
+        bool connects;
+        const char* caption; // of the one box
+    };
+    const Case cases[] = {
+        {"before the greeting", {}, "", false, "Sending -----"},
+        {"after MAIL FROM",
+         {{"", "220 ready\r\n"}, {"HELO ", "250 hello\r\n"}, {"MAIL FROM:", ""}},
+         "",
+         true,
+         "Sending -----"},
+        {"in the TLS handshake",
+         {{"", "220 ready\r\n"},
+          {"EHLO ", "250-hi\r\n250 STARTTLS\r\n"},
+          {"STARTTLS", "220 go ahead\r\n"}},
+         "user",
+         false,
+         "No encryption"},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        recorder.notices.clear();
+        ScriptedSmtpServer server(k.steps);
+        {
+            CSMTPConnection c;
+            Prepare(c);
+            c.SetTimeout(300);
+            ASSERT_EQ(c.smtpSocket.socket.GetTimeout(), 600);
+            const wxLongLong start = wxGetUTCTimeMillis();
+            EXPECT_EQ(c.Connect("127.0.0.1", server.Port(), k.user, "secret"), k.connects);
+            if (k.connects)
+            {
+                EXPECT_FALSE(c.SendMessagex(RequestMessage()));
+                EXPECT_FALSE(c.Disconnect());
+            }
+            const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
+            EXPECT_GE(elapsed, 250);
+            EXPECT_LT(elapsed, 2500);
+        }
         ASSERT_EQ(recorder.notices.size(), 1u);
-        EXPECT_EQ(recorder.notices[0].text, "TIMEOUT READ");
-        EXPECT_EQ(recorder.notices[0].caption, "Sending -----");
-        EXPECT_TRUE(recorder.Logged("An unexpected SMTP login response was received\n"));
+        EXPECT_EQ(recorder.notices[0].caption, k.caption);
+        if (std::string(k.caption) == "Sending -----")
+        {
+            EXPECT_EQ(recorder.notices[0].text, "TIMEOUT READ");
+        }
+        EXPECT_EQ(server.Transcript().find("QUIT"), std::string::npos);
     }
-    recorder.notices.clear();
+}
+
+// A server that hangs up fails at once; a reply that never ends is cut off.
+TEST_F(SMTPConnectionTest, HangUpAndFlood)
+{
     {
         ScriptedSmtpServer server({{"", "220 ready\r\n"}}, true);
         CSMTPConnection c;
