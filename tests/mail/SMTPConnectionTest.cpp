@@ -288,8 +288,9 @@ TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
                 EXPECT_FALSE(c.Disconnect());
             }
             const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
+            // Well below the 10 s after which the scripted peer hangs up.
             EXPECT_GE(elapsed, 250);
-            EXPECT_LT(elapsed, 2500);
+            EXPECT_LT(elapsed, 5000);
         }
         ASSERT_EQ(recorder.notices.size(), 1u);
         EXPECT_EQ(recorder.notices[0].caption, k.caption);

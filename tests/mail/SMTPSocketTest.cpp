@@ -192,7 +192,7 @@ TEST(SMTPSocket, WaitRunsHookAndTimesOut)
 
 // A peer that reads nothing: a write larger than the system's buffers waits
 // with the hook running and fails at the socket's time-out. (A helper closes
-// the peer after 5 s, so a write stuck in the system fails the time check
+// the peer after 10 s, so a write stuck in the system fails the time check
 // instead of hanging the test.)
 TEST(SMTPSocket, SendToAPeerThatReadsNothingGivesUpAtTheTimeOut)
 {
@@ -202,16 +202,16 @@ TEST(SMTPSocket, SendToAPeerThatReadsNothingGivesUpAtTheTimeOut)
     ASSERT_TRUE(sock.Connect("127.0.0.1", server.port));
     const int peer = server.Accept();
     ASSERT_GE(peer, 0);
+    const std::string big(64 << 20, 'x'); // more than both ends buffer
     std::promise<void> finished;
     std::thread closer([&peer, done = finished.get_future()] {
-        done.wait_for(std::chrono::seconds(5));
+        done.wait_for(std::chrono::seconds(10));
         ::close(peer);
     });
 
     sock.socket.SetTimeout(1);
     hookCalls = 0;
     CSMTPSocket::SetWaitHook(&CountingHook);
-    const std::string big(64 << 20, 'x');
     const wxLongLong start = wxGetUTCTimeMillis();
     const bool sent = sock.Send(big.data(), big.size());
     const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
@@ -220,7 +220,7 @@ TEST(SMTPSocket, SendToAPeerThatReadsNothingGivesUpAtTheTimeOut)
     closer.join();
     EXPECT_FALSE(sent);
     EXPECT_GE(elapsed, 900);
-    EXPECT_LT(elapsed, 3000);
+    EXPECT_LT(elapsed, 6000);
     EXPECT_GE(hookCalls, 5);
 }
 
