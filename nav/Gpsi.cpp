@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 #include <wx/config.h>
 
 namespace {
@@ -37,6 +38,33 @@ float ToDegrees(float v) {
   float d = std::trunc(v / 100.0f);
   return d + ((v / 100.0f) - d) / 60.0f * 100.0f;
 }
+
+// The comma-separated fields of the sentence at the start of a window, up to
+// its '*' or line end.
+std::vector<std::string> FieldsOf(const char *w, size_t n) {
+  std::vector<std::string> fields(1);
+  for (size_t i = 0; i < n && w[i] && w[i] != '*' && !IsLineEnd(w[i]); ++i) {
+    if (w[i] == ',')
+      fields.emplace_back();
+    else
+      fields.back() += w[i];
+  }
+  return fields;
+}
+
+// A field read as a finite number; false for an empty field or one that does
+// not start with a number, so the stored value stays.
+bool ReadNumber(const std::string &field, float &value) {
+  char *end = nullptr;
+  const float v = std::strtof(field.c_str(), &end);
+  if (end == field.c_str() || !std::isfinite(v))
+    return false;
+  value = v;
+  return true;
+}
+
+// The letter of a one-letter field; 0 for an empty or longer field.
+char LetterOf(const std::string &field) { return field.size() == 1 ? field[0] : 0; }
 
 // Degrees and minutes from a latText/lonText written earlier.
 void SplitDegrees(const char *text, int &deg, float &min) {
@@ -65,7 +93,8 @@ bool NmeaChecksumMatches(const std::string &text, size_t from) {
 bool NmeaCheckSum(const char *talker, const char *sentence, size_t length) {
   std::string t(talker ? talker : "");
   t.append(sentence, length);
-  if (t.find('*') == std::string::npos || t.find('\r') == std::string::npos)
+  // A sentence counts once its line has ended, with CR LF or a bare LF.
+  if (t.find('*') == std::string::npos || t.find_first_of("\r\n") == std::string::npos)
     return false;
   return NmeaChecksumMatches(t, 0);
 }
@@ -138,18 +167,19 @@ void CGpsi::DecodeGPS() {
   std::string work;
   work.swap(nmeaText);
 
-  // What the sentences of this batch read; a field that a layout does not
-  // reach keeps the value read before it.
+  // The position as the sentences of this batch left it; a field that a
+  // sentence leaves empty, or does not reach, keeps the value before it.
   float latV = std::strtof(latText, nullptr);
   float lonV = std::strtof(lonText, nullptr);
   char ns = latNS, ew = lonEW;
   char status = 'V';
 
+  // hhmmss from a time read as a number (092750.00 gives "092750").
   auto setTimeNumber = [&](float t) {
-    if (!(t > -1e9f && t < 1e9f))
+    if (!(t >= 0 && t < 1e6f))
       return;
-    char tmp[32];
-    std::snprintf(tmp, sizeof tmp, "%6i", static_cast<int>(t));
+    char tmp[16];
+    std::snprintf(tmp, sizeof tmp, "%06d", static_cast<int>(t));
     std::memcpy(utcTime, tmp, 6);
   };
   auto convertPosition = [&]() {
@@ -164,6 +194,20 @@ void CGpsi::DecodeGPS() {
     if (lonEW == 'W')
       fixLon = -fixLon;
   };
+  // A latitude or longitude counts only together with its hemisphere letter:
+  // a sentence without a fix sends empty fields, and the reader must not take
+  // a comma for the letter.
+  auto takePosition = [&](float la, char n, float lo, char e) {
+    if ((n == 'N' || n == 'S') && std::isfinite(la)) {
+      latV = la;
+      ns = n;
+    }
+    if ((e == 'E' || e == 'W') && std::isfinite(lo)) {
+      lonV = lo;
+      ew = e;
+    }
+    convertPosition();
+  };
 
   size_t pos = 0;
   while (work.size() - pos > kMinBatch) {
@@ -175,19 +219,22 @@ void CGpsi::DecodeGPS() {
     char tagBuf[4];
 
     if (tag == "GLL" && star) {
-      float t;
-      int n = std::sscanf(w, "%3s,%f,%c,%f,%c,%f", tagBuf, &latV, &ns, &lonV, &ew, &t);
-      if (n >= 6)
+      float t, la = latV, lo = lonV;
+      char n = 0, e = 0;
+      if (std::sscanf(w, "%3s,%f,%c,%f,%c,%f", tagBuf, &la, &n, &lo, &e, &t) >= 6)
         setTimeNumber(t);
-      convertPosition();
+      takePosition(la, n, lo, e);
       pos += 25;
     } else if (tag == "XTE") {
-      char s1, s2, x[4], steer;
-      int n = std::sscanf(w, "%3s,%c,%c,%4c,%c", tagBuf, &s1, &s2, x, &steer);
-      if (n >= 4)
-        std::memcpy(xte, x, 4);
-      if (n >= 5)
-        xteSteer = steer;
+      // Two status letters, the distance as received up to its comma, and
+      // the letter to steer by.
+      const std::vector<std::string> f = FieldsOf(w, wlen);
+      if (f.size() > 3 && !f[3].empty()) {
+        std::memset(xte, 0, sizeof xte);
+        std::memcpy(xte, f[3].data(), std::min(f[3].size(), sizeof xte));
+      }
+      if (f.size() > 4 && (f[4] == "L" || f[4] == "R"))
+        xteSteer = f[4][0];
       pos += 16;
     } else if (tag == "RMC" && star) {
       char talker[3] = "GP";
@@ -199,57 +246,30 @@ void CGpsi::DecodeGPS() {
         pos += 40;
         continue;
       }
-      char time6[6], day[2], month[2], year[2];
-      float speedV = speed, courseV = course, timeV = 0;
-      std::memcpy(time6, utcTime, 6);
-      std::memcpy(day, utcDay, 2);
-      std::memcpy(month, utcMonth, 2);
-      std::memcpy(year, utcYear + 2, 2);
-      // Layout A: empty course field; B: course given; C: time as a number.
-      int n = std::sscanf(w, "%3s,%6c,%c,%f,%c,%f,%c,%f,,%2c%2c%2c", tagBuf, time6, &status, &latV,
-                          &ns, &lonV, &ew, &speedV, day, month, year);
-      bool timeAsText = true;
-      int converted = 0; // fields after the tag that were read, in layout B/C order
-      if (n > 10) {
-        courseV = 0;
-        converted = 11;
-      } else {
-        n = std::sscanf(w, "%3s,%6c,%c,%f,%c,%f,%c,%f,%f,%2c%2c%2c", tagBuf, time6, &status, &latV,
-                        &ns, &lonV, &ew, &speedV, &courseV, day, month, year);
-        if (n > 10) {
-          converted = n - 1;
-        } else {
-          std::string c = window;
-          for (size_t at = c.find(",,"); at != std::string::npos; at = c.find(",,", at + 6))
-            c.replace(at, 2, ",0.00,");
-          n = std::sscanf(c.c_str(), "%3s,%f,%c,%f,%c,%f,%c,%f,%f,%2c%2c%2c", tagBuf, &timeV, &status,
-                          &latV, &ns, &lonV, &ew, &speedV, &courseV, day, month, year);
-          converted = n - 1;
-          timeAsText = false;
-        }
-      }
-      if (converted >= 1) {
-        if (timeAsText)
-          std::memcpy(utcTime, time6, 6);
-        else
-          setTimeNumber(timeV);
-      }
+      // Time, status, latitude, N/S, longitude, E/W, speed, course, date.
+      const std::vector<std::string> f = FieldsOf(w, wlen);
+      auto field = [&f](size_t i) { return i < f.size() ? f[i] : std::string(); };
+      float number;
+      if (ReadNumber(field(1), number))
+        setTimeNumber(number);
+      if (LetterOf(field(2)))
+        status = LetterOf(field(2));
       fixValid = status == 'A';
-      if (converted >= 11) {
-        std::memcpy(utcDay, day, 2);
-        std::memcpy(utcMonth, month, 2);
-        utcYear[0] = year[0] > '7' ? '1' : '2';
-        utcYear[1] = year[0] > '7' ? '9' : '0';
-        std::memcpy(utcYear + 2, year, 2);
-      } else {
-        if (converted >= 9)
-          std::memcpy(utcDay, day, 2);
-        if (converted >= 10)
-          std::memcpy(utcMonth, month, 2);
+      float la = latV, lo = lonV;
+      const char n = ReadNumber(field(3), la) ? LetterOf(field(4)) : 0;
+      const char e = ReadNumber(field(5), lo) ? LetterOf(field(6)) : 0;
+      takePosition(la, n, lo, e);
+      ReadNumber(field(7), speed);
+      ReadNumber(field(8), course);
+      const std::string date = field(9);
+      if (date.size() >= 6 && std::all_of(date.begin(), date.begin() + 6,
+                                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        std::memcpy(utcDay, date.data(), 2);
+        std::memcpy(utcMonth, date.data() + 2, 2);
+        // 80 to 99 are 1980 to 1999, 00 to 79 are 2000 to 2079.
+        std::memcpy(utcYear, date[4] > '7' ? "19" : "20", 2);
+        std::memcpy(utcYear + 2, date.data() + 4, 2);
       }
-      convertPosition();
-      speed = speedV;
-      course = courseV;
       // Remove this sentence up to its line end, so that the next sentence
       // (maybe an RMC with another status) is still decoded.
       size_t end = pos;
@@ -261,11 +281,11 @@ void CGpsi::DecodeGPS() {
         ++end;
       pos = std::max(end, pos + 1);
     } else if (tag == "GGA" && star) {
-      float t;
-      int n = std::sscanf(w, "%3s,%f,%f,%c,%f,%c", tagBuf, &t, &latV, &ns, &lonV, &ew);
-      if (n >= 2)
+      float t, la = latV, lo = lonV;
+      char n = 0, e = 0;
+      if (std::sscanf(w, "%3s,%f,%f,%c,%f,%c", tagBuf, &t, &la, &n, &lo, &e) >= 2)
         setTimeNumber(t);
-      convertPosition();
+      takePosition(la, n, lo, e);
       pos += 40;
     } else {
       pos += 1;

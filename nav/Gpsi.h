@@ -27,7 +27,8 @@ public:
   // The NMEA checksum of a sentence given without "$" and talker letters,
   // the talker taken as "GP".
   bool CheckSum(const std::string &sentence) const;
-  // Decodes all of nmeaText into the fix and empties it.
+  // Decodes all of nmeaText into the fix and empties it. Empty fields leave
+  // the stored values as they were; a hemisphere is only ever N, S, E or W.
   void DecodeGPS();
 
   float latMin = 0;
@@ -47,7 +48,7 @@ public:
   char latNS = 0;
   char lonText[18] = {};
   char lonEW = 0;
-  char xte[4] = {};     // no terminating zero
+  char xte[4] = {};     // distance as received, zero-filled when shorter; no terminating zero
   char xteSteer = 0;
   char utcTime[6] = {}; // hhmmss, no terminating zero
   char utcDay[2] = {};
@@ -72,7 +73,8 @@ private:
 // The NMEA checksum of text = talker letters + sentence: the XOR of the
 // characters up to the first '*', CR or LF, compared as two upper-case hex
 // digits with the two characters after that stop. False when there is no '*'
-// or no CR, or fewer than two characters follow the stop.
+// or no line end (CR LF or a bare LF), or fewer than two characters follow
+// the stop.
 bool NmeaCheckSum(const char *talker, const char *sentence, size_t length);
 // True when the characters from `from` up to the '*' (or the line end) XOR
 // to the two upper-case hex digits after the '*'.

@@ -37,8 +37,11 @@ const DecodeCase kDecodeCases[] = {
     {"RMC, course given", kRmc, true, "123519", "23031994", 48.1173, 11.516667, 22.4, 84.4, "NE"},
     {"RMC, lower-case checksum", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6a\r\n" + kFiller,
      false, "000000", nullptr, kNone, kNone, kNone, kNone, ""},
-    {"RMC without CR", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n" + kFiller, false,
-     "000000", nullptr, kNone, kNone, kNone, kNone, ""},
+    {"RMC with a bare LF", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n" + kFiller, true,
+     "123519", "23031994", 48.1173, 11.516667, 22.4, 84.4, "NE"},
+    {"RMC with no line end in its window",
+     "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A" + kFiller, false, "000000", nullptr,
+     kNone, kNone, kNone, kNone, ""},
     {"RMC, empty course", "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,,230394,003.1,W*4C\r\n" + kFiller, true,
      "123519", "23031994", 48.1173, 11.516667, 22.4, 0.0, "NE"},
     {"RMC, time with decimals, south and west",
@@ -59,10 +62,19 @@ const DecodeCase kDecodeCases[] = {
     {"status A after status V",
      "$GPRMC,123520,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*77\r\n" + kRmc, true, "123519",
      "23031994", 48.1173, 11.516667, 22.4, 84.4, "NE"},
+    // A receiver without a fix sends empty fields: the stored fix stays.
+    {"status V with empty fields after a fix", kRmc + "$GPRMC,120001,V,,,,,,,,,,N*51\r\n" + kFiller, false, "120001",
+     "23031994", 48.1173, 11.516667, 22.4, 84.4, "NE"},
     {"GLL", "$GPGLL,4916.45,N,12311.12,W,225444,A,*1D\r\n" + kFiller, false, "225444", nullptr, 49.274167,
      -123.185333, kNone, kNone, "NW"},
+    // A latitude without its letter is no latitude (and the reader stops there).
+    {"GLL with an empty hemisphere after a fix", kRmc + "$GPGLL,4916.45,,12311.12,W,225444,A,*53\r\n" + kFiller,
+     true, "123519", "23031994", 48.1173, 11.516667, 22.4, 84.4, "NE"},
     {"GGA south", "$GPGGA,034225.077,3356.4650,S,15124.5567,E,1,03,9.7,-25.0,M,21.0,M,,0000*51\r\n" + kFiller,
-     false, " 34225", nullptr, -33.941083, 151.409278, kNone, kNone, "SE"},
+     false, "034225", nullptr, -33.941083, 151.409278, kNone, kNone, "SE"},
+    {"GGA before ten o'clock",
+     "$GPGGA,092750.000,5321.6802,N,00630.3372,W,1,8,1.03,61.7,M,55.2,M,,*76\r\n" + kFiller, false, "092750",
+     nullptr, 53.361337, -6.505620, kNone, kNone, "NW"},
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
@@ -112,12 +124,25 @@ TEST(GpsiDecode, FieldsOfTheExampleRmc) {
   EXPECT_STREQ("1131", gps.lonText);
 }
 
+// The distance is read up to its comma (zero-filled when shorter than four
+// characters) and the letter after it; the last sentence decides.
 TEST(GpsiDecode, CrossTrackError) {
-  CGpsi gps;
-  gps.nmeaText = "$GPXTE,V,V,10.1,L,N*6E\r\n" + kFiller;
-  gps.DecodeGPS();
-  EXPECT_EQ("10.1", Text(gps.xte, 4));
-  EXPECT_EQ('L', gps.xteSteer);
+  const struct {
+    std::string batch;
+    std::string xte; // the four characters of xte
+    char steer;
+  } cases[] = {
+      {"$GPXTE,V,V,10.1,L,N*6E\r\n", "10.1", 'L'},
+      {"$GPXTE,A,A,0.7,L,N*59\r\n$GPXTE,A,A,1.5,R,N*44\r\n", std::string("1.5\0", 4), 'R'},
+      {"$GPXTE,A,A,0.7,L,N*59\r\n$GPXTE,V,V,,,N*3C\r\n", std::string("0.7\0", 4), 'L'},
+  };
+  for (const auto &c : cases) {
+    CGpsi gps;
+    gps.nmeaText = c.batch + kFiller;
+    gps.DecodeGPS();
+    EXPECT_EQ(c.xte, Text(gps.xte, 4)) << c.batch;
+    EXPECT_EQ(c.steer, gps.xteSteer) << c.batch;
+  }
 }
 
 TEST(GpsiDecode, ShortBatchIsDroppedAndFixTurnsInvalid) {
@@ -171,9 +196,7 @@ TEST(GpsiDecode, CapturesAgreeWithGpsd) {
     EXPECT_NEAR(number("lon"), gps.fixLon, 1e-4);
     EXPECT_NEAR(number("track"), gps.course, 1e-3);
     EXPECT_NEAR(number("speed") / 0.514444, gps.speed, 0.01);
-    // A time read as a number is written right-aligned (" 93803").
-    EXPECT_EQ(std::stoi(when.substr(11, 2) + when.substr(14, 2) + when.substr(17, 2)),
-              std::stoi(Text(gps.utcTime, 6)));
+    EXPECT_EQ(when.substr(11, 2) + when.substr(14, 2) + when.substr(17, 2), Text(gps.utcTime, 6));
     EXPECT_EQ(when.substr(8, 2) + when.substr(5, 2) + when.substr(0, 4),
               Text(gps.utcDay, 2) + Text(gps.utcMonth, 2) + Text(gps.utcYear, 4));
   }
@@ -190,7 +213,8 @@ TEST(GpsiCheckSum, Table) {
       {"GP", "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n", true},
       {"GP", "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6a\r\n", false},
       {"GP", "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6B\r\n", false},
-      {"GP", "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n", false},
+      {"GP", "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\n", true},
+      {"GP", "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A", false},
       {"GP", "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W\r\n", false},
       {"GN", "RMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*74\r\n", true},
       {"GP", "GLL,4916.45,N,12311.12,W,225444,A,*1D\r", true},
