@@ -11,11 +11,11 @@
 
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
-#include <wx/utils.h>
 
 namespace {
 constexpr int kTickMilliseconds = 1000;
-// The pause before each connect to the GPS server.
+// The pause before each connect to the GPS server; the windows stay alive
+// through it.
 constexpr int kConnectPauseMilliseconds = 1000;
 }
 
@@ -92,7 +92,7 @@ void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
 {
     const GpsTickResult result =
         RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, gpsLink, gpsBuffer,
-                   kGpsBufferSize, [] { wxMilliSleep(kConnectPauseMilliseconds); });
+                   kGpsBufferSize, [] { SocketLink::Pause(kConnectPauseMilliseconds); });
     if (result.connectionLost) {
         SetStatusText("!!gps off!!", 4);
         wxMessageBox("GPS Server Connection lost", "Message", wxOK | wxCENTRE);

@@ -41,12 +41,20 @@ GpsTickResult RunGpsTick(const wxString &gpsPort, const wxString &gpsHost, const
   if (source == GpsSource::Tcp && !gpsConnected) {
     if (sleepBeforeConnect)
       sleepBeforeConnect();
-    unsigned short port = PortFromText(gpsIpPort);
-    if (port == 0 || !link.Connect(gpsHost, port)) {
+    // The pause lets the windows work: the user may have switched the source
+    // meanwhile, or a tick run from there may have connected already.
+    if (GpsSourceOf(gpsPort) != GpsSource::Tcp) {
       gps.fixValid = false;
       return result;
     }
-    gpsConnected = true;
+    if (!gpsConnected) {
+      unsigned short port = PortFromText(gpsIpPort);
+      if (port == 0 || !link.Connect(gpsHost, port)) {
+        gps.fixValid = false;
+        return result;
+      }
+      gpsConnected = true;
+    }
   }
 
   if (source == GpsSource::Serial)

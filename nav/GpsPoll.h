@@ -38,7 +38,8 @@ struct GpsTickResult {
 
 // One tick of the GPS source. gpsTick and gpsConnected are the frame's
 // fields; buffer is the frame's gpsBuffer. A TCP source that is not connected
-// is tried once per tick after sleepBeforeConnect (one second in the program);
+// is tried once per tick after sleepBeforeConnect (one second in the program,
+// with the windows alive; a source switched off meanwhile is not connected);
 // a failed connect ends the tick without a view tick and without a message.
 // A serial port that is not open is retried only on the first tick of each
 // cycle, quietly. TCP data are read while they wait, up to 64 KB per tick.

@@ -28,6 +28,11 @@ public:
   void Close() override;
   bool IsConnected() const { return connected; }
 
+  // Waits `milliseconds` in short slices with the TCP client's wait hook
+  // running between them, as its connect does, so the windows stay alive
+  // through the pause before a reconnect.
+  static void Pause(long milliseconds);
+
 private:
   std::unique_ptr<CSMTPSocket> owned;
   CSMTPSocket *socket = nullptr;

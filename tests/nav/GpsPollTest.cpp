@@ -23,10 +23,22 @@ struct Frame {
   SocketLink link{gpsSocket};
   char gpsBuffer[10000];
   int sleeps = 0, viewTicks = 0, lostBoxes = 0;
+  std::function<void()> duringSleep; // what the windows do during the pause
+
+  // Follows a GPS server on 127.0.0.1.
+  void UseServerAt(unsigned short port) {
+    gpsPort = "TCP/IP";
+    gpsHost = "127.0.0.1";
+    gpsIpPort = wxString::Format("%u", port);
+  }
 
   GpsTickResult Tick() {
     GpsTickResult r = RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, link, gpsBuffer,
-                                 sizeof gpsBuffer, [this] { ++sleeps; });
+                                 sizeof gpsBuffer, [this] {
+                                   ++sleeps;
+                                   if (duringSleep)
+                                     duringSleep();
+                                 });
     viewTicks += r.passViewTick;
     lostBoxes += r.connectionLost;
     return r;
@@ -36,9 +48,7 @@ struct Frame {
 TEST(GpsPoll, TcpServerGivesAFixWithinOneCycle) {
   LoopbackListener server;
   Frame f;
-  f.gpsPort = "TCP/IP";
-  f.gpsHost = "127.0.0.1";
-  f.gpsIpPort = wxString::Format("%u", server.port);
+  f.UseServerAt(server.port);
   for (int tick = 1; tick <= 15; ++tick) {
     GpsTickResult r = f.Tick();
     if (tick == 1) {
@@ -61,9 +71,7 @@ TEST(GpsPoll, TcpServerGivesAFixWithinOneCycle) {
 TEST(GpsPoll, ServerClosingGivesOneMessageAndAReconnect) {
   LoopbackListener server;
   Frame f;
-  f.gpsPort = "TCP/IP";
-  f.gpsHost = "127.0.0.1";
-  f.gpsIpPort = wxString::Format("%u", server.port);
+  f.UseServerAt(server.port);
   f.Tick();
   ASSERT_TRUE(f.gpsConnected);
   ASSERT_TRUE(server.Accept());
@@ -107,12 +115,37 @@ TEST(GpsPoll, UnreachableServerGivesNoMessageAndNoViewTick) {
   }
   // An unreachable host holds the program 10 seconds at most, not 600.
   Frame f;
-  f.gpsPort = "TCP/IP";
-  f.gpsHost = "127.0.0.1";
-  f.gpsIpPort = wxString::Format("%u", UnusedLoopbackPort());
+  f.UseServerAt(UnusedLoopbackPort());
   f.Tick();
   EXPECT_EQ(SocketLink::kConnectTimeoutSeconds, f.gpsSocket.socket.GetTimeout());
   EXPECT_EQ(10, SocketLink::kConnectTimeoutSeconds);
+}
+
+// The pause before a connect lets the user work: a source switched off
+// meanwhile is not connected, and a link made meanwhile is not made twice.
+TEST(GpsPoll, PauseBeforeConnectSeesWhatChangedMeanwhile) {
+  LoopbackListener server;
+  Frame f;
+  f.UseServerAt(server.port);
+  f.gps.fixValid = true;
+  f.duringSleep = [&f] { f.gpsPort = "NONE"; };
+  EXPECT_FALSE(f.Tick().passViewTick);
+  EXPECT_FALSE(f.gpsConnected);
+  EXPECT_FALSE(f.gps.fixValid);
+  EXPECT_FALSE(server.Pending(100));
+
+  f.gpsPort = "TCP/IP";
+  bool switchedOn = false;
+  f.duringSleep = [&f, &switchedOn] {
+    if (!switchedOn) {
+      switchedOn = true;
+      f.Tick(); // the tick that switching the mode on runs at once
+    }
+  };
+  f.Tick();
+  EXPECT_TRUE(f.gpsConnected);
+  ASSERT_TRUE(server.Accept());
+  EXPECT_FALSE(server.Pending(100)) << "connected twice";
 }
 
 TEST(GpsPoll, NoSourceStillTicksTheView) {

@@ -24,6 +24,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <set>
 
 using namespace apptest;
@@ -342,12 +343,27 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     EXPECT_EQ(0, recv(server.client, &byte, 1, MSG_DONTWAIT)); // end of stream
 }
 
+// Each tick waits its second before the reconnect with the windows alive: a
+// timer of the program keeps firing through the wait.
 TEST_F(GpsSource, UnreachableServerGivesNoBoxAndNoViewTick)
 {
     ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%u", UnusedLoopbackPort()));
     EXPECT_TRUE(frame->gpsEnabled); // the mode is on and keeps trying
+
+    int timerEvents = 0;
+    wxEvtHandler counter;
+    counter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++timerEvents; });
+    wxTimer timer(&counter);
+    timer.Start(20);
+    const auto t0 = std::chrono::steady_clock::now();
     Tick();
     Tick();
+    const auto elapsed = std::chrono::steady_clock::now() - t0;
+    timer.Stop();
+
+    EXPECT_GE(elapsed, std::chrono::milliseconds(2000)); // one second per tick, as before
+    EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
+    EXPECT_GT(timerEvents, 20);
     EXPECT_FALSE(frame->gpsConnected);
     EXPECT_EQ(0, viewTicks->count);
     EXPECT_TRUE(Boxes().empty());

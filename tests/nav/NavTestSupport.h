@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
 #include <string>
 #include <sys/socket.h>
@@ -115,6 +116,11 @@ public:
     CloseClient();
     if (fd >= 0)
       close(fd);
+  }
+  // True when a connection waits to be accepted, within ms milliseconds.
+  bool Pending(int ms) const {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, ms) > 0;
   }
   bool Accept() {
     CloseClient();
