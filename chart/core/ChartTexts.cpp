@@ -1,29 +1,12 @@
 #include "ChartTexts.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 
 #include "ChartGeometry.h"
+#include "TextFormat.h"
 
 namespace chart {
-
-namespace {
-
-// printf into a string; only ever called with the literal formats below.
-std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char* format, ...) {
-  char buf[128];
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(buf, sizeof buf, format, args);
-  va_end(args);
-  if (n < 0) return std::string();
-  return std::string(buf, static_cast<size_t>(n) < sizeof buf ? n : sizeof buf - 1);
-}
-
-}  // namespace
 
 std::string WindowTitle(const std::string& gribFile) {
   return std::string("Isovane 10.02") + " " + gribFile;
