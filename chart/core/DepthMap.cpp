@@ -57,24 +57,66 @@ void DrawDepthPalette(Palette& palette) {
   }
 }
 
+namespace {
+
+// One raster row from a row of cells the file holds whole, with the decoding
+// of the grid's cell type fixed at compile time.
+template <int Bytes, bool BigEndian>
+void PaintRow(const unsigned char* cells, const int* cellOffsets, const std::uint32_t* colours,
+              unsigned char* out) {
+  for (int x = 0; x < kRasterWidth; ++x, out += 3) {
+    int e = 0;
+    if (cellOffsets[x] >= 0) {
+      const unsigned char* p = cells + cellOffsets[x];
+      if (Bytes == 4)
+        e = static_cast<std::int32_t>(BigEndian ? (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
+                                                      (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3])
+                                                : (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) |
+                                                      (std::uint32_t(p[1]) << 8) | std::uint32_t(p[0]));
+      else
+        e = static_cast<std::int16_t>(BigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+    }
+    const std::uint32_t c = colours[DepthPaletteIndex(e)];
+    out[0] = static_cast<unsigned char>(c);
+    out[1] = static_cast<unsigned char>(c >> 8);
+    out[2] = static_cast<unsigned char>(c >> 16);
+  }
+}
+
+}  // namespace
+
 void RenderDepthRaster(const ElevationFile& grid, const Palette& depthPalette, float centreLat,
                        float centreLon, unsigned char* rgb,
                        const std::function<void(int step)>& progress) {
   // Rows depend only on the latitude and columns only on the longitude, so
   // each is worked out once; every pixel is then one cell and one colour.
   const RasterAxes axes = RasterSampleAxes(centreLat, centreLon);
-  std::vector<int> columns(kRasterWidth);
-  for (int x = 0; x < kRasterWidth; ++x) columns[x] = grid.Column(axes.lon[x]);
+  const GridLayout& layout = grid.Layout();
+  std::vector<int> columns(kRasterWidth), cellOffsets(kRasterWidth);
+  for (int x = 0; x < kRasterWidth; ++x) {
+    columns[x] = grid.Column(axes.lon[x]);
+    cellOffsets[x] = columns[x] < 0 ? -1 : columns[x] * layout.cellBytes;
+  }
+  std::vector<std::uint32_t> colours(kPaletteSize);
+  for (int i = 0; i < kPaletteSize; ++i)
+    colours[i] = depthPalette.red[i] | (depthPalette.green[i] << 8) | (depthPalette.blue[i] << 16);
+  const auto paint = layout.cellBytes == 4
+                         ? (layout.bigEndian ? PaintRow<4, true> : PaintRow<4, false>)
+                         : (layout.bigEndian ? PaintRow<2, true> : PaintRow<2, false>);
   for (int y = 0; y < kRasterHeight; ++y) {
     const int row = grid.Row(axes.lat[y]);
     unsigned char* out = rgb + static_cast<std::size_t>(y) * kRasterWidth * 3;
-    for (int x = 0; x < kRasterWidth; ++x, out += 3) {
-      const int c = columns[x];
-      const int e = row < 0 || c < 0 ? 0 : grid.Cell(row, c);
-      const int i = DepthPaletteIndex(e);
-      out[0] = depthPalette.red[i];
-      out[1] = depthPalette.green[i];
-      out[2] = depthPalette.blue[i];
+    if (const unsigned char* cells = grid.RowCells(row)) {
+      paint(cells, cellOffsets.data(), colours.data(), out);
+    } else {
+      // A row outside the grid, or one the file ends in: cell by cell.
+      for (int x = 0; x < kRasterWidth; ++x, out += 3) {
+        const int e = row < 0 || columns[x] < 0 ? 0 : grid.Cell(row, columns[x]);
+        const std::uint32_t c = colours[DepthPaletteIndex(e)];
+        out[0] = static_cast<unsigned char>(c);
+        out[1] = static_cast<unsigned char>(c >> 8);
+        out[2] = static_cast<unsigned char>(c >> 16);
+      }
     }
     if (progress && (y + 1) % kDepthRenderRowsPerStep == 0)
       progress((y + 1) / kDepthRenderRowsPerStep);

@@ -74,6 +74,12 @@ public:
                                               : std::uint16_t((p[1] << 8) | p[0]);
     return static_cast<std::int16_t>(v);
   }
+  // The cells of a whole row when the file holds all of them, else null.
+  const unsigned char* RowCells(int row) const {
+    const std::int64_t rowBytes = static_cast<std::int64_t>(layout_.columns) * layout_.cellBytes;
+    const std::int64_t offset = static_cast<std::int64_t>(row) * rowBytes;
+    return row >= 0 && offset + rowBytes <= length_ ? data_ + offset : nullptr;
+  }
   // The elevation at a position: the cell of Row(lat) and Column(lon), 0
   // outside the grid.
   int Lookup(float lat, float lon) const {

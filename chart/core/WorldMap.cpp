@@ -4,6 +4,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <sys/mman.h>
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -44,17 +46,12 @@ const char* FindXX(const char* p, const char* end) {
   return nullptr;
 }
 
-}  // namespace
-
-double ParseCoastNumber(const char* p, const char* end) {
-  while (p < end && IsBlank(*p)) ++p;
-  if (p < end && *p == '+') {
-    ++p;
-    if (p < end && *p == '-') return 0;
-  }
-  // Plain decimals of up to 15 digits, as the coastline files write them:
-  // the digits make an exact integer and the division by an exact power of
-  // ten rounds once, which is the correctly rounded value of the text.
+// Plain decimals of up to 15 digits, as the coastline files write them
+// ("-12.3456"; no blanks, sign '+' or exponent): the digits make an exact
+// integer and one division by an exact power of ten rounds it once, which
+// gives the correctly rounded value of the text, as the general reader does.
+// Moves p past the number; false (p unchanged) for any other text.
+bool ParsePlainDecimal(const char*& p, const char* end, double* value) {
   const char* q = p;
   const bool negative = q < end && *q == '-';
   if (negative) ++q;
@@ -66,12 +63,65 @@ double ParseCoastNumber(const char* p, const char* end) {
     for (++q; q < end && IsDigit(*q); ++q, ++digits, ++fraction)
       mantissa = mantissa * 10 + (*q - '0');
   }
-  const bool exponent = q < end && (*q == 'e' || *q == 'E');
-  if (digits > 0 && digits <= 15 && !exponent) {
-    const double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
-    return negative ? -v : v;
+  if (digits == 0 || digits > 15 || (q < end && (*q == 'e' || *q == 'E'))) return false;
+  const double v = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  *value = negative ? -v : v;
+  p = q;
+  return true;
+}
+
+// The line as the converted files write it, "<lat>XX<lon><kind><segment>"
+// and CR LF (or CR at the end of the buffer), read in one pass from p.
+// Returns the start of the next line, or null, with nothing stored, for a
+// line of any other shape: such a line goes through the general rules, which
+// give the same point for this shape.
+const char* ParseCommonXXLine(const char* p, const char* end, CoastPoint* point) {
+  double lat = 0, lon = 0;
+  if (!ParsePlainDecimal(p, end, &lat)) return nullptr;
+  if (end - p < 2 || p[0] != 'X' || p[1] != 'X') return nullptr;
+  p += 2;
+  if (p >= end || !(IsDigit(*p) || *p == '-') || !ParsePlainDecimal(p, end, &lon)) return nullptr;
+  if (end - p < 3 || p[2] != '\r') return nullptr;
+  const char kind = p[0], segment = p[1];
+  if (kind == '\r' || kind == '\n' || segment == '\r' || segment == '\n') return nullptr;
+  const char* next = p + 3;
+  if (next < end) {
+    if (*next != '\n') return nullptr;
+    ++next;
+  }
+  point->lat = lat;
+  point->lon = lon;
+  point->kind = kind;
+  point->segment = segment;
+  return next;
+}
+
+// Asks for large pages under a big block that is about to be written from
+// start to end (the store, a file's buffer): one fault for each 2 MB in
+// place of one for each 4 KB, which is most of the time a load takes on
+// some machines. Only a hint; nothing changes where it is not taken.
+void PreferLargePages(void* block, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kLarge = 2u << 20;
+  const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(block) + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kLarge - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
+}  // namespace
+
+double ParseCoastNumber(const char* p, const char* end) {
+  while (p < end && IsBlank(*p)) ++p;
+  if (p < end && *p == '+') {
+    ++p;
+    if (p < end && *p == '-') return 0;
   }
   double value = 0;
+  if (ParsePlainDecimal(p, end, &value)) return value;
   const auto result = std::from_chars(p, end, value, std::chars_format::general);
   return result.ec == std::errc() ? value : 0;
 }
@@ -84,7 +134,9 @@ wxString CoastNoticeText(CoastFileStatus status) {
 
 using chart::CoastFileStatus;
 
-CWorldMap::CWorldMap() : points(new (std::nothrow) CoastPoint[chart::kCoastCapacity]) {}
+CWorldMap::CWorldMap() : points(new (std::nothrow) CoastPoint[chart::kCoastCapacity]) {
+  if (points) chart::PreferLargePages(points.get(), sizeof(CoastPoint) * chart::kCoastCapacity);
+}
 
 CWorldMap::~CWorldMap() = default;
 
@@ -138,6 +190,7 @@ std::unique_ptr<char[]> CWorldMap::ReadFile(const wxString& name, long long* len
     Finish(name, CoastFileStatus::NoMemory);
     return nullptr;
   }
+  chart::PreferLargePages(buffer.get(), static_cast<std::size_t>(size));
   long long got = 0;
   while (got < size) {
     const ssize_t n = file.Read(buffer.get() + got, static_cast<std::size_t>(size - got));
@@ -190,6 +243,13 @@ int CWorldMap::LoadYFileSet(wxString name) {
   const char* const end = p + length;
   while (p < end) {
     if (count > chart::kCoastCapacity - 1) return Finish(name, CoastFileStatus::StoreFull);
+    if (step == 1) {
+      if (const char* next = chart::ParseCommonXXLine(p, end, &points[count])) {
+        ++count;
+        p = next;
+        continue;
+      }
+    }
     // A group of step lines; only its last line is used.
     const char* line = p;
     const char* lineEnd = p;
