@@ -2,6 +2,8 @@
 //  - loading each coastline file into the store (a new store, the file read
 //    and parsed) against a plain read of the same file into a new buffer,
 //    both with the file in the page cache and cold (its pages dropped first);
+//  - the layout of the coastline layer (points to chart lines) of the store
+//    loaded as at start with the STD resolution, at scales 5 and 0.5;
 //  - the depth render of the 1600 x 1200 raster from a full-size synthetic
 //    grid of each layout, against plain fills of the raster: warm, and the
 //    first render after opening the grid with its pages dropped.
@@ -21,6 +23,7 @@
 
 #include "BenchTiming.h"
 #include "ChartGeometry.h"
+#include "CoastlineLayout.h"
 #include "DepthMap.h"
 #include "SeaDepth.h"
 #include "TempFolder.h"
@@ -177,6 +180,22 @@ int main(int argc, char** argv) {
   std::printf("Coastline files in %s, best of runs:\n", coast.c_str());
   for (const char* name : {"16807.dat", "locoord.xmp", "medcoord.xmp", "hicoord.xmp"})
     BenchCoast(coast, name);
+
+  {
+    auto map = std::make_unique<CWorldMap>();
+    map->folder = coast;
+    map->systemFolder = "";
+    map->LoadAll("VARIABLE", 1);
+    size_t lines = 0;
+    for (const float scale : {5.0f, 0.5f}) {
+      const ChartGeom geom = ChartCentre(43.0, 7.0, scale);
+      const double layout = BestSeconds(5, [&] {
+        lines = CoastlineLayout(geom, map->points.get(), map->count, 43.0, 7.0).size();
+      });
+      std::printf("coastline layout of the STD store (%d points) at scale %.1f around (43 N, 7 E): "
+                  "%.2f ms, %zu lines\n", map->count, scale, layout * 1e3, lines);
+    }
+  }
 
   constexpr size_t kPixels = static_cast<size_t>(kRasterWidth) * kRasterHeight;
   std::vector<unsigned char> raster(kPixels * 3);
