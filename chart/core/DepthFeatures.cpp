@@ -1,6 +1,6 @@
 #include "DepthFeatures.h"
 
-#include <string>
+#include "TextFormat.h"
 
 namespace chart {
 
@@ -12,7 +12,7 @@ std::vector<ChartText> Soundings(const ChartGeom& geom, const ElevationLookup& e
       float lat = 0, lon = 0;
       geom.PixToPos({x, y}, &lat, &lon);
       const int e = elevation(lat, lon);
-      if (e < 0) texts.push_back({x, y, std::to_string(e)});
+      if (e < 0) texts.push_back({x, y, Printf("%i", e)});
     }
   }
   return texts;

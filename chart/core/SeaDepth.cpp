@@ -94,11 +94,11 @@ ElevationLookup ActiveLookup(const CSeaDepth2& twoMinute, const CSeaDepth& fiveM
   return [grid](float lat, float lon) { return grid->Lookup(lat, lon); };
 }
 
-int ReadoutElevation(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute, float lat,
-                     float lon) {
-  if (!(lat > -80.0f && lat < 80.0f)) return 0;
+int ReadoutElevation(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute,
+                     const CursorPosition& pos) {
+  if (!ReadoutHasElevation(pos)) return 0;
   const ElevationFile* grid = ActiveGrid(twoMinute, fiveMinute);
-  return grid ? grid->Lookup(lat, lon) : 0;
+  return grid ? grid->Lookup(pos.lat, pos.lon) : 0;
 }
 
 }  // namespace chart

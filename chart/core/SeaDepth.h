@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "CursorReadout.h"
 #include "SystemData.h"
 
 namespace chart {
@@ -155,9 +156,9 @@ const ElevationFile* ActiveGrid(const CSeaDepth2& twoMinute, const CSeaDepth& fi
 using ElevationLookup = std::function<int(float lat, float lon)>;
 ElevationLookup ActiveLookup(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute);
 
-// The elevation the cursor readout shows: from the active grid when
-// -80 < lat < 80, else 0.
-int ReadoutElevation(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute, float lat,
-                     float lon);
+// The elevation the cursor readout shows: from the active grid where the
+// readout asks for it (ReadoutHasElevation), else 0.
+int ReadoutElevation(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute,
+                     const CursorPosition& pos);
 
 }  // namespace chart
