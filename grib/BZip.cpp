@@ -1,6 +1,9 @@
 #include "BZip.h"
 
 #include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
 
 CBZip::~CBZip()
 {
@@ -24,53 +27,72 @@ void CBZip::Close()
     }
 }
 
-int CBZip::Decompress(const wxString& source, const wxString& destination)
+int CBZip::Decompress(const wxString& source, const wxString& destination, const LoadProgress& progress)
 {
     Close();
+    failure = BZipFailure::None;
+    expandedOctets = 0;
     output = std::fopen(destination.fn_str(), "wb");
-    if (!output)
+    if (!output) {
+        failure = BZipFailure::CannotOpen;
         return 0;
+    }
     input = std::fopen(source.fn_str(), "rb");
     if (!input) {
         Close();
+        failure = BZipFailure::CannotOpen;
         return 0;
     }
+    std::uint64_t sourceSize = 0;
+    struct stat info;
+    if (fstat(fileno(input), &info) == 0 && info.st_size > 0)
+        sourceSize = static_cast<std::uint64_t>(info.st_size);
 
     // A file may hold several bzip2 streams one after another (parallel
     // compressors, files joined with cat); each is opened in turn with the
     // octets the previous one read beyond its end.
-    char buffer[4096];
+    std::vector<char> buffer(std::size_t(1) << 16);
     char unused[BZ_MAX_UNUSED];
     int unusedCount = 0;
-    bool ok = true;
     bool firstStream = true;
     for (;;) {
         int status = BZ_OK;
         bzFile = BZ2_bzReadOpen(&status, input, 0, 0, unusedCount ? unused : nullptr, unusedCount);
         if (status != BZ_OK) {
-            ok = false;
+            failure = BZipFailure::Damaged;
             break;
         }
-        while (status == BZ_OK) {
-            int got = BZ2_bzRead(&status, bzFile, buffer, sizeof buffer);
+        while (status == BZ_OK && failure == BZipFailure::None) {
+            const int got = BZ2_bzRead(&status, bzFile, buffer.data(), static_cast<int>(buffer.size()));
             if (status != BZ_OK && status != BZ_STREAM_END)
                 break;
-            if (got > 0 && std::fwrite(buffer, 1, std::size_t(got), output) != std::size_t(got)) {
-                status = BZ_IO_ERROR;
-                break;
+            if (got <= 0)
+                continue;
+            if (expandedOctets + std::uint64_t(got) > kMaxExpandedOctets) {
+                failure = BZipFailure::TooLarge;
+            } else if (std::fwrite(buffer.data(), 1, std::size_t(got), output) != std::size_t(got)) {
+                failure = BZipFailure::WriteFailed;
+            } else {
+                expandedOctets += std::uint64_t(got);
+                const long at = std::ftell(input);
+                if (progress && !progress(at > 0 ? std::uint64_t(at) : 0, sourceSize))
+                    failure = BZipFailure::Cancelled;
             }
         }
+        if (failure != BZipFailure::None)
+            break;
         if (status != BZ_STREAM_END) {
             // Octets behind a complete stream that are not bzip2 at all are
             // ignored, as the bzip2 tool does; any other failure is an error.
-            ok = !firstStream && status == BZ_DATA_ERROR_MAGIC;
+            if (firstStream || status != BZ_DATA_ERROR_MAGIC)
+                failure = BZipFailure::Damaged;
             break;
         }
         void* rest = nullptr;
         int restCount = 0;
         BZ2_bzReadGetUnused(&status, bzFile, &rest, &restCount);
         if (status != BZ_OK) {
-            ok = false;
+            failure = BZipFailure::Damaged;
             break;
         }
         unusedCount = restCount;
@@ -83,7 +105,7 @@ int CBZip::Decompress(const wxString& source, const wxString& destination)
             int c = std::fgetc(input);
             if (c == EOF) {
                 if (std::ferror(input))
-                    ok = false;
+                    failure = BZipFailure::Damaged;
                 break;
             }
             unused[0] = char(c);
@@ -98,8 +120,8 @@ int CBZip::Decompress(const wxString& source, const wxString& destination)
     }
     std::fclose(input);
     input = nullptr;
-    if (std::fclose(output) != 0)
-        ok = false;
+    if (std::fclose(output) != 0 && failure == BZipFailure::None)
+        failure = BZipFailure::WriteFailed;
     output = nullptr;
-    return ok ? 1 : 0;
+    return failure == BZipFailure::None ? 1 : 0;
 }

@@ -1,7 +1,6 @@
 #include "WaveData.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include <wx/arrimpl.cpp>
@@ -10,30 +9,57 @@ WX_DEFINE_OBJARRAY(vectorData);
 WX_DEFINE_OBJARRAY(bitmapData);
 WX_DEFINE_OBJARRAY(extraData);
 
-int WaveData::RowCount() const { return std::max(0, std::min(nj, kWaveDataSize)); }
-
-int WaveData::ColumnCount() const { return std::max(0, std::min(ni, kWaveDataSize)); }
-
-WaveData& WaveData::operator=(const WaveData& other)
+FieldValues& FieldValues::operator=(const FieldValues& other)
 {
-    if (this == &other)
-        return *this;
-    validTime = other.validTime;
-    forecastHour = other.forecastHour;
-    la1 = other.la1;
-    lo1 = other.lo1;
-    la2 = other.la2;
-    lo2 = other.lo2;
-    dj = other.dj;
-    di = other.di;
-    parameter = other.parameter;
-    ni = other.ni;
-    nj = other.nj;
-    const int rows = other.RowCount();
-    const size_t rowBytes = sizeof(double) * other.ColumnCount();
-    for (int r = 0; r < rows; ++r)
-        std::memcpy(data[r], other.data[r], rowBytes);
+    if (this != &other) {
+        values = other.values;
+        columns = other.columns;
+        rowStarts.resize(other.rowStarts.size());
+        PointRows();
+    }
     return *this;
+}
+
+FieldValues& FieldValues::operator=(FieldValues&& other) noexcept
+{
+    if (this != &other) {
+        // The row pointers point into the moved block, which keeps its address.
+        values = std::move(other.values);
+        rowStarts = std::move(other.rowStarts);
+        columns = other.columns;
+        other.values.clear();
+        other.rowStarts.clear();
+        other.columns = 0;
+    }
+    return *this;
+}
+
+void FieldValues::Resize(int rows, int cols)
+{
+    rows = std::max(rows, 0);
+    cols = rows > 0 ? std::max(cols, 0) : 0;
+    values.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
+    columns = cols;
+    rowStarts.resize(static_cast<size_t>(rows));
+    PointRows();
+}
+
+void FieldValues::PointRows()
+{
+    double* start = values.data();
+    for (double*& row : rowStarts) {
+        row = start;
+        start += columns;
+    }
+}
+
+int WaveData::RowCount() const { return std::max(0, std::min({nj, kWaveDataSize, data.Rows()})); }
+
+int WaveData::ColumnCount() const { return std::max(0, std::min({ni, kWaveDataSize, data.Columns()})); }
+
+void WaveData::SizeData()
+{
+    data.Resize(std::min(nj, kWaveDataSize), std::min(ni, kWaveDataSize));
 }
 
 int grib_sort(WaveData** first, WaveData** second)

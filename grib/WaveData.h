@@ -1,23 +1,59 @@
 // One decoded weather field on a regular grid, and the lists that own them.
 #pragma once
 
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 
 // Largest grid kept: rows and columns beyond these are dropped.
 constexpr int kWaveDataSize = 500;
 
-// A field of fixed size. Only data[r][c] with r below min(nj, 500) and c below
-// min(ni, 500) belong to the field; every reader bounds itself by them. A copy
-// therefore copies the header and just that part of the grid, which keeps
-// filing a small field cheap although every record has room for 500 x 500.
+// The values of one field, read and written as values[row][column]. Holds
+// exactly the rows and columns it was sized for, in one block, so a small
+// field costs only its own values.
+class FieldValues
+{
+public:
+    FieldValues() = default;
+    FieldValues(const FieldValues& other) { *this = other; }
+    FieldValues(FieldValues&& other) noexcept { *this = std::move(other); }
+    FieldValues& operator=(const FieldValues& other);
+    FieldValues& operator=(FieldValues&& other) noexcept;
+
+    // Room for rows x columns values, every value 0.0 (negative counts give
+    // no room). Throws std::bad_alloc when the memory is not there.
+    void Resize(int rows, int columns);
+    int Rows() const { return static_cast<int>(rowStarts.size()); }
+    int Columns() const { return columns; }
+
+    // The row as an array of Columns() values. Any integer type indexes, so
+    // that the built-in subscript of the conversion below never competes.
+    template <class Row, class = std::enable_if_t<std::is_integral_v<Row>>>
+    double* operator[](Row row) { return rowStarts[static_cast<std::size_t>(row)]; }
+    template <class Row, class = std::enable_if_t<std::is_integral_v<Row>>>
+    const double* operator[](Row row) const { return rowStarts[static_cast<std::size_t>(row)]; }
+
+    // The rows as pointers, for code that walks a field given as such.
+    operator const double* const*() const { return rowStarts.data(); }
+
+private:
+    void PointRows();
+
+    std::vector<double> values;     // row after row
+    std::vector<double*> rowStarts; // into values, one per row
+    int columns = 0;
+};
+
+// A field as decoded. Its values cover min(nj, 500) rows and min(ni, 500)
+// columns once sized (SizeData); a reader stays below RowCount() and
+// ColumnCount(), which also keep within the values actually held.
 class WaveData
 {
 public:
-    WaveData() = default;
-    WaveData(const WaveData& other) { *this = other; }
-    WaveData& operator=(const WaveData& other);
-
     // Rows and columns that hold values of this field.
     int RowCount() const;
     int ColumnCount() const;
@@ -26,6 +62,9 @@ public:
     {
         return row >= 0 && col >= 0 && row < RowCount() && col < ColumnCount();
     }
+    // Gives data room for this field's rows and columns (from nj and ni, at
+    // most 500 each), every value 0.0. Throws std::bad_alloc.
+    void SizeData();
 
     wxDateTime validTime;  // the instant the field is valid for
     int forecastHour = 0;  // P1, or P2 when P1 is 0
@@ -38,7 +77,7 @@ public:
     double parameter = 0;  // GRIB parameter number
     int ni = 0;            // points along a row, as in the message
     int nj = 0;            // rows, as in the message
-    double data[kWaveDataSize][kWaveDataSize];  // [row][column]; masked = 1.0e30
+    FieldValues data;      // [row][column]; masked = 1.0e30
 };
 
 WX_DECLARE_OBJARRAY(WaveData, vectorData);

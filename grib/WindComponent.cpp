@@ -3,15 +3,34 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <utility>
+
+#include <sys/stat.h>
 
 #include "ValidTime.h"
 #include "WindMath.h"
 
 namespace {
 
-// The greatest number of vector records one document holds.
-constexpr int kMaxVectorRecords = 100;
+// Moves every record of from to the end of to, in order. Room is made first,
+// so no record is ever lost between the lists.
+template <class List>
+void MoveRecords(List& from, List& to)
+{
+    to.Alloc(to.GetCount() + from.GetCount());
+    while (!from.IsEmpty())
+        to.Add(from.Detach(0));
+}
+
+// Drops the records of a list from index length on.
+template <class List>
+void DropRecordsFrom(List& list, size_t length)
+{
+    if (list.GetCount() > length)
+        list.RemoveAt(length, list.GetCount() - length);
+}
+
 // Values outside (-kRangeLimit, kRangeLimit) never enter the value range.
 constexpr int kRangeLimit = 20000;
 // The value of a masked grid point, and the magnitude from which a value
@@ -215,6 +234,7 @@ void CWindComponent::FillWork(bool trackRange)
     t.timeRange = r.timeRange;
     work.validTime = GribValidTime(t);
 
+    work.SizeData();
     const int rows = std::min<int>(work.RowCount(), static_cast<int>(r.grid.size()));
     const int cols = work.ColumnCount();
     for (int row = 0; row < rows; ++row) {
@@ -235,77 +255,111 @@ void CWindComponent::FillWork(bool trackRange)
 
 int CWindComponent::UnpackWaveData()
 {
+    return UnpackWaveData(LoadProgress());
+}
+
+int CWindComponent::UnpackWaveData(const LoadProgress& progress)
+{
     valueMax = -kRangeLimit;
     valueMin = kRangeLimit;
+    lastStop = LoadStop::None;
     int filed = 0;  // vector and scalar records filed by this load
     const WaveData* last = nullptr;
 
-    while (stream != nullptr && unpackgrib(stream, record) == 0) {
-        if (vectorCount >= kMaxVectorRecords)
-            break;  // the message just read is dropped and the load ends
-        const Kind kind = KindOf(record.parameter);
-        if (kind == Kind::None || (kind == Kind::Scalar && !acceptScalars) || !IsFileable())
-            continue;
+    std::uint64_t fileSize = 0;
+    struct stat info;
+    if (progress && stream != nullptr && fstat(fileno(stream), &info) == 0 && info.st_size > 0)
+        fileSize = static_cast<std::uint64_t>(info.st_size);
 
-        const int p = record.parameter;
-        switch (kind) {
-        case Kind::Vector:
-            if (vectorCount == 0)
-                vectorRecords.Empty();
-            if (p == 33 || p == 190) {
-                hasWind = true;
-                hasCurrent = false;
-            } else if (p == 49) {
-                hasCurrent = true;
-            } else if (IsWaveDirection(p)) {
-                hasWaveDirection = true;
+    try {
+        while (stream != nullptr) {
+            if (progress && !progress(static_cast<std::uint64_t>(std::max<long>(0, std::ftell(stream))), fileSize)) {
+                lastStop = LoadStop::Cancelled;
+                break;
             }
-            FillWork(false);
-            vectorRecords.Add(work);
-            last = &vectorRecords.Last();
-            ++vectorCount;
-            ++filed;
-            break;
-        case Kind::Scalar: {
-            if (bitmapCount == 0)
-                bitmapRecords.Empty();
-            // The kind flags tell the kind of the last scalar field filed.
-            const ScalarKindFlags kind = ScalarKindFlagsOf(p);
-            hasPressure = kind.hasPressure;
-            hasTemperature = kind.hasTemperature;
-            hasCloud = kind.hasCloud;
-            hasOtherScalar = kind.hasOtherScalar;
-            hasPrecipWaves = kind.hasPrecipWaves;
-            if (p == 171)
-                hasScatterometer = true;
-            FillWork(true);
-            if (valueMax == 0 && valueMin == 0) {
-                valueMin = -1;
-                valueMax = 1;
+            if (unpackgrib(stream, record) != 0)
+                break;
+            if (vectorCount >= kMaxVectorRecords)
+                break;  // the message just read is dropped and the load ends
+            const Kind kind = KindOf(record.parameter);
+            if (kind == Kind::None || (kind == Kind::Scalar && !acceptScalars) || !IsFileable())
+                continue;
+            if ((kind == Kind::Scalar && bitmapCount >= kMaxScalarRecords) ||
+                (kind == Kind::Rain && extraCount >= kMaxRainRecords))
+                continue;  // that list is full; other kinds may still come
+
+            const int p = record.parameter;
+            switch (kind) {
+            case Kind::Vector:
+                if (vectorCount == 0)
+                    vectorRecords.Empty();
+                if (p == 33 || p == 190) {
+                    hasWind = true;
+                    hasCurrent = false;
+                } else if (p == 49) {
+                    hasCurrent = true;
+                } else if (IsWaveDirection(p)) {
+                    hasWaveDirection = true;
+                }
+                FillWork(false);
+                vectorRecords.Add(work);
+                last = &vectorRecords.Last();
+                ++vectorCount;
+                ++filed;
+                break;
+            case Kind::Scalar: {
+                if (bitmapCount == 0)
+                    bitmapRecords.Empty();
+                // The kind flags tell the kind of the last scalar field filed.
+                const ScalarKindFlags kind = ScalarKindFlagsOf(p);
+                hasPressure = kind.hasPressure;
+                hasTemperature = kind.hasTemperature;
+                hasCloud = kind.hasCloud;
+                hasOtherScalar = kind.hasOtherScalar;
+                hasPrecipWaves = kind.hasPrecipWaves;
+                if (p == 171)
+                    hasScatterometer = true;
+                FillWork(true);
+                if (valueMax == 0 && valueMin == 0) {
+                    valueMin = -1;
+                    valueMax = 1;
+                }
+                bitmapRecords.Add(work);
+                last = &bitmapRecords.Last();
+                ++bitmapCount;
+                ++filed;
+                break;
             }
-            bitmapRecords.Add(work);
-            last = &bitmapRecords.Last();
-            ++bitmapCount;
-            ++filed;
-            break;
+            case Kind::Rain:
+                if (extraCount == 0)
+                    extraRecords.Empty();
+                hasPrecipWaves = true;
+                FillWork(true);
+                extraRecords.Add(work);
+                last = &extraRecords.Last();
+                ++extraCount;
+                break;
+            case Kind::None:
+                break;
+            }
         }
-        case Kind::Rain:
-            if (extraCount == 0)
-                extraRecords.Empty();
-            hasPrecipWaves = true;
-            FillWork(true);
-            extraRecords.Add(work);
-            last = &extraRecords.Last();
-            ++extraCount;
-            break;
-        case Kind::None:
-            break;
-        }
+    } catch (const std::bad_alloc&) {
+        // A record is added whole or not at all, so the lists and their
+        // counts still agree; the caller decides what to keep.
+        lastStop = LoadStop::OutOfMemory;
     }
     CleanUp(record);
+    work.data = FieldValues();
 
-    if (last != nullptr && (last->ni > 498 || last->nj > 498))
-        Notify("More than 500x500 grid points. Only the first 500x500 will be displayed", "Message");
+    if (lastStop != LoadStop::None)
+        return 0;
+    if (last != nullptr && (last->ni > 498 || last->nj > 498)) {
+        const wxString text = "More than 500x500 grid points. Only the first 500x500 will be displayed";
+        if (notice)
+            notice(text, "Message");
+        else
+            Notify(text, "Message");
+    }
     return filed > 0 ? 1 : 0;
 }
 
@@ -382,4 +436,56 @@ bool CWindComponent::ScattsIsRaining(int i, int row, int col)
         return false;
     const double v = extraRecords[i].data[row][col];
     return v > 0.9 && v < 1.1;
+}
+
+FieldsCheckpoint::FieldsCheckpoint(CWindComponent& fields, bool replacing) : fields(fields), saved(FilingOf(fields))
+{
+    if (replacing) {
+        MoveRecords(fields.vectorRecords, vectorsAside);
+        MoveRecords(fields.bitmapRecords, bitmapsAside);
+        MoveRecords(fields.extraRecords, extrasAside);
+        Filing cleared = Filing();
+        cleared.acceptScalars = true;
+        SetFiling(fields, cleared);
+    }
+    vectorLength = fields.vectorRecords.GetCount();
+    bitmapLength = fields.bitmapRecords.GetCount();
+    extraLength = fields.extraRecords.GetCount();
+}
+
+void FieldsCheckpoint::Undo()
+{
+    DropRecordsFrom(fields.vectorRecords, vectorLength);
+    DropRecordsFrom(fields.bitmapRecords, bitmapLength);
+    DropRecordsFrom(fields.extraRecords, extraLength);
+    MoveRecords(vectorsAside, fields.vectorRecords);
+    MoveRecords(bitmapsAside, fields.bitmapRecords);
+    MoveRecords(extrasAside, fields.extraRecords);
+    SetFiling(fields, saved);
+}
+
+FieldsCheckpoint::Filing FieldsCheckpoint::FilingOf(const CWindComponent& f)
+{
+    return {f.vectorCount,      f.bitmapCount,    f.extraCount,     f.valueMin,     f.valueMax,
+            f.hasWind,          f.hasCurrent,     f.hasWaveDirection, f.hasPressure, f.hasTemperature,
+            f.hasPrecipWaves,   f.hasCloud,       f.hasOtherScalar, f.hasScatterometer, f.acceptScalars};
+}
+
+void FieldsCheckpoint::SetFiling(CWindComponent& f, const Filing& s)
+{
+    f.vectorCount = s.vectorCount;
+    f.bitmapCount = s.bitmapCount;
+    f.extraCount = s.extraCount;
+    f.valueMin = s.valueMin;
+    f.valueMax = s.valueMax;
+    f.hasWind = s.hasWind;
+    f.hasCurrent = s.hasCurrent;
+    f.hasWaveDirection = s.hasWaveDirection;
+    f.hasPressure = s.hasPressure;
+    f.hasTemperature = s.hasTemperature;
+    f.hasPrecipWaves = s.hasPrecipWaves;
+    f.hasCloud = s.hasCloud;
+    f.hasOtherScalar = s.hasOtherScalar;
+    f.hasScatterometer = s.hasScatterometer;
+    f.acceptScalars = s.acceptScalars;
 }

@@ -9,12 +9,22 @@
 #include <wx/string.h>
 
 #include "GribFile.h"
+#include "LoadProgress.h"
 #include "WaveData.h"
 
 // Tells the user something about a load (text, caption). The program
 // installs one that shows a message box; the default writes to standard error.
 using GribNotice = std::function<void(const wxString& text, const wxString& caption)>;
 void SetGribNotice(GribNotice notice);
+
+// The most records one collection files: vector records, and scalar and
+// rain-flag records each (the record box can show no more of them).
+constexpr int kMaxVectorRecords = 100;
+constexpr int kMaxScalarRecords = 300;
+constexpr int kMaxRainRecords = 300;
+
+// How the last load of a collection ended when it did not read to the end.
+enum class LoadStop { None, Cancelled, OutOfMemory };
 
 class CWindComponent : public CGribFile
 {
@@ -23,8 +33,13 @@ public:
     ~CWindComponent() override;
 
     // Reads the rest of the opened file and files its fields. Returns 1 when
-    // this load filed a vector or scalar record, else 0.
+    // this load filed a vector or scalar record and read to the end, else 0.
+    // A full list files no more records of its kind; the vector stop ends
+    // the load. progress, when given, is asked before each message; a false
+    // answer ends the load with lastStop Cancelled. Memory running out ends
+    // it with OutOfMemory. Either way what was filed so far stays filed.
     int UnpackWaveData();
+    int UnpackWaveData(const LoadProgress& progress);
 
     // Index of the record holding the v component for vector record u (the
     // same kind, grid and time), u itself for a wave direction, or -1.
@@ -65,6 +80,10 @@ public:
     vectorData vectorRecords;
     bitmapData bitmapRecords;
     extraData extraRecords;
+    LoadStop lastStop = LoadStop::None;
+    // When set, what a load has to tell the user goes here in place of the
+    // program's notice (a document shows it on its own window).
+    GribNotice notice;
 
 private:
     enum class Kind { None, Vector, Scalar, Rain };
@@ -72,6 +91,40 @@ private:
     // Whether the current message can be placed on the chart; warns if not.
     bool IsFileable() const;
     void FillWork(bool trackRange);
+};
+
+// What a load may change in a collection, kept so that a load that is
+// cancelled or runs out of memory can be undone and leave the earlier file.
+class FieldsCheckpoint
+{
+public:
+    // replacing: the load is to replace the records. They are moved aside
+    // (not copied) and the collection is cleared for the load: no records,
+    // counts and kind flags cleared, scalars accepted.
+    FieldsCheckpoint(CWindComponent& fields, bool replacing);
+    FieldsCheckpoint(const FieldsCheckpoint&) = delete;
+    FieldsCheckpoint& operator=(const FieldsCheckpoint&) = delete;
+
+    // Puts the collection back as it was when the checkpoint was made: the
+    // records filed since are dropped, those moved aside come back.
+    void Undo();
+
+private:
+    struct Filing
+    {
+        int vectorCount, bitmapCount, extraCount, valueMin, valueMax;
+        bool hasWind, hasCurrent, hasWaveDirection, hasPressure, hasTemperature, hasPrecipWaves, hasCloud,
+            hasOtherScalar, hasScatterometer, acceptScalars;
+    };
+    static Filing FilingOf(const CWindComponent& fields);
+    static void SetFiling(CWindComponent& fields, const Filing& filing);
+
+    CWindComponent& fields;
+    Filing saved;
+    vectorData vectorsAside;
+    bitmapData bitmapsAside;
+    extraData extrasAside;
+    size_t vectorLength, bitmapLength, extraLength;  // of the lists the load adds to
 };
 
 // True for the parameters that hold a wave direction rather than a vector

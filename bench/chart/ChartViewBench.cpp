@@ -57,6 +57,7 @@ void FillDocument(WXTervaloDoc& doc)
     field->di = 0.1;
     field->parameter = 2;
     field->validTime = wxDateTime::Now() - wxTimeSpan::Hours(1);
+    field->SizeData();
     for (int r = 0; r < 500; ++r)
         for (int c = 0; c < 500; ++c)
             field->data[r][c] = 100000 + 1500 * std::sin(r * 0.03) * std::cos(c * 0.02);

@@ -2,7 +2,7 @@
 
 namespace chart {
 
-FieldSampler::FieldSampler(const FieldLayout& layout, const double (*data)[kFieldStore])
+FieldSampler::FieldSampler(const FieldLayout& layout, const double* const* data)
     : f_(layout), data_(data) {}
 
 FieldSampler::Axis FieldSampler::Column(double lon) const {

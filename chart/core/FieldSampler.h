@@ -53,12 +53,14 @@ public:
     double share = 0;  // signed fraction as the query computes it
   };
 
-  FieldSampler(const FieldLayout& layout, const double (*data)[kFieldStore]);
+  // data: the field's rows, data[row][column] for the layout's rows and
+  // columns.
+  FieldSampler(const FieldLayout& layout, const double* const* data);
 
   Axis Column(double lon) const;
   Axis Row(double lat) const;
 
-  static double Value(const double (*data)[kFieldStore], const Axis& row, const Axis& col) {
+  static double Value(const double* const* data, const Axis& row, const Axis& col) {
     if (!row.inside || !col.inside) return 0.0;
     const double node = data[row.node][col.node];
     const double colNeighbour = col.neighbour >= 0 ? data[row.node][col.neighbour] : node;
@@ -70,12 +72,12 @@ public:
            (rowNeighbour - node) * std::fabs(row.share);
   }
 
-  const double (*data() const)[kFieldStore] { return data_; }
+  const double* const* data() const { return data_; }
 
 private:
   static bool Masked(double v) { return !(std::fabs(v) < 1.0e29); }
   FieldLayout f_;
-  const double (*data_)[kFieldStore];
+  const double* const* data_;
 };
 
 }  // namespace chart

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "BZip.h"
 #include "GribTestSupport.h"
 #include "OracleFiles.h"
+#include "MemoryBudget.h"
 
 namespace
 {
@@ -69,17 +71,22 @@ TEST_F(BZipTest, ReportsDamagedInputAndKeepsWhatWasExpanded)
     {
         const char* file;
         int result;
+        BZipFailure failure;
         bool empty;  // the work file afterwards
     } cases[] = {
-        {"damaged_wind.grb.bz2", 0, true},    // a damaged block is lost whole
-        {"truncated_wind.grb.bz2", 0, true},  // cut short
-        {"plain_wind.grb.bz2", 0, true},      // not bzip2 at all
-        {"empty.grb.bz2", 1, true},           // a valid stream holding nothing
+        {"damaged_wind.grb.bz2", 0, BZipFailure::Damaged, true},    // a damaged block is lost whole
+        {"truncated_wind.grb.bz2", 0, BZipFailure::Damaged, true},  // cut short
+        {"plain_wind.grb.bz2", 0, BZipFailure::Damaged, true},      // not bzip2 at all
+        {"empty.grb.bz2", 1, BZipFailure::None, true},              // a valid stream holding nothing
     };
     for (const Case& c : cases) {
         // A previous expansion is overwritten.
         std::ofstream(work) << "stale contents of an earlier file";
-        EXPECT_EQ(expand(fixture(c.file)), c.result) << c.file;
+        CBZip bz;
+        EXPECT_EQ(bz.Decompress(wxString::FromUTF8(fixture(c.file).c_str()), wxString::FromUTF8(work.c_str())),
+                  c.result)
+            << c.file;
+        EXPECT_EQ(bz.failure, c.failure) << c.file;
         ASSERT_TRUE(exists(work)) << c.file;
         EXPECT_EQ(gribtest::readFile(work).empty(), c.empty) << c.file;
     }
@@ -87,7 +94,10 @@ TEST_F(BZipTest, ReportsDamagedInputAndKeepsWhatWasExpanded)
 
 TEST_F(BZipTest, FailsWhenAFileCannotBeOpened)
 {
-    EXPECT_EQ(expand(dir + "/missing.bz2"), 0);
+    CBZip missing;
+    EXPECT_EQ(missing.Decompress(wxString::FromUTF8((dir + "/missing.bz2").c_str()), wxString::FromUTF8(work.c_str())),
+              0);
+    EXPECT_EQ(missing.failure, BZipFailure::CannotOpen);
     EXPECT_TRUE(exists(work));  // created before the source is tried
     EXPECT_TRUE(gribtest::readFile(work).empty());
 
@@ -107,6 +117,52 @@ TEST_F(BZipTest, ReportsAFullDisk)
         GTEST_SKIP() << "no /dev/full";
     CBZip bz;
     EXPECT_EQ(bz.Decompress(wxString::FromUTF8(fixture("multistream_wind.grb.bz2").c_str()), "/dev/full"), 0);
+    EXPECT_EQ(bz.failure, BZipFailure::WriteFailed);
+}
+
+TEST_F(BZipTest, StopsPastOneGibibyteWithoutHoldingIt)
+{
+    // 3 KB of bzip2 (sixteen streams) that would expand to 4 GiB.
+    const std::string source = fixture("expands_to_4gib.bz2");
+    testmemory::ResetPeakResident();
+    const long before = testmemory::PeakResidentKiB();
+    std::uint64_t lastDone = 0, total = 0;
+    int asked = 0;
+    CBZip bz;
+    const int result = bz.Decompress(wxString::FromUTF8(source.c_str()), wxString::FromUTF8(work.c_str()),
+                                     [&](std::uint64_t done, std::uint64_t size) {
+                                         ++asked;
+                                         EXPECT_GE(done, lastDone);
+                                         lastDone = done;
+                                         total = size;
+                                         return true;
+                                     });
+    const long peak = testmemory::PeakResidentKiB();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bz.failure, BZipFailure::TooLarge);
+    EXPECT_LE(bz.expandedOctets, kMaxExpandedOctets);
+    EXPECT_GT(bz.expandedOctets, kMaxExpandedOctets - (1 << 20));
+    struct stat st;
+    ASSERT_EQ(stat(work.c_str(), &st), 0);
+    EXPECT_EQ(std::uint64_t(st.st_size), bz.expandedOctets);
+    // Streamed through: nothing like the expanded size is ever held.
+    EXPECT_LT(peak - before, 32 * 1024) << "KiB";
+    EXPECT_GT(asked, 100);
+    EXPECT_EQ(total, gribtest::readFile(source).size());
+    EXPECT_LE(lastDone, total);
+}
+
+TEST_F(BZipTest, ProgressMayCancelTheExpansion)
+{
+    int asked = 0;
+    CBZip bz;
+    EXPECT_EQ(bz.Decompress(wxString::FromUTF8(fixture("expands_to_4gib.bz2").c_str()),
+                            wxString::FromUTF8(work.c_str()),
+                            [&](std::uint64_t, std::uint64_t) { return ++asked < 3; }),
+              0);
+    EXPECT_EQ(bz.failure, BZipFailure::Cancelled);
+    EXPECT_EQ(asked, 3);
+    EXPECT_LE(bz.expandedOctets, 3u << 16);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@
 
 #include <wx/debug.h>
 
+#include "BZip.h"
+#include "MemoryBudget.h"
 #include "OracleFiles.h"
 #include "WindComponent.h"
 
@@ -269,6 +272,9 @@ TEST(WindComponent, FixtureEdgeCases)
         for (int r : {0, 150, 299})
             for (int col : {0, 1, 2, 3, 498, 499})
                 EXPECT_EQ(col % 4, w.data[r][col]) << r << "," << col;
+        // The record holds the rows it has and the columns it keeps.
+        EXPECT_EQ(300, w.data.Rows());
+        EXPECT_EQ(500, w.data.Columns());
         ASSERT_EQ(1u, notices.size());
         EXPECT_EQ("More than 500x500 grid points. Only the first 500x500 will be displayed", notices[0].first);
         EXPECT_EQ("Message", notices[0].second);
@@ -337,6 +343,7 @@ std::unique_ptr<CWindComponent> WindPair(const std::vector<double>& u, const std
     record->nj = 1;
     record->di = record->dj = 1;
     record->parameter = uParam;
+    record->SizeData();
     for (size_t i = 0; i < u.size(); ++i)
         record->data[0][i] = u[i];
     c->vectorRecords.Add(*record);
@@ -404,6 +411,7 @@ TEST(WindComponent, QueriesRefuseIndicesOutsideTheRecords)
     auto rain = std::make_unique<WaveData>();
     rain->ni = 3;
     rain->nj = 1;
+    rain->SizeData();
     rain->data[0][0] = 1.0;
     rain->data[0][1] = 0.9;
     rain->data[0][2] = 1.0e30;
@@ -428,6 +436,7 @@ TEST(WindComponent, MaskedAndEdgeValuesOfTheValueQueries)
     w->lo2 = 69.5;
     w->di = 0.5;
     w->dj = 0.1;
+    w->SizeData();
     for (int r = 0; r < 500; ++r)
         for (int col = 0; col < 500; ++col)
             w->data[r][col] = 10;
@@ -508,4 +517,135 @@ TEST(WindComponent, WaveDirectionModeIsPerRecord)
     ASSERT_GE(v, 0);
     const double U = c->vectorRecords[wind].data[3][4], V = c->vectorRecords[v].data[3][4];
     EXPECT_NEAR(std::hypot(U, V) * 3600 / 1852, c->ComputeWindSpeed(wind, 3, 4), 1e-9);
+}
+
+// 12,000 constant 2 x 2 fields from 600 octets of bzip2: 6,000 pressure and
+// 6,000 rain-flag fields in turn, then a wind pair.
+TEST(WindComponent, ScalarAndRainListsStopAt300AndRecordsHoldOnlyTheirField)
+{
+    const std::string plain = testing::TempDir() + "tiny_fields_12000.grb";
+    CBZip bzip;
+    ASSERT_EQ(1, bzip.Decompress(wxString::FromUTF8(kFixtures + "tiny_fields_12000.grb.bz2"),
+                                 wxString::FromUTF8(plain)));
+    testmemory::ResetPeakResident();
+    const long before = testmemory::PeakResidentKiB();
+    int result = 0;
+    auto c = FreshLoad(plain, &result);
+    const long peak = testmemory::PeakResidentKiB();
+    std::remove(plain.c_str());
+
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(300, c->bitmapCount);
+    EXPECT_EQ(300, c->extraCount);
+    EXPECT_EQ(2, c->vectorCount);  // full lists do not end the load
+    EXPECT_EQ(300u, c->bitmapRecords.GetCount());
+    EXPECT_EQ(300u, c->extraRecords.GetCount());
+    auto expectSmall = [](const auto& list) {
+        for (size_t i = 0; i < list.GetCount(); ++i) {
+            const WaveData& w = list[i];
+            ASSERT_TRUE(w.data.Rows() == 2 && w.data.Columns() == 2) << i;
+            ASSERT_EQ(1.0, w.data[1][1]) << i;
+        }
+    };
+    expectSmall(c->bitmapRecords);
+    expectSmall(c->extraRecords);
+    EXPECT_TRUE(c->hasPressure);
+    EXPECT_TRUE(c->hasWind);
+    // 602 small records: far from the 2 MB a record once took each.
+    EXPECT_LT(peak - before, 16 * 1024) << "KiB";
+}
+
+TEST(WindComponent, ALoadStopsWhenItsProgressSaysSo)
+{
+    const std::string file = kData + "gfs_0p5_mediterranean_8param.grb";
+    auto c = std::make_unique<CWindComponent>();
+    ResetForFreshLoad(*c);
+    ASSERT_EQ(1, c->OpenFile(wxString::FromUTF8(file)));
+    std::uint64_t lastDone = 0, total = 0;
+    int asked = 0;
+    EXPECT_EQ(0, c->UnpackWaveData([&](std::uint64_t done, std::uint64_t size) {
+        EXPECT_GE(done, lastDone);
+        lastDone = done;
+        total = size;
+        return ++asked < 6;
+    }));
+    c->CloseFile();
+    EXPECT_EQ(LoadStop::Cancelled, c->lastStop);
+    EXPECT_EQ(5, c->vectorCount + c->bitmapCount);  // the messages read before the answer
+    EXPECT_EQ(std::filesystem::file_size(file), total);
+    EXPECT_GT(lastDone, 0u);
+    EXPECT_LT(lastDone, total);
+
+    // Asked and answered yes all the way, a load reads to the end.
+    auto whole = std::make_unique<CWindComponent>();
+    ResetForFreshLoad(*whole);
+    ASSERT_EQ(1, whole->OpenFile(wxString::FromUTF8(file)));
+    EXPECT_EQ(1, whole->UnpackWaveData([](std::uint64_t, std::uint64_t) { return true; }));
+    EXPECT_EQ(LoadStop::None, whole->lastStop);
+    EXPECT_EQ(76, whole->vectorCount + whole->bitmapCount);
+}
+
+namespace {
+
+// What a reader of the collection sees, to compare before and after.
+std::vector<std::string> Contents(const CWindComponent& c)
+{
+    std::vector<std::string> lines;
+    lines.push_back(wxString::Format("counts %d %d %d range %d %d flags %d%d%d%d%d%d%d%d%d%d", c.vectorCount,
+                                     c.bitmapCount, c.extraCount, c.valueMin, c.valueMax, c.hasWind, c.hasCurrent,
+                                     c.hasWaveDirection, c.hasPressure, c.hasTemperature, c.hasPrecipWaves,
+                                     c.hasCloud, c.hasOtherScalar, c.hasScatterometer, c.acceptScalars)
+                        .ToStdString());
+    auto describe = [&lines](const auto& list) {
+        for (size_t i = 0; i < list.GetCount(); ++i) {
+            const WaveData& w = list[i];
+            lines.push_back(wxString::Format("%g %s %dx%d %g", w.parameter, w.validTime.FormatISOCombined(), w.ni,
+                                             w.nj, w.data[w.RowCount() - 1][w.ColumnCount() - 1])
+                                .ToStdString());
+        }
+    };
+    describe(c.vectorRecords);
+    describe(c.bitmapRecords);
+    describe(c.extraRecords);
+    return lines;
+}
+
+}  // namespace
+
+TEST(WindComponent, ACheckpointPutsTheEarlierFieldsBack)
+{
+    for (bool replacing : {true, false}) {
+        SCOPED_TRACE(replacing ? "replacing" : "stacking");
+        auto c = FreshLoad(kData + "gfs_wind_1deg_tasman_sea.grb");
+        const std::vector<std::string> before = Contents(*c);
+        FieldsCheckpoint checkpoint(*c, replacing);
+        if (replacing) {
+            EXPECT_EQ(0, c->vectorCount);
+            EXPECT_TRUE(c->vectorRecords.IsEmpty());
+            EXPECT_FALSE(c->hasWind);
+        }
+        ASSERT_EQ(1, Load(*c, kData + "gfs_0p5_mediterranean_8param.grb"));
+        EXPECT_NE(before, Contents(*c));
+        checkpoint.Undo();
+        EXPECT_EQ(before, Contents(*c));
+    }
+}
+
+TEST(WindComponent, RunningOutOfMemoryEndsTheLoadAndSaysSo)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer maps more than any limit would allow";
+#endif
+    // The message claims 4096 x 4096 points: 128 MiB of values to decode.
+    EXPECT_EXIT(
+        {
+            auto c = FreshLoad(kData + "gfs_wind_1deg_tasman_sea.grb");
+            if (!testmemory::LimitAddressSpace(16 * 1024))
+                std::exit(2);
+            const int result = Load(*c, kFixtures + "constant_4096x4096.grb");
+            const bool said = result == 0 && c->lastStop == LoadStop::OutOfMemory;
+            // What was there before stays, and the collection goes on.
+            std::exit(said && c->vectorCount == 14 && c->bitmapCount == 0 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
