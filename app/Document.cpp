@@ -2,11 +2,17 @@
 #include "GribRequestCommand.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include <wx/combobox.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 
 #include <unistd.h>
 
@@ -74,6 +80,63 @@ bool NamesBzip2File(const wxString& path)
     name.Trim(true).Trim(false);
     return name.EndsWith("BZ2");
 }
+
+// The progress of one load, shown on the chart window that asked: nothing
+// while the load is quick, a dialog with Cancel once it has taken about a
+// second. Each step of the load (expanding, reading) asks through Step.
+class LoadProgressDialog {
+public:
+    LoadProgressDialog(wxWindow* parent, const wxString& path)
+        : parent(parent), name(wxFileName(path).GetFullName())
+    {
+    }
+
+    LoadProgress Step(const wxString& what)
+    {
+        const wxString text = what + " " + name;
+        return [this, text](std::uint64_t done, std::uint64_t total) { return Ask(text, done, total); };
+    }
+
+    // Takes the dialog down, before a box tells how the load ended.
+    void Close() { dialog.reset(); }
+
+private:
+    static constexpr long kShowAfterMs = 1000;
+    static constexpr long kUpdateEveryMs = 50;
+    static constexpr int kRange = 1000;
+
+    bool Ask(const wxString& text, std::uint64_t done, std::uint64_t total)
+    {
+        const long now = watch.Time();
+        if (!dialog) {
+            if (now < kShowAfterMs)
+                return true;
+            dialog = std::make_unique<wxProgressDialog>(
+                "Loading GRIB file", text, kRange, parent,
+                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+        } else if (now - lastUpdate < kUpdateEveryMs) {
+            return true;
+        }
+        lastUpdate = now;
+        // The end of the range would close the dialog: the load is not over
+        // until OpenGrib returns.
+        const int value = total > 0 ? static_cast<int>(std::min(done, total) * (kRange - 1) / total) : 0;
+        return dialog->Update(value, text);
+    }
+
+    wxWindow* parent;
+    wxString name;
+    wxStopWatch watch;
+    long lastUpdate = 0;
+    std::unique_ptr<wxProgressDialog> dialog;
+};
+
+// A work file is only ever kept when a load succeeded.
+void RemoveWorkFile(const wxString& workFile)
+{
+    if (!workFile.empty())
+        ::unlink(workFile.fn_str());
+}
 } // namespace
 
 WXTervaloDoc::WXTervaloDoc()
@@ -89,6 +152,10 @@ WXTervaloDoc::WXTervaloDoc()
         resourceFolder = app->resourceFolder;
     }
     gribFields.vectorCount = gribFields.bitmapCount = gribFields.extraCount = 0;
+    // What a load has to tell the user appears on this document's window.
+    gribFields.notice = [this](const wxString& text, const wxString& caption) {
+        ShowBox(text, caption, wxOK | wxCENTRE);
+    };
 
     // The tracker writes the track into the folder the program runs in.
     const std::vector<TrackPoint> track = ReadTrackFile("route.txt", kMaxTrackPoints);
@@ -187,6 +254,14 @@ wxWindow* WXTervaloDoc::MessageParent() const
     return view ? view->GetFrame() : nullptr;
 }
 
+int WXTervaloDoc::ShowBox(const wxString& text, const wxString& caption, long style) const
+{
+    // The generic box places itself in the middle of its parent; a native
+    // one is left to the window manager, which may put it anywhere.
+    wxGenericMessageDialog box(MessageParent(), text, caption, style | wxCENTRE);
+    return box.ShowModal();
+}
+
 void WXTervaloDoc::ForgetLabels()
 {
     vectorLabelCount = 0;
@@ -202,19 +277,10 @@ void WXTervaloDoc::ForgetLabels()
 
 void WXTervaloDoc::ResetForFreshLoad()
 {
-    // The fields are about to be replaced: nothing of the earlier file may be
-    // drawn under the new file's times, even if this load fails.
+    // The fields have been replaced: nothing of the earlier file may be
+    // drawn under the new file's times, even if the new file held no data.
     if (gribCombo)
         gribCombo->Clear();
-    CWindComponent& f = gribFields;
-    f.hasWind = f.hasCurrent = f.hasWaveDirection = false;
-    f.hasPressure = f.hasTemperature = f.hasPrecipWaves = f.hasCloud = false;
-    f.hasOtherScalar = f.hasScatterometer = false;
-    f.acceptScalars = true;
-    f.vectorCount = f.bitmapCount = f.extraCount = 0;
-    f.vectorRecords.Empty();
-    f.bitmapRecords.Empty();
-    f.extraRecords.Empty();
     showColourMap = false;
     loadCounter = 0;
     loaded = false;
@@ -284,60 +350,83 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
             manager->AddFileToHistory(path);
     }
 
+    LoadProgressDialog progress(MessageParent(), path);
+
     // Expand and open before anything is replaced, so a file that cannot be
     // read leaves the loaded fields as they are.
     wxString readable = path;
+    wxString workFile;
     if (NamesBzip2File(path)) {
         const wxString folder = WorkFolder();
-        readable = folder.empty() ? wxString() : folder + kWorkFileName;
-        bool expanded = false;
-        if (!readable.empty()) {
+        BZipFailure failure = BZipFailure::CannotOpen;
+        if (!folder.empty()) {
+            workFile = readable = folder + kWorkFileName;
             // Made anew each time: never a leftover of an earlier file.
-            ::unlink(readable.fn_str());
+            RemoveWorkFile(workFile);
             CBZip bzip;
-            expanded = bzip.Decompress(path, readable) == 1;
-            if (!expanded)
-                ::unlink(readable.fn_str());
+            bzip.Decompress(path, workFile, progress.Step("Expanding"));
+            failure = bzip.failure;
         }
-        if (!expanded) {
-            wxMessageBox(kBadDataText, "Bad Data", wxOK | wxICON_STOP, MessageParent());
+        if (failure != BZipFailure::None) {
+            progress.Close();
+            RemoveWorkFile(workFile);
+            if (failure == BZipFailure::TooLarge)
+                ShowBox(wxString::Format("The file %s expands to more than 1 GiB, far beyond any GRIB file: "
+                                         "it was not loaded.", path),
+                        "Bad Data", wxOK | wxICON_STOP);
+            else if (failure != BZipFailure::Cancelled)
+                ShowBox(kBadDataText, "Bad Data", wxOK | wxICON_STOP);
             return false;
         }
     }
     if (gribFields.OpenFile(readable) != 1) {
-        wxMessageBox(wxString::Format("Could not open the file %s", path), "Message",
-                     wxOK | wxCENTRE, MessageParent());
+        RemoveWorkFile(workFile);
+        ShowBox(wxString::Format("Could not open the file %s", path), "Message", wxOK | wxCENTRE);
         return false;
     }
 
-    const int previousLoadCounter = loadCounter;
-    const wxString previousFile = gribFile;
-    ++loadCounter;
-    const bool stacking = stackNext && loadCounter <= 1;
+    const int loadNumber = loadCounter + 1;
+    const bool stacking = stackNext && loadNumber <= 1;
+    // The earlier records stay at hand until the new file has been read: a
+    // cancelled load, or one that runs out of memory, leaves them in place.
+    FieldsCheckpoint checkpoint(gribFields, !stacking);
+    int filed = 0;
+    try {
+        filed = gribFields.UnpackWaveData(progress.Step("Reading"));
+        if (gribFields.lastStop == LoadStop::None) {
+            SortByValidTime(gribFields.vectorRecords);
+            SortByValidTime(gribFields.bitmapRecords);
+            SortByValidTime(gribFields.extraRecords);
+        }
+    } catch (const std::bad_alloc&) {
+        gribFields.lastStop = LoadStop::OutOfMemory;
+    }
+    gribFields.CloseFile();
+    progress.Close();
+    const LoadStop stop = gribFields.lastStop;
+    if (stop != LoadStop::None || (filed != 1 && stacking)) {
+        // Nothing of this file is kept: the earlier file is still what is shown.
+        checkpoint.Undo();
+        RemoveWorkFile(workFile);
+        if (stop != LoadStop::Cancelled)
+            ShowBox(kBadDataText, "Bad Data", wxOK | wxICON_STOP);
+        return false;
+    }
+
+    loadCounter = loadNumber;
     if (!stacking)
         ResetForFreshLoad();
     gribFile = path;
-
-    if (gribFields.UnpackWaveData() != 1) {
-        gribFields.CloseFile();
-        if (stacking) {
-            // Nothing was added: the earlier file is still what is shown.
-            gribFile = previousFile;
-            loadCounter = previousLoadCounter;
-        }
-        wxMessageBox(kBadDataText, "Bad Data", wxOK | wxICON_STOP, MessageParent());
+    if (filed != 1) {
+        RemoveWorkFile(workFile);
+        ShowBox(kBadDataText, "Bad Data", wxOK | wxICON_STOP);
         return false;
     }
-
-    SortByValidTime(gribFields.vectorRecords);
-    SortByValidTime(gribFields.bitmapRecords);
-    SortByValidTime(gribFields.extraRecords);
 
     thyrFile = path.Lower().Contains("thyr");
     loaded = true;
     stackNext = false;
     RebuildLabels();
-    gribFields.CloseFile();
 
     if (HasScalarKind()) {
         rebuildMap = true;
@@ -405,8 +494,7 @@ void WXTervaloDoc::OnPlotGrib(wxCommandEvent&)
 
 void WXTervaloDoc::OnPos(wxCommandEvent&)
 {
-    wxMessageBox(FormatOwnPosition(ownLat, ownLon), "Position", wxOK | wxICON_INFORMATION,
-                 MessageParent());
+    ShowBox(FormatOwnPosition(ownLat, ownLon), "Position", wxOK | wxICON_INFORMATION);
 }
 
 void WXTervaloDoc::OnPlotVector(wxCommandEvent&)

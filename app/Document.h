@@ -36,7 +36,10 @@ public:
 
     // Loads a GRIB file (plain, or bzip2 when the name ends in "BZ2" in any
     // case) into this document, replacing the fields or, with stackNext,
-    // adding to them; false when nothing was loaded. Does not redraw.
+    // adding to them; false when nothing was loaded. A load that takes more
+    // than about a second shows its progress with Cancel; a cancelled load,
+    // one that runs out of memory and a file that expands past 1 GiB leave
+    // the earlier file in place. Does not redraw.
     bool OpenGrib(const wxString& path);
     // True when any scalar kind (pressure, temperature, precipitation and
     // waves, cloud, other) is loaded.
@@ -115,7 +118,11 @@ public:
 private:
     // The record combo box of this document's chart window, or null.
     wxComboBox* FindGribCombo() const;
+    // The chart window of this document: the parent of every box and dialog
+    // its work raises.
     wxWindow* MessageParent() const;
+    // A message box on this document's chart window, centred on it.
+    int ShowBox(const wxString& text, const wxString& caption, long style) const;
     void ResetForFreshLoad();
     void ForgetLabels();
     void RebuildLabels();

@@ -6,6 +6,7 @@
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
+#include "MemoryBudget.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace apptest;
 
@@ -450,6 +452,87 @@ TEST_F(DocumentTest, ToolsPositionAndRecentFiles)
     EXPECT_EQ(doc->gribFile, kPressure);
     EXPECT_EQ(doc->GetFilename(), kPressure);
     EXPECT_TRUE(doc->gribFields.hasPressure);
+}
+
+TEST_F(DocumentTest, BoxesOfALoadStandOnTheChartWindowThatAsked)
+{
+    // A newer chart window is open; the older one asks.
+    WXTervaloDoc* newer = NewChart();
+    ASSERT_NE(newer, nullptr);
+    guitest::ClearAsked();
+    ASSERT_TRUE(doc->OpenGrib(kGribFixtures + "fields_wide_600x300.grb")); // the reader's notice
+    EXPECT_FALSE(doc->OpenGrib(kAppFixtures + "not_grib.grb"));
+    EXPECT_FALSE(doc->OpenGrib(guitest::TestHome() + "/no such file.grb"));
+    Command(ID_POSITION);
+    EXPECT_EQ(Captions(), (std::vector<wxString>{"Message", "Bad Data", "Message", "Position"}));
+    const wxRect window = FrameOf(doc)->GetScreenRect();
+    for (const guitest::AskedDialog& box : guitest::AskedDialogs()) {
+        SCOPED_TRACE(box.message);
+        EXPECT_EQ(box.parent, FrameOf(doc));
+        ASSERT_FALSE(box.rect.IsEmpty());
+        const wxPoint middle = box.rect.GetPosition() + box.rect.GetSize() / 2;
+        const wxPoint windowMiddle = window.GetPosition() + window.GetSize() / 2;
+        EXPECT_LE(std::abs(middle.x - windowMiddle.x), 1);
+        EXPECT_LE(std::abs(middle.y - windowMiddle.y), 1);
+    }
+    CloseChart(newer);
+}
+
+TEST_F(DocumentTest, Bzip2ExpansionStopsAtOneGibibyte)
+{
+    // 3 KB that would expand to 4 GiB: a progress dialog while it expands,
+    // then a box naming the file; no work file, the earlier file shown.
+    const wxString bomb = kGribFixtures + "expands_to_4gib.bz2";
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    const Snapshot before = Take();
+    guitest::ClearAsked();
+    EXPECT_FALSE(doc->OpenGrib(bomb));
+    const std::vector<guitest::AskedDialog>& asked = guitest::AskedDialogs();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].caption, "Loading GRIB file");
+    EXPECT_EQ(asked[0].parent, FrameOf(doc));
+    EXPECT_EQ(asked[1].caption, "Bad Data");
+    EXPECT_TRUE(asked[1].message.Contains(bomb));
+    EXPECT_TRUE(asked[1].message.Contains("1 GiB"));
+    EXPECT_EQ(asked[1].parent, FrameOf(doc));
+    EXPECT_FALSE(wxFileExists(WorkFolder() + "wkfile.grb"));
+    EXPECT_TRUE(Take() == before);
+}
+
+TEST_F(DocumentTest, ACancelledLoadLeavesTheEarlierFile)
+{
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    const Snapshot before = Take();
+    guitest::ClearAsked();
+    guitest::CancelNextProgress();
+    EXPECT_FALSE(doc->OpenGrib(kGribFixtures + "expands_to_4gib.bz2"));
+    // The user's own cancel brings no box.
+    ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
+    EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Loading GRIB file");
+    EXPECT_FALSE(wxFileExists(WorkFolder() + "wkfile.grb"));
+    EXPECT_TRUE(Take() == before);
+    EXPECT_TRUE(doc->loaded);
+    EXPECT_NE(doc->CurrentVectorRecord(), nullptr);
+}
+
+TEST_F(DocumentTest, RunningOutOfMemoryIsBadDataAndKeepsTheEarlierFile)
+{
+    // The message claims 4096 x 4096 points: 128 MiB to decode, where the
+    // process may map only 16 MiB more (the toolkit's threads free and take
+    // address space of their own meanwhile, so the margin stays wide).
+    EXPECT_EXIT(
+        {
+            if (!doc->OpenGrib(kTasmanWind))
+                std::exit(2);
+            const Snapshot before = Take();
+            guitest::ClearAsked();
+            if (!testmemory::LimitAddressSpace(16 * 1024))
+                std::exit(3);
+            const bool loaded = doc->OpenGrib(kGribFixtures + "constant_4096x4096.grb");
+            const bool kept = Take() == before && doc->gribFields.vectorCount == 14;
+            std::exit(!loaded && Captions() == std::vector<wxString>{"Bad Data"} && kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

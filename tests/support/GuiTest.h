@@ -10,10 +10,13 @@
 //    (any use of wxGetApp()), else with a plain wxApp; OnInit is NOT called;
 //  - answers every modal dialog and message box without showing it and
 //    records what was asked (AskedDialogs), so a test never blocks;
+//  - records every progress dialog shown (also in AskedDialogs), and
+//    cancels one when asked to (CancelNextProgress);
 //  - turns every wx assertion into a test failure;
 //  - records every logged error and warning (LoggedProblems) instead of
 //    showing it in a box.
 #include <wx/dialog.h>
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -26,6 +29,8 @@ struct AskedDialog {
     wxString message;    // the message box's text; empty for other dialogs
     wxString className;  // the dialog's C++ class, e.g. "wxMessageDialog", "TZDlg"
     bool hadParent = false;
+    wxWindow* parent = nullptr;  // the window the dialog belongs to, if any
+    wxRect rect;                 // where the dialog stands on the screen (empty when not known)
 };
 
 // How to answer the next dialog: return the id that ShowModal should return.
@@ -37,6 +42,10 @@ using DialogAnswer = std::function<int(wxDialog&)>;
 // queued answer a dialog is answered with wxID_OK.
 void AnswerNext(int id);
 void AnswerNext(DialogAnswer answer);
+
+// The next progress dialog shown is cancelled at once, as by its Cancel
+// button.
+void CancelNextProgress();
 
 const std::vector<AskedDialog>& AskedDialogs();
 // Forgets what was asked and any answers still queued.

@@ -9,6 +9,8 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/progdlg.h>
 
 #include <cxxabi.h>
 #include <typeinfo>
@@ -26,6 +28,8 @@ struct State {
     std::vector<wxString> problems;
     wxString home;
     bool ownHome = false; // made by this process, removed at its end
+    bool cancelNextProgress = false;
+    wxDialog* building = nullptr; // a generic box let through to build itself
 };
 
 State& TheState()
@@ -34,22 +38,37 @@ State& TheState()
     return state;
 }
 
+AskedDialog Describe(wxDialog* dialog)
+{
+    AskedDialog asked;
+    asked.caption = dialog->GetTitle();
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*dialog).name(), nullptr, nullptr, &status);
+    asked.className = status == 0 && name ? name : typeid(*dialog).name();
+    std::free(name);
+    asked.parent = dialog->GetParent();
+    asked.hadParent = asked.parent != nullptr;
+    asked.rect = dialog->GetScreenRect();
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+        asked.caption = box->GetCaption();
+        asked.message = box->GetMessage();
+    }
+    return asked;
+}
+
 class RecordingDialogHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override
     {
-        AskedDialog asked;
-        asked.caption = dialog->GetTitle();
-        int status = 0;
-        char* name = abi::__cxa_demangle(typeid(*dialog).name(), nullptr, nullptr, &status);
-        asked.className = status == 0 && name ? name : typeid(*dialog).name();
-        std::free(name);
-        asked.hadParent = dialog->GetParent() != nullptr;
-        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
-            asked.caption = box->GetCaption();
-            asked.message = box->GetMessage();
+        // A generic message box builds its contents (and takes its place)
+        // only after this first call; let it through once, then record and
+        // answer it on the call that follows, from its show.
+        if (dynamic_cast<wxGenericMessageDialog*>(dialog) && dialog != TheState().building) {
+            TheState().building = dialog;
+            return wxID_NONE;
         }
-        TheState().asked.push_back(asked);
+        TheState().building = nullptr;
+        TheState().asked.push_back(Describe(dialog));
 
         int id = wxID_OK;
         if (!TheState().answers.empty()) {
@@ -61,6 +80,29 @@ protected:
         return id == wxID_NONE ? wxID_CANCEL : id;
     }
     void Exit(wxDialog*) override {}
+};
+
+// Progress dialogs are not modal in the hook's sense: they are seen when they
+// show. A cancel is the event their Cancel button sends, handled at once, so
+// the next Update of the work reports it.
+class ProgressWatcher : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_SHOW || !static_cast<wxShowEvent&>(event).IsShown())
+            return Event_Skip;
+        auto* dialog = dynamic_cast<wxGenericProgressDialog*>(event.GetEventObject());
+        if (!dialog)
+            return Event_Skip;
+        TheState().asked.push_back(Describe(dialog));
+        if (TheState().cancelNextProgress) {
+            TheState().cancelNextProgress = false;
+            wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+            cancel.SetEventObject(dialog->FindWindow(wxID_CANCEL));
+            dialog->GetEventHandler()->ProcessEvent(cancel);
+        }
+        return Event_Skip;
+    }
 };
 
 class RecordingLog : public wxLog {
@@ -108,6 +150,11 @@ void MakePrivateHome()
 
 } // namespace
 
+void CancelNextProgress()
+{
+    TheState().cancelNextProgress = true;
+}
+
 void AnswerNext(int id)
 {
     TheState().answers.push_back([id](wxDialog&) { return id; });
@@ -127,6 +174,7 @@ void ClearAsked()
 {
     TheState().asked.clear();
     TheState().answers.clear();
+    TheState().cancelNextProgress = false;
 }
 
 const std::vector<wxString>& LoggedProblems()
@@ -176,6 +224,8 @@ int main(int argc, char** argv)
     wxSetAssertHandler(guitest::FailOnAssert);
     guitest::RecordingDialogHook hook;
     hook.Register();
+    guitest::ProgressWatcher progressWatcher;
+    wxEvtHandler::AddFilter(&progressWatcher);
     delete wxLog::SetActiveTarget(new guitest::RecordingLog);
 
     int result = 0;
