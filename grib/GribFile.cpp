@@ -100,6 +100,10 @@ int CGribFile::OpenFile(const wxString& path)
     record.grid.clear();
     record.gridRowCount = 0;
     stream = std::fopen(path.fn_str(), "rb");
+    // Whole messages are read one after another: a large buffer saves a
+    // system call for every few kilobytes.
+    if (stream)
+        std::setvbuf(stream, nullptr, _IOFBF, std::size_t(1) << 16);
     return stream ? 1 : 0;
 }
 

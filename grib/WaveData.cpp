@@ -11,12 +11,8 @@ WX_DEFINE_OBJARRAY(extraData);
 
 FieldValues& FieldValues::operator=(const FieldValues& other)
 {
-    if (this != &other) {
-        values = other.values;
-        columns = other.columns;
-        rowStarts.resize(other.rowStarts.size());
-        PointRows();
-    }
+    if (this != &other)
+        AssignRows(other.Rows(), other.columns, [&other](int r) { return other[r]; });
     return *this;
 }
 
@@ -27,7 +23,6 @@ FieldValues& FieldValues::operator=(FieldValues&& other) noexcept
         values = std::move(other.values);
         rowStarts = std::move(other.rowStarts);
         columns = other.columns;
-        other.values.clear();
         other.rowStarts.clear();
         other.columns = 0;
     }
@@ -36,21 +31,23 @@ FieldValues& FieldValues::operator=(FieldValues&& other) noexcept
 
 void FieldValues::Resize(int rows, int cols)
 {
-    rows = std::max(rows, 0);
-    cols = rows > 0 ? std::max(cols, 0) : 0;
-    values.assign(static_cast<size_t>(rows) * static_cast<size_t>(cols), 0.0);
-    columns = cols;
-    rowStarts.resize(static_cast<size_t>(rows));
-    PointRows();
+    Allocate(rows, cols);
+    std::fill_n(values.get(), static_cast<std::size_t>(Rows()) * static_cast<std::size_t>(columns), 0.0);
 }
 
-void FieldValues::PointRows()
+void FieldValues::Allocate(int rows, int cols)
 {
-    double* start = values.data();
-    for (double*& row : rowStarts) {
-        row = start;
-        start += columns;
-    }
+    rows = std::max(rows, 0);
+    cols = rows > 0 ? std::max(cols, 0) : 0;
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    // Both allocations before anything changes: a failure leaves the old values.
+    std::unique_ptr<double[]> block(count > 0 ? new double[count] : nullptr);
+    std::vector<double*> starts(static_cast<std::size_t>(rows));
+    for (std::size_t r = 0; r < starts.size(); ++r)
+        starts[r] = block.get() + r * static_cast<std::size_t>(cols);
+    values = std::move(block);
+    rowStarts = std::move(starts);
+    columns = cols;
 }
 
 int WaveData::RowCount() const { return std::max(0, std::min({nj, kWaveDataSize, data.Rows()})); }

@@ -1,7 +1,9 @@
 // One decoded weather field on a regular grid, and the lists that own them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -27,6 +29,17 @@ public:
     // Room for rows x columns values, every value 0.0 (negative counts give
     // no room). Throws std::bad_alloc when the memory is not there.
     void Resize(int rows, int columns);
+    // Room for rows x columns values, row r a copy of the first columns
+    // values at rowValues(r). Throws std::bad_alloc.
+    template <class RowValues>
+    void AssignRows(int rows, int columns, RowValues rowValues)
+    {
+        Allocate(rows, columns);
+        for (int r = 0; r < Rows(); ++r) {
+            const double* from = rowValues(r);
+            std::copy(from, from + this->columns, rowStarts[static_cast<std::size_t>(r)]);
+        }
+    }
     int Rows() const { return static_cast<int>(rowStarts.size()); }
     int Columns() const { return columns; }
 
@@ -41,10 +54,11 @@ public:
     operator const double* const*() const { return rowStarts.data(); }
 
 private:
-    void PointRows();
+    // Room for rows x columns values, not yet set.
+    void Allocate(int rows, int columns);
 
-    std::vector<double> values;     // row after row
-    std::vector<double*> rowStarts; // into values, one per row
+    std::unique_ptr<double[]> values; // row after row
+    std::vector<double*> rowStarts;   // into values, one per row
     int columns = 0;
 };
 

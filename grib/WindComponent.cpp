@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -21,6 +22,15 @@ void MoveRecords(List& from, List& to)
     to.Alloc(to.GetCount() + from.GetCount());
     while (!from.IsEmpty())
         to.Add(from.Detach(0));
+}
+
+// Files a record at the end of a list, its values moved from work.
+template <class List>
+const WaveData* FileRecord(List& list, WaveData& work)
+{
+    auto record = std::make_unique<WaveData>(std::move(work));
+    list.Add(record.get());
+    return record.release();
 }
 
 // Drops the records of a list from index length on.
@@ -234,23 +244,28 @@ void CWindComponent::FillWork(bool trackRange)
     t.timeRange = r.timeRange;
     work.validTime = GribValidTime(t);
 
-    work.SizeData();
-    const int rows = std::min<int>(work.RowCount(), static_cast<int>(r.grid.size()));
-    const int cols = work.ColumnCount();
+    // The reader's grid holds ny rows of nx values; the record keeps the
+    // first 500 of each.
+    const int rows = std::min({r.ny, kWaveDataSize, static_cast<int>(r.grid.size())});
+    const int cols = std::min(r.nx, kWaveDataSize);
+    work.data.AssignRows(rows, cols, [&r](int row) { return r.grid[static_cast<size_t>(row)].data(); });
+    if (!trackRange)
+        return;
+    // The extremes of this field's values within the limits, then the range:
+    // the same as taking the values one by one into the integer range.
+    double lowest = kRangeLimit, highest = -kRangeLimit;
     for (int row = 0; row < rows; ++row) {
-        const std::vector<double>& src = r.grid[row];
-        const int n = std::min<int>(cols, static_cast<int>(src.size()));
-        for (int c = 0; c < n; ++c) {
-            const double v = src[c];
-            work.data[row][c] = v;
-            if (trackRange && v > -kRangeLimit && v < kRangeLimit) {
-                if (v < valueMin)
-                    valueMin = static_cast<int>(v);
-                if (v > valueMax)
-                    valueMax = static_cast<int>(v);
+        for (const double* v = work.data[row]; v != work.data[row] + cols; ++v) {
+            if (*v > -kRangeLimit && *v < kRangeLimit) {
+                lowest = std::min(lowest, *v);
+                highest = std::max(highest, *v);
             }
         }
     }
+    if (lowest < valueMin)
+        valueMin = static_cast<int>(lowest);
+    if (highest > valueMax)
+        valueMax = static_cast<int>(highest);
 }
 
 int CWindComponent::UnpackWaveData()
@@ -302,8 +317,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                     hasWaveDirection = true;
                 }
                 FillWork(false);
-                vectorRecords.Add(work);
-                last = &vectorRecords.Last();
+                last = FileRecord(vectorRecords, work);
                 ++vectorCount;
                 ++filed;
                 break;
@@ -324,8 +338,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                     valueMin = -1;
                     valueMax = 1;
                 }
-                bitmapRecords.Add(work);
-                last = &bitmapRecords.Last();
+                last = FileRecord(bitmapRecords, work);
                 ++bitmapCount;
                 ++filed;
                 break;
@@ -335,8 +348,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                     extraRecords.Empty();
                 hasPrecipWaves = true;
                 FillWork(true);
-                extraRecords.Add(work);
-                last = &extraRecords.Last();
+                last = FileRecord(extraRecords, work);
                 ++extraCount;
                 break;
             case Kind::None:
@@ -349,7 +361,6 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
         lastStop = LoadStop::OutOfMemory;
     }
     CleanUp(record);
-    work.data = FieldValues();
 
     if (lastStop != LoadStop::None)
         return 0;

@@ -14,8 +14,6 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,12 +46,6 @@ bool BareLoad(CWindComponent& fields, const wxString& path)
 
 int main(int argc, char** argv)
 {
-    // Every record has room for 500 x 500 values (2 MB). Left to itself the
-    // allocator switches between mapping such blocks afresh (page faults on
-    // every load) and reusing them, depending on what ran before, which
-    // swamps the times compared here; keep them on the heap for all runs.
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "document_bench: no display (run under xvfb-run)\n");
         return 1;
@@ -77,7 +69,7 @@ int main(int argc, char** argv)
     struct Timed {
         wxString file;
         bool bz2;
-        double document = 1e300, bare = 1e300;
+        double document = 1e300, freshDocument = 1e300, bare = 1e300;
         unsigned items = 0;
         bool ok = true;
     };
@@ -95,6 +87,13 @@ int main(int argc, char** argv)
         for (Timed& t : timed) {
             t.document = std::min(t.document, time([&] { t.ok = doc->OpenGrib(t.file) && t.ok; }));
             t.items = combo->GetCount();
+            // A new document's first load, as in a new chart window.
+            auto* freshDoc = new WXTervaloDoc;
+            auto* freshView = new BenchView;
+            freshView->SetFrame(frame);
+            freshView->SetDocument(freshDoc);
+            t.freshDocument = std::min(t.freshDocument, time([&] { t.ok = freshDoc->OpenGrib(t.file) && t.ok; }));
+            delete freshView; // and its document
             t.bare = std::min(t.bare, time([&] {
                 if (t.bz2) {
                     CBZip bzip;
@@ -111,10 +110,11 @@ int main(int argc, char** argv)
             status = 1;
             continue;
         }
-        std::printf("%s\n  OpenGrib to filled combo box: %.2f ms (%u items)\n"
-                    "  bare field load%s: %.2f ms\n  ratio document / bare: %.2f\n",
+        std::printf("%s\n  OpenGrib to filled combo box: %.2f ms (%u items); a new document's first: %.2f ms\n"
+                    "  bare field load%s: %.2f ms\n  ratio document / bare: %.2f, new document / bare: %.2f\n",
                     static_cast<const char*>(t.file.AfterLast('/').utf8_str()), t.document, t.items,
-                    t.bz2 ? " with expansion" : "", t.bare, t.document / t.bare);
+                    t.freshDocument, t.bz2 ? " with expansion" : "", t.bare, t.document / t.bare,
+                    t.freshDocument / t.bare);
     }
     wxRemoveFile(work);
     delete view; // the document goes with its last view

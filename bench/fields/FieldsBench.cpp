@@ -1,7 +1,9 @@
 // Times a whole load of a GRIB file into the weather fields (decode, file,
-// sort) against a bare decode of the same file by eccodes, and a sweep of the
-// value query over a 1600 x 1200 chart of positions against a plain fill of
-// the same size. Prints the peak memory of a load.
+// sort), into a fresh collection per load as a new document makes it and into
+// one collection reused, against a bare decode of the same file by eccodes;
+// prints the peak memory of a load beside the size of its values; and times a
+// sweep of the value query over a 1600 x 1200 chart of positions against a
+// plain fill of the same size.
 //   build/bench/fields/fields_bench [file.grb]
 #include <algorithm>
 #include <chrono>
@@ -49,29 +51,86 @@ int LoadFile(CWindComponent& c, const std::string& path)
     return result;
 }
 
+// Octets of the values the collection holds.
+long DecodedValueBytes(const CWindComponent& c)
+{
+    long bytes = 0;
+    auto add = [&bytes](const auto& list) {
+        for (size_t i = 0; i < list.GetCount(); ++i)
+            bytes += static_cast<long>(sizeof(double)) * list[i].RowCount() * list[i].ColumnCount();
+    };
+    add(c.vectorRecords);
+    add(c.bitmapRecords);
+    add(c.extraRecords);
+    return bytes;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const std::string path = argc > 1 ? argv[1]
                                       : std::string(ISOVANE_SHARED_DATA_DIR) + "/grib/gfs_0p5_mediterranean_8param.grb";
-    auto fields = std::make_unique<CWindComponent>();
+    constexpr int kRuns = 20;
 
+    // The first load of the process, into a new collection: what a user
+    // meets when the program opens a file. Its peak memory is the load's.
     ResetPeak();
     const long before = PeakKiB();
+    auto start = Clock::now();
+    auto fields = std::make_unique<CWindComponent>();
     if (LoadFile(*fields, path) != 1) {
         std::fprintf(stderr, "nothing usable in %s\n", path.c_str());
         return 1;
     }
-    const long peak = PeakKiB();
+    const double first = Seconds(start);
+    const long peak = PeakKiB() - before;
     const int records = fields->vectorCount + fields->bitmapCount + fields->extraCount;
+    const long values = DecodedValueBytes(*fields);
 
-    const double load = BestSeconds(20, [&] { LoadFile(*fields, path); });
-    std::printf("load (decode, file, sort) of %s: %d records in %.3f ms\n", path.c_str(), records, load * 1e3);
-    std::printf("peak memory of a load: %ld KiB above %ld KiB\n", peak - before, before);
+    // The floor of that first load on this machine: writing as many octets
+    // of memory the process has not used before as the values take.
+    start = Clock::now();
+    {
+        std::unique_ptr<char[]> untouched(new char[static_cast<size_t>(values)]);
+        std::memset(untouched.get(), 1, static_cast<size_t>(values));
+        volatile char keep = untouched[static_cast<size_t>(values) / 2];
+        (void)keep;
+    }
+    const double firstTouch = Seconds(start);
+
+    // A fresh collection per load, as each new document has, given up after
+    // its load like a closed window's: the allocator hands its memory to the
+    // next one, as it does in a program that has run for a while.
+    double fresh = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        start = Clock::now();
+        auto c = std::make_unique<CWindComponent>();
+        LoadFile(*c, path);
+        fresh = std::min(fresh, Seconds(start));
+    }
+    // The same collection loaded again and again.
+    const double reused = BestSeconds(kRuns, [&] { LoadFile(*fields, path); });
+
+    std::printf("load (decode, file, sort) of %s: %d records, %.1f KiB of values\n", path.c_str(), records,
+                values / 1024.0);
+    std::printf("  fresh collection per load (as a new document): %.3f ms\n", fresh * 1e3);
+    std::printf("  reused collection: %.3f ms\n", reused * 1e3);
+    std::printf("  first load of the process: %.3f ms, of which first use of as much new memory as the values "
+                "takes %.3f ms on its own\n",
+                first * 1e3, firstTouch * 1e3);
+    std::printf("peak memory of a load: %ld KiB for %.1f KiB of values: ratio %.2f (target <= 2)\n", peak,
+                values / 1024.0, peak * 1024.0 / values);
 
 #ifdef HAVE_ECCODES
-    const double eccodes = BestSeconds(20, [&] {
+    const double eccodes = BestSeconds(kRuns, [&] {
         FILE* f = std::fopen(path.c_str(), "rb");
         int err = 0;
         codes_handle* h;
@@ -85,8 +144,9 @@ int main(int argc, char** argv)
         }
         std::fclose(f);
     });
-    std::printf("eccodes bare decode: %.3f ms; load / eccodes = %.2f (target <= 1)\n", eccodes * 1e3,
-                load / eccodes);
+    std::printf("eccodes bare decode: %.3f ms; eccodes / fresh load = %.1f (target >= 8), eccodes / reused load = "
+                "%.1f, eccodes / first load = %.1f\n",
+                eccodes * 1e3, eccodes / fresh, eccodes / reused, eccodes / first);
 #else
     std::printf("eccodes not installed: no comparison\n");
 #endif
