@@ -178,8 +178,9 @@ TEST_F(DocumentTest, Bzip2WorkFileLivesInThePrivateFolder)
     EXPECT_TRUE(wxFileExists(work));
     EXPECT_FALSE(wxFileExists(guitest::TestHome() + "/resources/wkfile.grb"));
 
-    // A failed expansion is bad data, never the work file of the last load.
-    for (const char* bad : {"damaged_wind.grb.bz2", "truncated_wind.grb.bz2", "plain_wind.grb.bz2"}) {
+    // A failed expansion is bad data, never the work file of the last load;
+    // an expansion without GRIB data in it leaves no work file either.
+    for (const char* bad : {"damaged_wind.grb.bz2", "truncated_wind.grb.bz2", "plain_wind.grb.bz2", "empty.grb.bz2"}) {
         guitest::ClearAsked();
         EXPECT_FALSE(doc->OpenGrib(kGribFixtures + bad)) << bad;
         EXPECT_EQ(Captions(), std::vector<wxString>{"Bad Data"}) << bad;
