@@ -14,9 +14,9 @@ const std::array<AisListColumn, kAisListColumns> kAisListColumnTable = {{
     {"Destination", 100},
 }};
 
-namespace {
-
 bool IsBaseStation(const CAIS::AISLog &t) { return t.name == "Base Station"; }
+
+namespace {
 
 AisListRow RowOf(const CAIS::AISLog &t, int slot) {
   AisListRow row;

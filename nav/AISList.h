@@ -39,6 +39,9 @@ std::vector<AisListRow> AisListRows(const CAIS::AISLog *targets, int slots, cons
 // Whole minutes since the target was last heard (truncated toward zero).
 long AisAgeMinutes(const CAIS::AISLog &target, const wxDateTime &now);
 
+// A slot filled by a base station report (named "Base Station").
+bool IsBaseStation(const CAIS::AISLog &target);
+
 // The name a target is shown by: its name, or "%i" of its MMSI when the name
 // is empty or blanks only (a type-5 message without a name).
 wxString AisDisplayName(const wxString &name, int mmsi);
