@@ -4,7 +4,7 @@
 set -eu
 packages="cmake g++ make pkg-config libwxgtk3.2-dev libbz2-dev libgtest-dev googletest
 libbenchmark-dev xvfb xauth fonts-dejavu-core libeccodes-tools libeccodes-dev
-clang libclang-rt-14-dev python3 python3-aiosmtpd libgnutls28-dev socat bzip2 openssl
+clang libclang-rt-14-dev python3 python3-aiosmtpd python3-pyftpdlib libgnutls28-dev socat bzip2 openssl
 zlib1g-dev libx11-dev locales
 gmt-gshhg-low gmt-gshhg-high python3-netcdf4 python3-pil desktop-file-utils"
 missing=""

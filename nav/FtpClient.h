@@ -1,0 +1,77 @@
+// A small FTP client for the hourly AIS upload: log in, store files in
+// passive binary mode, quit. It runs on the GUI thread over the program's
+// TCP client, whose waits are made in short slices with the socket's wait
+// hook running between them, so ticks and repaints go on meanwhile. Every
+// reply and every transfer is waited for at most the client's time-out.
+//
+// The client never logs or shows anything, least of all the password; its
+// callers turn LastFailure() into their own texts.
+#ifndef NAV_FTPCLIENT_H
+#define NAV_FTPCLIENT_H
+
+#include <memory>
+#include <string>
+#include <wx/string.h>
+
+class CSMTPSocket;
+
+class FtpClient {
+public:
+  static constexpr long kDefaultTimeoutSeconds = 60;
+  // Longest reply accepted, all its lines together.
+  static constexpr size_t kMaxReplyLength = 16 * 1024;
+
+  enum class Failure {
+    None,
+    Connect,  // no connection, or the server did not greet with 220
+    Login,    // USER or PASS refused
+    NoReply,  // a reply or a transfer took longer than the time-out
+    Lost,     // the server closed the control connection
+    Refused,  // the server refused a step of a store (PASV, data connection, STOR, 226)
+    BadText   // a user name, password or file name with a control character
+  };
+
+  explicit FtpClient(long timeoutSeconds = kDefaultTimeoutSeconds);
+  ~FtpClient();
+  FtpClient(const FtpClient &) = delete;
+  FtpClient &operator=(const FtpClient &) = delete;
+
+  // Connects, reads the greeting, logs in with USER and PASS and switches
+  // to binary (TYPE I). False with LastFailure() set, and disconnected, when
+  // a step fails.
+  bool Connect(const wxString &host, int port, const wxString &user, const wxString &password);
+
+  // Stores bytes under name in the folder where the login placed the client:
+  // PASV, a data connection to the control connection's host at the port
+  // the server named, STOR, the bytes, and the server's 226. The address in
+  // the PASV reply is not used, so a server cannot send the data elsewhere.
+  bool Store(const wxString &name, const std::string &bytes);
+
+  // QUIT, waiting briefly for the answer, and close.
+  void Quit();
+
+  bool IsConnected() const;
+  Failure LastFailure() const { return failure; }
+  // The code of the last reply read, 0 when none came.
+  int LastReplyCode() const { return replyCode; }
+
+private:
+  bool Fail(Failure why);
+  bool Command(const std::string &line);
+  // Reads one whole reply (all lines of a multi-line reply) into replyCode
+  // and replyText, waiting at most waitSeconds.
+  bool ReadReply(long waitSeconds);
+  bool Expect(int lowest, int highest);
+  bool PassivePort(int *port) const;
+  void Drop();
+
+  long timeout;
+  wxString host;
+  std::unique_ptr<CSMTPSocket> control;
+  std::string pending; // bytes after the last whole reply
+  int replyCode = 0;
+  std::string replyText;
+  Failure failure = Failure::None;
+};
+
+#endif
