@@ -3,12 +3,14 @@
 // expected texts are written out by hand from the targets below.
 #include "AisTargets.h"
 #include "AisUpload.h"
+#include "Yotreps.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <wx/fileconf.h>
 #include <wx/sstream.h>
 
@@ -106,6 +108,40 @@ TEST(AisUpload, FixedTableByteForByteInEveryLocale) {
     EXPECT_EQ(kFixedTableText, t.table);
     EXPECT_EQ(kFixedIdList, t.idList);
     EXPECT_EQ(kFixedMarkers, t.markers);
+  }
+}
+
+TEST(AisUpload, TableReadsBackThroughTheReportReader) {
+  const std::vector<CAIS::AISLog> table = FixedTable();
+  const AisUploadTexts t = BuildAisUpload(table.data(), static_cast<int>(table.size()), 0, 0, kNow);
+  auto store = std::make_unique<CYotreps>();
+  store->ParseData(wxString(t.table.data(), wxConvISO8859_1, t.table.size()));
+  struct Row {
+    const char *ident;
+    double lat, lon;
+    int hour, minute;
+    double course, speed;
+  };
+  // Whole minutes of position; the reader takes the UTC digits as they stand.
+  const Row rows[] = {
+      {"232008128", 34 + 4 / 60.0, 23 + 42 / 60.0, 0, 45, 284, 13.3},
+      {"211000002", -0.5, -0.5, 0, 30, 0, 0},
+      {"503123456", 11, -6, 1, 25, 0, 0}, // course and speed not available: blank
+      {"000002053", 45, -120, 1, 30, 359, 5.5},
+  };
+  ASSERT_EQ(4, store->count);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(rows[i].ident);
+    EXPECT_EQ(rows[i].ident, store->names[i]);
+    EXPECT_NEAR(rows[i].lat, store->lat[i], 1e-9);
+    EXPECT_NEAR(rows[i].lon, store->lon[i], 1e-9);
+    EXPECT_EQ(25, store->times[i].GetDay());
+    EXPECT_EQ(wxDateTime::Oct, store->times[i].GetMonth());
+    EXPECT_EQ(2026, store->times[i].GetYear());
+    EXPECT_EQ(rows[i].hour, store->times[i].GetHour());
+    EXPECT_EQ(rows[i].minute, store->times[i].GetMinute());
+    EXPECT_DOUBLE_EQ(rows[i].course, store->course[i]);
+    EXPECT_DOUBLE_EQ(rows[i].speed, store->speed[i]);
   }
 }
 
