@@ -101,7 +101,7 @@ WXTervaloView::WXTervaloView()
     boatPoints.assign(kBoatPoints, wxPoint(0, 0));
     palette = std::make_unique<chart::Palette>();
     chart::DrawPalette(*palette); // the key can be shown before the first map
-    valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight, 0.0);
+    valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight, chart::kMissingValue);
     raster.Create(chart::kRasterWidth, chart::kRasterHeight, false);
     raster.SetRGB(wxRect(0, 0, chart::kRasterWidth, chart::kRasterHeight), 255, 255, 255);
 
@@ -456,7 +456,7 @@ void WXTervaloView::DrawPressMap()
     const int index = doc->CurrentBitmapIndex();
     if (index < 0 || !rgb) {
         // No scalar record for this label: nothing to sample or show.
-        std::fill(valueGrid.begin(), valueGrid.end(), 0.0);
+        std::fill(valueGrid.begin(), valueGrid.end(), chart::kMissingValue);
         if (rgb)
             std::fill(rgb, rgb + static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight * 3, 255);
     } else {

@@ -132,7 +132,7 @@ public:
     float centreLat = 0.0f;
     wxPoint dragAnchor{0, 0};
     wxFont chartFont;                      // 12 px, modern
-    std::vector<double> valueGrid;         // 1600 x 1200, pixel (x, y) at x*1200 + y
+    std::vector<double> valueGrid;         // 1600 x 1200, pixel (x, y) at x*1200 + y; kMissingValue outside the field
     bool animate = false;
     bool skipDrag = true;
     int boatSearchStart = 0;

@@ -22,7 +22,8 @@ void TemperatureLevels(const ContourGrid& grid, std::vector<double>& z) {
   for (int i = 0; i < kContourCols; ++i) {
     for (int j = 0; j < kContourRows; ++j) {
       const double v = grid.d[i][j];
-      // 0 is what the sampling gives outside the field; 1e30 marks masked points.
+      // Masked points and points outside the field carry no value; 0 K is no
+      // temperature either (the field query's value outside the field).
       if (!std::isfinite(v) || v == 0 || std::fabs(v) >= 1e29) continue;
       lo = std::min(lo, v);
       hi = std::max(hi, v);

@@ -4,9 +4,9 @@
 //
 // The value is the field collection's query: the nearest node corrected
 // along each axis towards the neighbour on the position's side, 0 outside the
-// field, 1e30 when the node or a neighbour with a share is masked. It gives
-// the same bits as that query for every position (a test compares them over
-// real files).
+// field, kMissingValue when the node or a neighbour with a share is masked. It
+// gives the same bits as that query for every position (a test compares them
+// over real files).
 #pragma once
 
 #include <cmath>
@@ -15,6 +15,10 @@
 namespace chart {
 
 constexpr int kFieldStore = 500;  // rows and columns a field keeps
+
+// A point without a value: masked in the field, or (in the raster's value
+// grid) outside the field. The map leaves it white and the contours skip it.
+constexpr double kMissingValue = 1.0e30;
 
 // The layout of a field as decoded: corners and increments in degrees, the
 // message's column count, and the rows and columns it keeps (at most 500).
@@ -67,7 +71,7 @@ public:
     const double rowNeighbour = row.neighbour >= 0 ? data[row.neighbour][col.node] : node;
     if (Masked(node) || (col.share != 0 && Masked(colNeighbour)) ||
         (row.share != 0 && Masked(rowNeighbour)))
-      return 1.0e30;
+      return kMissingValue;
     return node + (colNeighbour - node) * std::fabs(col.share) +
            (rowNeighbour - node) * std::fabs(row.share);
   }

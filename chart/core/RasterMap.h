@@ -55,7 +55,8 @@ void RebuildRasterAt(const RasterAxes& axes, const Palette& palette, const MapPa
 // Rebuilds the value grid (pixel (x, y) at x*1200 + y) and, when colourMap is
 // on, the RGB pixels (3 bytes each, rows from the top); with colourMap off the
 // pixels are white and the height flag keeps its value. sample(lat, lon)
-// gives the field value at a position (0 outside the field); pixel (x, y)
+// gives the field value at a position (NaN or kMissingValue where there is
+// none, such as outside the field: those pixels stay white); pixel (x, y)
 // samples PixToPos(x - 800, y - 600) at scale 5, taken from precomputed row
 // latitudes and column longitudes. The work runs in strips of columns so that
 // both the grid and the pixels are written in memory order; the height flag
@@ -72,7 +73,10 @@ void RebuildRaster(float centreLat, float centreLon, const Palette& palette, con
 
 // RebuildRaster of a decoded field: the field is asked once per row and once
 // per column, and each pixel combines the two (the same values as asking the
-// field at every pixel).
+// field at every pixel). A pixel outside the field has no value
+// (kMissingValue), not the query's 0: it is white for every kind of field,
+// where 0 would colour it (0 K is black), and the contours stop at the edge
+// instead of running every level along it.
 inline void RebuildRasterOfField(float centreLat, float centreLon, const Palette& palette,
                                  const MapParams& params, bool colourMap,
                                  const FieldSampler& field, double* grid, unsigned char* rgb,
@@ -84,8 +88,11 @@ inline void RebuildRasterOfField(float centreLat, float centreLon, const Palette
   const auto* data = field.data();
   RebuildRasterAt(
       axes, palette, params, colourMap,
-      [&](int x, int y, float, float) { return FieldSampler::Value(data, rows[y], cols[x]); }, grid,
-      rgb, heightFlag);
+      [&](int x, int y, float, float) {
+        if (!rows[y].inside || !cols[x].inside) return kMissingValue;
+        return FieldSampler::Value(data, rows[y], cols[x]);
+      },
+      grid, rgb, heightFlag);
 }
 
 }  // namespace chart

@@ -109,7 +109,8 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
     // The raster made with the field asked once per row and column equals,
     // bit for bit, the raster made with the field collection's own query at
     // every pixel: over masked land, across the date line, around a global
-    // grid, past the stored columns, and around centres in and off the field.
+    // grid, past the stored columns, and around centres in and off the field;
+    // only outside the field it holds no value where the query says 0.
     const std::string shared = ISOVANE_SHARED_DATA_DIR "/grib/";
     const std::string fixtures = ISOVANE_FIXTURES_DIR "/grib/";
     struct Case {
@@ -130,6 +131,7 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
     const size_t pixels = static_cast<size_t>(kRasterWidth) * kRasterHeight;
     std::vector<double> gridA(pixels), gridB(pixels);
     std::vector<unsigned char> rgbA(pixels * 3), rgbB(pixels * 3);
+    size_t outside = 0;
     for (const Case& c : cases) {
         auto fields = Load(c.file);
         ASSERT_NE(fields, nullptr) << c.file;
@@ -145,15 +147,24 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
                           rgbA.data(), &hA);
             RebuildRasterOfField(c.lat, c.lon, *palette, params, true, FieldSampler(FieldLayoutOf(w), w.data),
                                  gridB.data(), rgbB.data(), &hB);
-            EXPECT_EQ(std::memcmp(gridA.data(), gridB.data(), pixels * sizeof(double)), 0) << c.file << " " << r;
+            // Where the query answers 0 for a position outside the field, the
+            // raster keeps no value; everywhere else the same bits.
+            size_t inside = 0;
+            for (size_t i = 0; i < pixels; ++i) {
+                if (gridB[i] == kMissingValue && gridA[i] == 0) {
+                    ++outside;
+                    continue;
+                }
+                ASSERT_EQ(std::memcmp(&gridA[i], &gridB[i], sizeof(double)), 0)
+                    << c.file << " " << r << " pixel " << i << ": " << gridA[i] << " " << gridB[i];
+                ++inside;
+            }
             EXPECT_EQ(rgbA, rgbB) << c.file << " " << r;
             EXPECT_EQ(hA, hB);
-            size_t inside = 0;
-            for (double v : gridA)
-                inside += v != 0;
             EXPECT_GT(inside, 1000u) << c.file << " " << c.lat << " " << c.lon; // not all outside
         }
     }
+    EXPECT_GT(outside, 100000u); // some centres lie near or off a field's edge
     // Single positions: beyond +-180, not finite.
     auto fields = Load(fixtures + "fields_global_2p5.grb");
     ASSERT_NE(fields, nullptr);

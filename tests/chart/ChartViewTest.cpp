@@ -738,6 +738,79 @@ TEST_F(ChartViewTest, ContoursAreDrawnIntoTheRasterOncePerRebuild)
     EXPECT_EQ(std::memcmp(once.GetData(), view->raster.GetData(), bytes), 0);
 }
 
+// A temperature record (the step after the first record): around the field
+// the map is white, as over masked points, where 0 K would paint it black and
+// hide the black graticule labels and header texts. And contours stop at the
+// field's edge instead of running every level along it.
+TEST_F(ChartViewTest, OutsideTheFieldIsWhiteAndHasNoContours)
+{
+    Load(doc, kMed);
+    doc->showVectors = doc->showContours = false;
+    doc->showColourMap = true;
+    wxCommandEvent next(wxEVT_MENU, ID_NEXT_RECORD);
+    ASSERT_TRUE(doc->ProcessEvent(next));
+    ASSERT_TRUE(WXTervaloView::MapParamsOf(doc).flags.hasTemperature);
+    // At scale 10 the field (48 N..25 N, 30 W..12 E) lies within x 196..604,
+    // y 156..432 of the window, and the raster covers the whole window.
+    view->scale = 10.0f;
+    const wxImage img = Paint(view);
+    int dark = 0, white = 0;
+    for (int y = 60; y < 140; ++y) // above the field, below the header texts
+        for (int x = 60; x < kWidth; ++x) {
+            const int sum = img.GetRed(x, y) + img.GetGreen(x, y) + img.GetBlue(x, y);
+            dark += sum < 100;
+            white += sum == 765;
+        }
+    EXPECT_EQ(dark, 0);
+    EXPECT_GT(white, 50000); // all but the graticule lines
+    EXPECT_FALSE(IsColour(img, kCx + 30, kCy + 30, kWhite)); // the field itself is coloured
+    // The position text of the header, black on white.
+    const wxRect header(kCx - 180, 15, 120, 14);
+    EXPECT_GT(InkIn(img, header), 20);
+    EXPECT_GT(header.GetWidth() * header.GetHeight() - InkIn(img, header), 600);
+
+    // Isobars alone. A contour run along the field's edge would ink the band
+    // just inside the edge all the way along; real isobars cross it here and
+    // there. Nothing is drawn outside the edge.
+    doc->showColourMap = false;
+    doc->showContours = true;
+    ASSERT_TRUE(ShowScalar(doc, 2));
+    Paint(view);
+    ASSERT_TRUE(view->contoursDrawn);
+    const chart::RasterAxes axes = chart::RasterSampleAxes(view->rasterCentreLat, view->rasterCentreLon);
+    const wxImage& raster = view->raster;
+    auto inField = [&](int x, int y) {
+        return axes.lat[y] <= 48 && axes.lat[y] >= 25 && axes.lon[x] >= -30 && axes.lon[x] <= 12;
+    };
+    auto ink = [&](int x, int y) { return raster.GetRed(x, y) + raster.GetGreen(x, y) + raster.GetBlue(x, y) < 765; };
+    int edge = 0, edgeInked = 0, inkOutside = 0, inkInside = 0;
+    for (int y = 0; y < chart::kRasterHeight; ++y)
+        for (int x = 0; x < chart::kRasterWidth; ++x) {
+            if (!inField(x, y)) {
+                inkOutside += ink(x, y);
+                continue;
+            }
+            inkInside += ink(x, y);
+            // A field pixel beside one outside is on the edge; it counts as
+            // inked when a pixel within 12 px inwards from it is.
+            for (const wxPoint step : {wxPoint(1, 0), wxPoint(-1, 0), wxPoint(0, 1), wxPoint(0, -1)}) {
+                const int ox = x - step.x, oy = y - step.y;
+                if (ox < 0 || oy < 0 || ox >= chart::kRasterWidth || oy >= chart::kRasterHeight || inField(ox, oy))
+                    continue;
+                ++edge;
+                bool inked = false;
+                for (int k = 0; k < 12 && !inked; ++k)
+                    inked = ink(x + k * step.x, y + k * step.y);
+                edgeInked += inked;
+            }
+        }
+    EXPECT_GT(edge, 2000);
+    EXPECT_LT(edgeInked, edge / 5) << edgeInked << " of " << edge << " edge pixels";
+    EXPECT_EQ(inkOutside, 0);
+    EXPECT_GT(inkInside, 1000); // the isobars themselves
+    view->scale = 5.0f;
+}
+
 TEST_F(ChartViewTest, SteppingThroughTheRecordsResamplesEachOne)
 {
     Load(doc, kMed);
