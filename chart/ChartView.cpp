@@ -40,6 +40,8 @@ wxBEGIN_EVENT_TABLE(WXTervaloView, wxView)
     EVT_UPDATE_UI(ID_ZOOM_7X, WXTervaloView::OnUpdateScaleZoom7x)
     EVT_MENU(ID_ZOOM_IN, WXTervaloView::OnZoomIn)
     EVT_MENU(ID_ZOOM_OUT, WXTervaloView::OnZoomOut)
+    EVT_MENU(ID_SHOW_KEY, WXTervaloView::OnKey)
+    EVT_UPDATE_UI(ID_SHOW_KEY, WXTervaloView::OnUpdateKey)
     EVT_MENU(ID_SHOW_TRACK, WXTervaloView::OnTrack)
     EVT_UPDATE_UI(ID_SHOW_TRACK, WXTervaloView::OnUpdateTrack)
     EVT_UPDATE_UI(ID_VIEW_TICK, WXTervaloView::OnTimer)
@@ -287,6 +289,23 @@ void WXTervaloView::OnZoomOut(wxCommandEvent&)
 {
     if (chart::ZoomOut(scale) && GetDocument())
         GetDocument()->UpdateAllViews();
+}
+
+void WXTervaloView::OnKey(wxCommandEvent&)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc)
+        return;
+    doc->showKey = !doc->showKey;
+    // Shown at once; hiding it takes the repaint the update asks for.
+    DrawKey();
+    doc->UpdateAllViews();
+}
+
+void WXTervaloView::OnUpdateKey(wxUpdateUIEvent& event)
+{
+    WXTervaloDoc* doc = Doc();
+    event.Check(doc && doc->showKey);
 }
 
 void WXTervaloView::OnTrack(wxCommandEvent&)

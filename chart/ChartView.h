@@ -58,6 +58,9 @@ public:
     void OnUpdateScaleZoom7x(wxUpdateUIEvent& event);
     void OnZoomIn(wxCommandEvent& event);
     void OnZoomOut(wxCommandEvent& event);
+    // Command 10037 "Show key": shows or hides the map key.
+    void OnKey(wxCommandEvent& event);
+    void OnUpdateKey(wxUpdateUIEvent& event);
     void OnTrack(wxCommandEvent& event);
     void OnUpdateTrack(wxUpdateUIEvent& event);
     void OnAnimate(wxCommandEvent& event);

@@ -19,6 +19,7 @@
 
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
+#include <wx/toolbar.h>
 #include <wx/image.h>
 
 #include <cmath>
@@ -466,6 +467,31 @@ TEST_F(ChartViewTest, ZoomCommandsSetTheScaleAndTheirChecks)
     view->ProcessEvent(in);
     EXPECT_NEAR(view->scale, 0.0118343, 1e-6);
     view->scale = 5.0f;
+}
+
+TEST_F(ChartViewTest, ShowKeyCommandShowsAndHidesTheKey)
+{
+    // Through the window's menu, as a user chooses it, and through its
+    // "Map Key" tool; the item is checked while the key is shown.
+    ChartFrame* frame = FrameOf(doc);
+    wxMenu* menu = nullptr;
+    ASSERT_NE(frame->GetMenuBar()->FindItem(ID_SHOW_KEY, &menu), nullptr);
+    auto checked = [&] {
+        wxUpdateUIEvent update(ID_SHOW_KEY);
+        update.SetEventObject(frame);
+        frame->HandleWindowEvent(update);
+        return update.GetSetChecked() && update.GetChecked();
+    };
+    EXPECT_FALSE(doc->showKey); // a new document
+    EXPECT_FALSE(checked());
+    for (bool shown : {true, false, true}) {
+        menu->SendEvent(ID_SHOW_KEY);
+        EXPECT_EQ(doc->showKey, shown);
+        EXPECT_EQ(checked(), shown);
+    }
+    frame->GetToolBar()->OnLeftClick(ID_SHOW_KEY, false);
+    EXPECT_FALSE(doc->showKey);
+    EXPECT_FALSE(checked());
 }
 
 TEST_F(ChartViewTest, ClosedWindowLeavesTheViewSafe)
