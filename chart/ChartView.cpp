@@ -4,9 +4,12 @@
 #include <wx/config.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/rawbmp.h>
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "App.h"
@@ -64,6 +67,32 @@ wxFont ChartFontOfPixels(int pixels)
     return wxFont(wxSize(0, pixels), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
 }
 
+// Adds the time from its making to its end to a figure, in milliseconds.
+class Stopwatch {
+public:
+    explicit Stopwatch(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~Stopwatch()
+    {
+        total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// A white bitmap of the raster's size, in its drawing form.
+wxBitmap WhiteRaster()
+{
+    wxBitmap bitmap(chart::kRasterWidth, chart::kRasterHeight, 24);
+    {
+        wxMemoryDC white(bitmap);
+        white.SetBackground(*wxWHITE_BRUSH);
+        white.Clear();
+    }
+    return bitmap;
+}
+
 wxPoint ToWx(chart::ChartPoint p) { return wxPoint(p.x, p.y); }
 
 // A text of a list control, or "" when the control or the item is missing.
@@ -104,8 +133,7 @@ WXTervaloView::WXTervaloView()
     palette = std::make_unique<chart::Palette>();
     chart::DrawPalette(*palette); // the key can be shown before the first map
     valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight, chart::kMissingValue);
-    raster.Create(chart::kRasterWidth, chart::kRasterHeight, false);
-    raster.SetRGB(wxRect(0, 0, chart::kRasterWidth, chart::kRasterHeight), 255, 255, 255);
+    raster = WhiteRaster();
 
     auto* app = dynamic_cast<WXTervaloApp*>(wxTheApp);
     wxConfigBase* config = app ? app->config : nullptr;
@@ -349,20 +377,23 @@ void WXTervaloView::RebuildRasterIfNeeded(WXTervaloDoc* doc)
 
 const wxBitmap& WXTervaloView::ScaledRaster(const chart::RasterBlit& blit)
 {
+    // At scale 5 the raster is drawn as it is.
+    if (blit.srcX == 0 && blit.srcY == 0 && blit.srcW == chart::kRasterWidth && blit.srcH == chart::kRasterHeight &&
+        blit.dstW == blit.srcW && blit.dstH == blit.srcH)
+        return raster;
     if (scaledValid && scaledGeneration == rasterGeneration && scaledScale == scale)
         return scaledRaster;
-    const wxImage part = (blit.srcX == 0 && blit.srcY == 0 && blit.srcW == raster.GetWidth() &&
-                          blit.srcH == raster.GetHeight())
-                             ? raster
-                             : raster.GetSubImage(wxRect(blit.srcX, blit.srcY, blit.srcW, blit.srcH));
-    // Nearest-neighbour, so that raster pixels stay whole squares.
-    const wxBitmap fromImage(part.Scale(std::max(1, blit.dstW), std::max(1, blit.dstH), wxIMAGE_QUALITY_NEAREST));
-    // Copied once into a drawing surface: a bitmap made from an image would
-    // be converted again on every paint.
-    scaledRaster = wxBitmap(fromImage.GetWidth(), fromImage.GetHeight(), 24);
+    Stopwatch watch(paintTimes.conversion);
+    scaledRaster = wxBitmap(std::max(1, blit.dstW), std::max(1, blit.dstH), 24);
     {
-        wxMemoryDC copy(scaledRaster);
-        copy.DrawBitmap(fromImage, 0, 0, false);
+        wxMemoryDC to(scaledRaster);
+        wxMemoryDC from;
+        from.SelectObjectAsSource(raster);
+        // Nearest-neighbour, so that raster pixels stay whole squares.
+        if (wxGraphicsContext* gc = to.GetGraphicsContext())
+            gc->SetInterpolationQuality(wxINTERPOLATION_NONE);
+        to.StretchBlit(0, 0, scaledRaster.GetWidth(), scaledRaster.GetHeight(), &from, blit.srcX, blit.srcY, blit.srcW,
+                       blit.srcH);
     }
     scaledGeneration = rasterGeneration;
     scaledScale = scale;
@@ -373,19 +404,20 @@ const wxBitmap& WXTervaloView::ScaledRaster(const chart::RasterBlit& blit)
 void WXTervaloView::DrawRaster(wxDC* dc)
 {
     if (WXTervaloDoc* doc = Doc(); doc && doc->showContours && !contoursDrawn) {
-        // The contour lines become part of the stored raster, once per rebuild.
-        wxBitmap bitmap(raster);
-        wxMemoryDC memory(bitmap);
+        // The contour lines are drawn into the stored raster itself, once per
+        // rebuild.
+        Stopwatch watch(paintTimes.contouring);
+        wxMemoryDC memory(raster);
         DrawContours(&memory);
-        memory.SelectObject(wxNullBitmap);
-        raster = bitmap.ConvertToImage();
         contoursDrawn = true;
         ++rasterGeneration;
     }
     const chart::RasterBlit blit = chart::RasterBlitLayout(scale);
     if (!MayShow(blit.dstX, blit.dstY, blit.dstX + blit.dstW, blit.dstY + blit.dstH))
         return;
-    dc->DrawBitmap(ScaledRaster(blit), blit.dstX, blit.dstY, false);
+    const wxBitmap& scaled = ScaledRaster(blit);
+    Stopwatch watch(paintTimes.blit);
+    dc->DrawBitmap(scaled, blit.dstX, blit.dstY, false);
 }
 
 bool WXTervaloView::MayShow(int x1, int y1, int x2, int y2) const
@@ -469,22 +501,47 @@ void WXTervaloView::DrawPressMap()
     chart::DrawPalette(*palette);
     doc->rebuildMap = false;
 
-    // The pixel buffer is asked for here, per rebuild: the image's buffer
-    // changes whenever the raster is replaced (the contour round trip).
-    unsigned char* rgb = raster.GetData();
-    const int index = doc->CurrentBitmapIndex();
-    if (index < 0 || !rgb) {
-        // No scalar record for this label: nothing to sample or show.
-        std::fill(valueGrid.begin(), valueGrid.end(), chart::kMissingValue);
-        if (rgb)
-            std::fill(rgb, rgb + static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight * 3, 255);
-    } else {
-        // The field is asked once per raster row and once per column: the
-        // same values as the collection's Pressure at every pixel.
-        const WaveData& record = doc->gribFields.bitmapRecords[index];
-        chart::RebuildRasterOfField(centreLat, centreLon, *palette, MapParamsOf(doc), doc->showColourMap,
-                                    chart::FieldSampler(chart::FieldLayoutOf(record), record.data), valueGrid.data(),
-                                    rgb, &heightMap);
+    {
+        Stopwatch watch(paintTimes.sampling);
+        const int index = doc->CurrentBitmapIndex();
+        bool sampled = false;
+        if (index >= 0) {
+            // The samples are written straight into the pixels of a new
+            // bitmap: the old one holds its drawing form, which would first be
+            // turned back into pixels only to be overwritten.
+            wxBitmap bitmap(chart::kRasterWidth, chart::kRasterHeight, 24);
+            {
+                wxNativePixelData pixels(bitmap);
+                static_assert(wxNativePixelFormat::SizePixel == 3 && wxNativePixelFormat::RED == 0 &&
+                                  wxNativePixelFormat::GREEN == 1 && wxNativePixelFormat::BLUE == 2,
+                              "the raster is written as red, green and blue bytes");
+                if (pixels) {
+                    // The field is asked once per raster row and once per
+                    // column: the same values as the collection's Pressure at
+                    // every pixel.
+                    const WaveData& record = doc->gribFields.bitmapRecords[index];
+                    chart::RebuildRasterOfField(centreLat, centreLon, *palette, MapParamsOf(doc), doc->showColourMap,
+                                                chart::FieldSampler(chart::FieldLayoutOf(record), record.data),
+                                                valueGrid.data(), &wxNativePixelData::Iterator(pixels).Red(),
+                                                &heightMap, pixels.GetRowStride());
+                    sampled = true;
+                }
+            }
+            if (sampled)
+                raster = bitmap;
+        }
+        if (!sampled) {
+            // No scalar record for this label: nothing to sample or show.
+            std::fill(valueGrid.begin(), valueGrid.end(), chart::kMissingValue);
+            raster = WhiteRaster();
+        }
+    }
+    {
+        // Selecting the bitmap into a DC gives it its drawing form (where the
+        // toolkit keeps one apart from the pixels), once per rebuild: the
+        // contours are drawn into that form and every blit copies it.
+        Stopwatch watch(paintTimes.conversion);
+        wxMemoryDC drawable(raster);
     }
 
     // What the raster now holds.
@@ -566,6 +623,7 @@ void WXTervaloView::DrawWindBarbs(wxDC* dc, int u, int vPartner)
     WXTervaloDoc* doc = Doc();
     if (!doc || !dc)
         return;
+    Stopwatch watch(paintTimes.barbs);
     CWindComponent& fields = doc->gribFields;
     const int count = static_cast<int>(fields.vectorRecords.GetCount());
     if (u < 0 || u >= count || vPartner < 0 || vPartner >= count)
@@ -789,6 +847,8 @@ void WXTervaloView::OnDraw(wxDC* dc)
     WXTervaloDoc* doc = Doc();
     if (!dc || !doc)
         return;
+    paintTimes = PaintTimes();
+    Stopwatch paintWatch(paintTimes.total);
 
     // Title; the first drag after a paint is not taken.
     if (chartFrame) {
@@ -875,7 +935,10 @@ void WXTervaloView::OnDraw(wxDC* dc)
                     baseKey.rasterGeneration = rasterGeneration;
                 baseValid = true;
             }
-            dc->DrawBitmap(baseBitmap, x0, y0, false);
+            {
+                Stopwatch copying(paintTimes.blit);
+                dc->DrawBitmap(baseBitmap, x0, y0, false);
+            }
             // The pen as the last of those layers leaves it.
             dc->SetPen(showTrack ? *magentaPen : plan.deadReckoned ? *darkGreenPen : *bluePen);
         }

@@ -9,7 +9,6 @@
 #include <wx/docview.h>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
-#include <wx/image.h>
 #include <wx/pen.h>
 
 #include <memory>
@@ -108,7 +107,7 @@ public:
     // map sampled around another centre than the current one.
     void RebuildRasterIfNeeded(WXTervaloDoc* doc);
     // The raster scaled for the current scale, made once per (raster
-    // generation, scale).
+    // generation, scale); the raster itself at scale 5.
     const wxBitmap& ScaledRaster(const chart::RasterBlit& blit);
     // Whether a line or box with these chart corners can show inside the
     // clip of the paint under way (always true outside a paint).
@@ -150,7 +149,7 @@ public:
     bool heightMap = false;                // the map shows a 500 hPa height
     wxString fieldText;
     bool dragging = false;
-    wxImage raster;                        // 1600 x 1200 RGB, white at start
+    wxBitmap raster;                       // 1600 x 1200 RGB, white at start; drawn as it is at scale 5
     wxString readoutText;                  // status field 0
     wxString titleText;                    // status field 1
     wxString cogText;                      // status field 3
@@ -168,6 +167,20 @@ public:
     float rasterCentreLon = 0.0f;
     unsigned rasterGeneration = 0;
     bool contoursDrawn = false;
+
+    // Where the time of the last paint went, in milliseconds (the chart
+    // benchmark prints it). Each paint starts them from 0; work done between
+    // paints (a map command's resampling) adds to the figures of the paint
+    // before.
+    struct PaintTimes {
+        double sampling = 0;   // the field sampled into the raster
+        double contouring = 0; // contour levels and lines drawn into the raster
+        double barbs = 0;      // the wind barbs
+        double conversion = 0; // the raster made ready to draw and scaled
+        double blit = 0;       // the raster and the drawn chart copied
+        double total = 0;      // the whole paint
+    };
+    PaintTimes paintTimes;
 
     // The colour-map inputs of the record shown: its own kind, and the value
     // range of the document's loaded fields.

@@ -151,6 +151,10 @@ int main(int argc, char** argv) {
     checksum += raster[kPixels + 9];
   });
 
+  // Contoured over the value grid as the view's rebuild leaves it (no value
+  // outside the field), not the per-pixel query's (0 there).
+  RebuildRasterOfField(view.centreLat, view.centreLon, *palette, params, true, FieldSampler(layout, w.data),
+                       grid.data(), raster.data(), &height);
   auto thinned = std::make_unique<ContourGrid>();
   CountingSink sink;
   const double contour = BestSeconds(5, [&] {

@@ -11,9 +11,15 @@
 //
 // Then the same on a real file, gfs_0p5_mediterranean_8param.grb, shown as a
 // pressure chart with colour map, isobars and the 0.5-degree wind: at scale 5
-// (map, contours and barbs) and at scale 0.5 (barbs at every node); beside
-// each repaint the first paint (raster, contours and barbs drawn afresh for
-// the window) and the barb layer of the whole field drawn alone, unclipped.
+// (map, contours and barbs; the raster drawn as it is), at scale 2 (the same,
+// the raster enlarged) and at scale 0.5 (barbs at every node); beside each
+// repaint the first paint (raster, contours and barbs drawn afresh for the
+// window) and the barb layer of the whole field drawn alone, unclipped. Then
+// the first paint after a record step (the next pressure and wind record), as
+// stepping and the animation meet it, with where its time went: sampling,
+// contouring (levels, CONREC and the lines drawn into the raster), barbs,
+// making the raster ready to draw and scaling it, the blits, and the rest;
+// its ratio to the step's own sampling, contouring and barbs.
 //   xvfb-run -a build-bench/bench/chart/chart_view_bench [width height]
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -26,6 +32,7 @@
 
 #include "BenchTiming.h"
 #include "ChartView.h"
+#include "CommandIds.h"
 #include "Document.h"
 
 namespace {
@@ -80,8 +87,9 @@ void FillDocument(WXTervaloDoc& doc)
 }
 
 // The Mediterranean file as a pressure-and-wind chart: the fields decoded
-// from the file, the first pressure record and the first wind record shown
-// with colour map, contours and barbs, centred on the field.
+// from the file, the pressure records and the 10 m wind records of the first
+// two time steps under two labels, shown with colour map, contours and barbs,
+// centred on the field.
 bool LoadRealFile(WXTervaloDoc& doc, const char* path)
 {
     CWindComponent& f = doc.gribFields;
@@ -90,23 +98,23 @@ bool LoadRealFile(WXTervaloDoc& doc, const char* path)
         return false;
     f.UnpackWaveData();
     f.CloseFile();
-    int pressure = -1, wind = -1;
-    for (int i = 0; i < f.bitmapCount && pressure < 0; ++i)
+    int labels = 0;
+    for (int i = 0; i < f.bitmapCount && labels < 2; ++i)
         if (f.bitmapRecords[i].parameter == 2)
-            pressure = i;
-    for (int i = 0; i < f.vectorCount && wind < 0; ++i)
+            doc.bitmapRecordIndex[labels++] = i;
+    if (labels < 2)
+        return false;
+    labels = 0;
+    for (int i = 0; i < f.vectorCount && labels < 2; ++i)
         if (f.vectorRecords[i].parameter == 33 && f.FindVSub(i) >= 0)
-            wind = i;
-    if (pressure < 0 || wind < 0)
+            doc.vectorRecordIndex[labels++] = i;
+    if (labels < 2)
         return false;
     f.hasTemperature = f.hasPrecipWaves = f.hasCloud = f.hasOtherScalar = false;
     f.hasPressure = true;
-    doc.bitmapRecordIndex[0] = pressure;
-    doc.bitmapLabels[0] = "pressure";
-    doc.bitmapLabelCount = 1;
-    doc.vectorRecordIndex[0] = wind;
-    doc.vectorLabels[0] = "pressure";
-    doc.vectorLabelCount = 1;
+    for (int i = 0; i < 2; ++i)
+        doc.bitmapLabels[i] = doc.vectorLabels[i] = wxString::Format("step %d", i);
+    doc.bitmapLabelCount = doc.vectorLabelCount = 2;
     doc.currentRecord = 0;
     doc.loaded = true;
     doc.ownLat = 36;
@@ -114,6 +122,20 @@ bool LoadRealFile(WXTervaloDoc& doc, const char* path)
     doc.showVectors = doc.showColourMap = doc.showContours = true;
     doc.rebuildMap = true;
     return true;
+}
+
+// Where the first paint after a record step went, against the work the step
+// itself asks for (sampling, contouring and barbs).
+void PrintStepBreakdown(const WXTervaloView::PaintTimes& t)
+{
+    const double work = t.sampling + t.contouring + t.barbs;
+    const double other = t.total - work - t.conversion - t.blit;
+    std::printf("  first paint after a record step: %.1f ms = %.2fx its sampling, contouring and barbs (%.1f ms; "
+                "target <= 5x)\n",
+                t.total, t.total / work, work);
+    std::printf("    sampling %.1f ms, contouring %.1f ms, barbs %.1f ms, conversion and scaling %.1f ms, "
+                "blit %.1f ms, the rest (graticule, texts, vessel) %.1f ms\n",
+                t.sampling, t.contouring, t.barbs, t.conversion, t.blit, other);
 }
 
 } // namespace
@@ -171,9 +193,13 @@ int main(int argc, char** argv)
         struct Case {
             float scale;
             const char* what;
-        } cases[] = {{5.0f, "map, isobars and barbs"}, {0.5f, "barbs of every node (no map below scale 1)"}};
+        } cases[] = {{5.0f, "map, isobars and barbs"},
+                     {2.0f, "map enlarged 2.5 times, isobars and barbs"},
+                     {0.5f, "barbs of every node (no map below scale 1)"}};
         for (const Case& c : cases) {
             view->scale = c.scale;
+            doc->currentRecord = 0;
+            doc->rebuildMap = true;
             const auto first = Clock::now();
             view->OnDraw(&dc); // rebuilds the raster, draws the contours into it, lays out the barbs
             const double drawn = std::chrono::duration<double>(Clock::now() - first).count();
@@ -188,6 +214,19 @@ int main(int argc, char** argv)
             std::printf("scale %g, %s: repaint %.3f ms = %.2fx blit; first paint %.1f ms; barb layer %.2f ms "
                         "= %.1fx blit (whole field, unclipped)\n",
                         c.scale, c.what, repaint * 1e3, repaint / blit, drawn * 1e3, barbs * 1e3, barbs / blit);
+            // A record step as the next- and previous-record commands make it,
+            // then the first paint, as a user stepping or animating meets it
+            // (the best of a few steps back and forth).
+            WXTervaloView::PaintTimes best;
+            best.total = 1e9;
+            for (int i = 0; i < 6; ++i) {
+                wxCommandEvent step(wxEVT_MENU, i % 2 == 0 ? ID_NEXT_RECORD : ID_PREV_RECORD);
+                doc->ProcessEvent(step);
+                view->OnDraw(&dc);
+                if (view->paintTimes.total < best.total)
+                    best = view->paintTimes;
+            }
+            PrintStepBreakdown(best);
         }
         dc.SelectObject(wxNullBitmap);
         view->SetDocument(nullptr);

@@ -13,12 +13,17 @@
 
 namespace chart {
 
+// Bytes from one row of RGB pixels to the next when the rows lie back to
+// back; a bitmap's rows may be longer, or run upwards in memory.
+constexpr std::ptrdiff_t kRasterRowBytes = static_cast<std::ptrdiff_t>(kRasterWidth) * 3;
+
 // The loop of RebuildRaster (below) over given row latitudes and column
-// longitudes, with sample(x, y, lat, lon) told the pixel as well.
+// longitudes, with sample(x, y, lat, lon) told the pixel as well; the pixel
+// rows lie rowBytes apart.
 template <class Sampler>
 void RebuildRasterAt(const RasterAxes& axes, const Palette& palette, const MapParams& params,
                      bool colourMap, Sampler&& sample, double* grid, unsigned char* rgb,
-                     bool* heightFlag) {
+                     bool* heightFlag, std::ptrdiff_t rowBytes = kRasterRowBytes) {
   const ScalarKind kind = MapKind(params.flags);
   long lastKey = -1;
   int lastSeen = -1;
@@ -27,7 +32,7 @@ void RebuildRasterAt(const RasterAxes& axes, const Palette& palette, const MapPa
     const int x1 = std::min(x0 + kStrip, kRasterWidth);
     for (int y = 0; y < kRasterHeight; ++y) {
       const float lat = axes.lat[y];
-      unsigned char* out = rgb + (static_cast<std::size_t>(y) * kRasterWidth + x0) * 3;
+      unsigned char* out = rgb + y * rowBytes + x0 * 3;
       for (int x = x0; x < x1; ++x, out += 3) {
         const double v = sample(x, y, lat, axes.lon[x]);
         grid[static_cast<std::size_t>(x) * kRasterHeight + y] = v;
@@ -73,14 +78,15 @@ void RebuildRaster(float centreLat, float centreLon, const Palette& palette, con
 
 // RebuildRaster of a decoded field: the field is asked once per row and once
 // per column, and each pixel combines the two (the same values as asking the
-// field at every pixel). A pixel outside the field has no value
+// field at every pixel). The pixel rows lie rowBytes apart, so that the
+// pixels can be a bitmap's own. A pixel outside the field has no value
 // (kMissingValue), not the query's 0: it is white for every kind of field,
 // where 0 would colour it (0 K is black), and the contours stop at the edge
 // instead of running every level along it.
 inline void RebuildRasterOfField(float centreLat, float centreLon, const Palette& palette,
                                  const MapParams& params, bool colourMap,
                                  const FieldSampler& field, double* grid, unsigned char* rgb,
-                                 bool* heightFlag) {
+                                 bool* heightFlag, std::ptrdiff_t rowBytes = kRasterRowBytes) {
   const RasterAxes axes = RasterSampleAxes(centreLat, centreLon);
   std::vector<FieldSampler::Axis> rows(kRasterHeight), cols(kRasterWidth);
   for (int y = 0; y < kRasterHeight; ++y) rows[y] = field.Row(axes.lat[y]);
@@ -92,7 +98,7 @@ inline void RebuildRasterOfField(float centreLat, float centreLon, const Palette
         if (!rows[y].inside || !cols[x].inside) return kMissingValue;
         return FieldSampler::Value(data, rows[y], cols[x]);
       },
-      grid, rgb, heightFlag);
+      grid, rgb, heightFlag, rowBytes);
 }
 
 }  // namespace chart

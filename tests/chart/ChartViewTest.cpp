@@ -71,6 +71,12 @@ int InkIn(const wxImage& img, const wxRect& r)
     return ink;
 }
 
+// The pixels of the view's stored raster.
+wxImage RasterImage(const WXTervaloView* view)
+{
+    return view->raster.ConvertToImage();
+}
+
 wxImage Paint(WXTervaloView* view, const wxRect* clip = nullptr)
 {
     wxBitmap bitmap(kWidth, kHeight, 24);
@@ -416,9 +422,10 @@ TEST(ChartViewMaking, PensFontsAndSettings)
         dc.SetFont(*c.font);
         EXPECT_NEAR(dc.GetTextExtent("0123456789").GetHeight(), c.pixels, 1);
     }
-    EXPECT_EQ(view->raster.GetWidth(), 1600);
-    EXPECT_EQ(view->raster.GetHeight(), 1200);
-    EXPECT_EQ(view->raster.GetRed(800, 600) + view->raster.GetGreen(0, 0) + view->raster.GetBlue(1599, 1199), 765);
+    const wxImage raster = RasterImage(view.get());
+    EXPECT_EQ(raster.GetWidth(), 1600);
+    EXPECT_EQ(raster.GetHeight(), 1200);
+    EXPECT_EQ(raster.GetRed(800, 600) + raster.GetGreen(0, 0) + raster.GetBlue(1599, 1199), 765);
 
     // With AIS on, the new view opens its receiver: here a feed on 127.0.0.1.
     wxIPV4address local;
@@ -629,6 +636,7 @@ TEST_F(ChartViewTest, ColourMapPixelIsThePaletteColourOfTheFieldValue)
     ASSERT_EQ(view->rasterCentreLon, -9.0f);
     chart::Palette palette;
     chart::DrawPalette(palette);
+    const wxImage raster = RasterImage(view);
 
     int checked = 0, coloured = 0;
     for (int row = 1; row < 46; ++row) {
@@ -645,7 +653,7 @@ TEST_F(ChartViewTest, ColourMapPixelIsThePaletteColourOfTheFieldValue)
             EXPECT_NEAR(got, v, e) << lat << " " << lon;
             // Some palette entry of the values within reach shows the pixel's
             // colour (cloud c is entry 60c; 0 and less is white).
-            const int r = view->raster.GetRed(x, y), g = view->raster.GetGreen(x, y), b = view->raster.GetBlue(x, y);
+            const int r = raster.GetRed(x, y), g = raster.GetGreen(x, y), b = raster.GetBlue(x, y);
             bool match = false;
             if (v - e <= 0)
                 match = r == 255 && g == 255 && b == 255;
@@ -659,7 +667,7 @@ TEST_F(ChartViewTest, ColourMapPixelIsThePaletteColourOfTheFieldValue)
     EXPECT_GT(checked, 3000);
     EXPECT_GT(coloured, 1000);
     // Outside the field the value is 0, which leaves cloud white.
-    EXPECT_EQ(view->raster.GetRed(0, 0) + view->raster.GetGreen(0, 0) + view->raster.GetBlue(0, 0), 765);
+    EXPECT_EQ(raster.GetRed(0, 0) + raster.GetGreen(0, 0) + raster.GetBlue(0, 0), 765);
 }
 
 TEST_F(ChartViewTest, BarbsStandAtTheThinnedNodesAndPointIntoTheWind)
@@ -742,16 +750,16 @@ TEST_F(ChartViewTest, ContoursAreDrawnIntoTheRasterOncePerRebuild)
     doc->showVectors = false;
     Paint(view); // sets the centre and rebuilds
     view->DrawPressMap();
-    const wxImage bare = view->raster.Copy();
+    const wxImage bare = RasterImage(view);
     EXPECT_FALSE(view->contoursDrawn);
     const unsigned generation = view->rasterGeneration;
     Paint(view);
     EXPECT_TRUE(view->contoursDrawn);
-    const wxImage once = view->raster.Copy();
+    const wxImage once = RasterImage(view);
     Paint(view);
     Paint(view);
     const size_t bytes = static_cast<size_t>(1600) * 1200 * 3;
-    EXPECT_EQ(std::memcmp(once.GetData(), view->raster.GetData(), bytes), 0) << "repaints changed the raster";
+    EXPECT_EQ(std::memcmp(once.GetData(), RasterImage(view).GetData(), bytes), 0) << "repaints changed the raster";
     EXPECT_EQ(view->rasterGeneration, generation + 1); // the contours, once
     // The isobars are there: pixels the map alone does not have.
     size_t changed = 0;
@@ -761,7 +769,7 @@ TEST_F(ChartViewTest, ContoursAreDrawnIntoTheRasterOncePerRebuild)
     // The next rebuild draws them afresh, the same.
     doc->rebuildMap = true;
     Paint(view);
-    EXPECT_EQ(std::memcmp(once.GetData(), view->raster.GetData(), bytes), 0);
+    EXPECT_EQ(std::memcmp(once.GetData(), RasterImage(view).GetData(), bytes), 0);
 }
 
 // A temperature record (the step after the first record): around the field
@@ -804,7 +812,7 @@ TEST_F(ChartViewTest, OutsideTheFieldIsWhiteAndHasNoContours)
     Paint(view);
     ASSERT_TRUE(view->contoursDrawn);
     const chart::RasterAxes axes = chart::RasterSampleAxes(view->rasterCentreLat, view->rasterCentreLon);
-    const wxImage& raster = view->raster;
+    const wxImage raster = RasterImage(view);
     auto inField = [&](int x, int y) {
         return axes.lat[y] <= 48 && axes.lat[y] >= 25 && axes.lon[x] >= -30 && axes.lon[x] <= 12;
     };
@@ -903,6 +911,7 @@ TEST_F(ChartViewTest, WaveHeightsLeaveLandBlankAndMaskedDirectionsAreDotsOnly)
     doc->ownLon = 2.5;
     view->scale = 1.0f;
     const wxImage img = Paint(view);
+    const wxImage raster = RasterImage(view);
     const WaveData* scalar = doc->CurrentBitmapRecord();
     const WaveData* directions = doc->CurrentVectorRecord();
     ASSERT_NE(scalar, nullptr);
@@ -920,8 +929,8 @@ TEST_F(ChartViewTest, WaveHeightsLeaveLandBlankAndMaskedDirectionsAreDotsOnly)
             // The raster pixel nearest the node, at scale 5 around (60, 2).
             const int x = 800 + static_cast<int>(std::lround((lon - 2) * 120 * std::cos(60 * M_PI / 180) / 5));
             const int y = 600 - static_cast<int>(std::lround((lat - 60) * 24));
-            const bool white = view->raster.GetRed(x, y) == 255 && view->raster.GetGreen(x, y) == 255 &&
-                               view->raster.GetBlue(x, y) == 255;
+            const bool white = raster.GetRed(x, y) == 255 && raster.GetGreen(x, y) == 255 &&
+                               raster.GetBlue(x, y) == 255;
             bool seaAround = true, landAround = true;
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dc = -1; dc <= 1; ++dc) {

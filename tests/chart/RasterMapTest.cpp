@@ -111,3 +111,25 @@ TEST(RebuildRaster, MapOffKeepsTheHeightFlag) {
     EXPECT_EQ(r.At(815, 588), kWhite);
   }
 }
+
+TEST(RebuildRaster, PaddedRowsGetTheSamePixelsAndKeepTheirPadding) {
+  // A bitmap's rows may be longer than their pixels; the padding is not
+  // the raster's to write.
+  const RasterAxes axes = RasterSampleAxes(50, 0);
+  auto sample = [](int, int, float lat, float lon) { return Field(lat, lon); };
+  Raster packed;
+  bool height = false;
+  RebuildRasterAt(axes, ThePalette(), PressureParams(), true, sample, packed.grid.data(),
+                  packed.rgb.data(), &height);
+  const std::ptrdiff_t rowBytes = kRasterRowBytes + 8;
+  std::vector<unsigned char> padded(rowBytes * kRasterHeight, 7);
+  std::vector<double> grid(kPixels);
+  RebuildRasterAt(axes, ThePalette(), PressureParams(), true, sample, grid.data(), padded.data(),
+                  &height, rowBytes);
+  for (int y = 0; y < kRasterHeight; ++y) {
+    const unsigned char* row = &padded[y * rowBytes];
+    ASSERT_EQ(std::memcmp(row, &packed.rgb[y * kRasterRowBytes], kRasterRowBytes), 0) << y;
+    for (std::ptrdiff_t i = kRasterRowBytes; i < rowBytes; ++i) ASSERT_EQ(row[i], 7) << y;
+  }
+  EXPECT_EQ(grid, packed.grid);
+}
