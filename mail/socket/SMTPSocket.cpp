@@ -2,15 +2,11 @@
 
 #include <wx/time.h>
 
-#include <gnutls/gnutls.h>
-#include <gnutls/x509.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <new>
 
-#include <arpa/inet.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
@@ -27,45 +23,6 @@ wxLongLong NowMs()
 }
 
 } // namespace
-
-struct CSMTPSocket::TlsState
-{
-    gnutls_session_t session = nullptr;
-    gnutls_certificate_credentials_t credentials = nullptr;
-    int fd = -1;
-
-    ~TlsState()
-    {
-        if (session)
-            gnutls_deinit(session);
-        if (credentials)
-            gnutls_certificate_free_credentials(credentials);
-    }
-
-    // Transport functions over the descriptor of the wx socket. The
-    // framework keeps that descriptor blocking (wxSOCKET_BLOCK), so each
-    // call asks not to wait (MSG_DONTWAIT): gnutls then reports "again" and
-    // the wait is done in slices with its time-out, instead of in the
-    // system's recv or send for as long as the peer keeps silent.
-    // MSG_NOSIGNAL keeps a closed peer from raising SIGPIPE.
-    static ssize_t Push(gnutls_transport_ptr_t ptr, const void* data, size_t size)
-    {
-        auto* self = static_cast<TlsState*>(ptr);
-        ssize_t r = ::send(self->fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (r < 0)
-            gnutls_transport_set_errno(self->session, errno);
-        return r;
-    }
-
-    static ssize_t Pull(gnutls_transport_ptr_t ptr, void* data, size_t size)
-    {
-        auto* self = static_cast<TlsState*>(ptr);
-        ssize_t r = ::recv(self->fd, data, size, MSG_DONTWAIT);
-        if (r < 0)
-            gnutls_transport_set_errno(self->session, errno);
-        return r;
-    }
-};
 
 void CSMTPSocket::SetWaitHook(WaitHook hook)
 {
@@ -152,9 +109,16 @@ bool CSMTPSocket::IsConnected() const
     return open && !lost && socket.IsOk();
 }
 
-bool CSMTPSocket::IsTls() const
+bool CSMTPSocket::IsSecure() const
 {
-    return tls != nullptr;
+    return secure != nullptr;
+}
+
+void CSMTPSocket::SetSecureLayer(std::unique_ptr<SecureLayer> layer)
+{
+    if (!layer)
+        failed = true;
+    secure = std::move(layer);
 }
 
 bool CSMTPSocket::Error() const
@@ -170,7 +134,7 @@ bool CSMTPSocket::IsData()
     // moves nothing and reports the error.
     if (lost)
         return true;
-    if (tls && gnutls_record_check_pending(tls->session) > 0)
+    if (secure && secure->HasPending())
         return true;
     return socket.IsOk() && socket.IsData();
 }
@@ -191,13 +155,13 @@ std::size_t CSMTPSocket::Read(char* buffer, std::size_t n)
         failed = true;
         return 0;
     }
-    if (tls)
+    if (secure)
     {
-        const ssize_t r = gnutls_record_recv(tls->session, buffer, n);
+        const long r = secure->Receive(buffer, n);
         if (r > 0)
             lastCount = static_cast<std::size_t>(r);
-        else if (r != GNUTLS_E_AGAIN && r != GNUTLS_E_INTERRUPTED)
-            MarkLost(); // 0 is the peer's close; anything else a broken session
+        else if (r != SecureLayer::kAgain)
+            MarkLost();
         return lastCount;
     }
     // The framework's Read would wait when nothing is there; only read
@@ -234,7 +198,7 @@ bool CSMTPSocket::WaitFor(bool forWrite, long milliseconds)
     {
         if (!IsConnected())
             return !forWrite && open && lost;
-        if (!forWrite && tls && gnutls_record_check_pending(tls->session) > 0)
+        if (!forWrite && secure && secure->HasPending())
             return true;
         const long left = (deadline - NowMs()).ToLong();
         const long slice = std::max(0L, std::min(kSliceMs, left));
@@ -271,25 +235,25 @@ bool CSMTPSocket::Send(const char* data, std::size_t length)
 {
     if (!IsConnected())
         return false;
-    if (!tls)
+    if (!secure)
         return SendPlain(data, length);
     const wxLongLong deadline = NowMs() + socket.GetTimeout() * 1000;
     std::size_t done = 0;
     while (done < length)
     {
-        const ssize_t r = gnutls_record_send(tls->session, data + done, length - done);
+        const long r = secure->Transmit(data + done, length - done);
         if (r > 0)
         {
             done += static_cast<std::size_t>(r);
             continue;
         }
-        if (r != GNUTLS_E_AGAIN && r != GNUTLS_E_INTERRUPTED)
+        if (r != SecureLayer::kAgain)
         {
             MarkLost();
             return false;
         }
         const long left = (deadline - NowMs()).ToLong();
-        if (left <= 0 || !WaitFor(gnutls_record_get_direction(tls->session) == 1, left))
+        if (left <= 0 || !WaitFor(secure->WaitsToWrite(), left))
             return false;
     }
     return true;
@@ -329,11 +293,11 @@ bool CSMTPSocket::SendPlain(const char* data, std::size_t length)
 
 void CSMTPSocket::Close()
 {
-    if (tls)
+    if (secure)
     {
         // Best effort: tell the peer, but never wait for it.
-        gnutls_bye(tls->session, GNUTLS_SHUT_WR);
-        tls.reset();
+        secure->SayGoodbye();
+        secure.reset();
     }
     if (socket.IsOk())
         socket.Close();
@@ -341,87 +305,4 @@ void CSMTPSocket::Close()
     lost = false;
     failed = false;
     lastCount = 0;
-}
-
-bool CSMTPSocket::StartTls(const wxString& host, const wxString& caFile, wxString* why)
-{
-    auto fail = [&](const wxString& reason) {
-        if (why)
-            *why = reason;
-        tls.reset();
-        failed = true;
-        return false;
-    };
-    if (!IsConnected())
-        return fail("not connected");
-    if (tls)
-        return fail("TLS is already active");
-
-    auto state = std::make_unique<TlsState>();
-    state->fd = static_cast<int>(socket.GetSocket());
-    if (gnutls_certificate_allocate_credentials(&state->credentials) < 0)
-        return fail("cannot allocate TLS credentials");
-    if (caFile.empty())
-    {
-        if (gnutls_certificate_set_x509_system_trust(state->credentials) <= 0)
-            return fail("the system trust store holds no certificates");
-    }
-    else if (gnutls_certificate_set_x509_trust_file(state->credentials, caFile.utf8_str(),
-                                                    GNUTLS_X509_FMT_PEM) <= 0)
-    {
-        return fail("cannot read the trusted certificates from " + caFile);
-    }
-    if (gnutls_init(&state->session, GNUTLS_CLIENT) < 0)
-        return fail("cannot create a TLS session");
-    gnutls_set_default_priority(state->session);
-    gnutls_credentials_set(state->session, GNUTLS_CRD_CERTIFICATE, state->credentials);
-
-    const wxScopedCharBuffer hostBytes = host.ToUTF8();
-    unsigned char ip[16];
-    const bool isAddress = inet_pton(AF_INET, hostBytes.data(), ip) == 1
-                           || inet_pton(AF_INET6, hostBytes.data(), ip) == 1;
-    // Server name indication is for DNS names only.
-    if (!isAddress)
-        gnutls_server_name_set(state->session, GNUTLS_NAME_DNS, hostBytes.data(), hostBytes.length());
-    // The handshake fails unless the chain and the host name check out.
-    gnutls_session_set_verify_cert(state->session, hostBytes.data(), 0);
-
-    gnutls_transport_set_ptr(state->session, state.get());
-    gnutls_transport_set_push_function(state->session, &TlsState::Push);
-    gnutls_transport_set_pull_function(state->session, &TlsState::Pull);
-
-    const wxLongLong deadline = NowMs() + socket.GetTimeout() * 1000;
-    for (;;)
-    {
-        const int r = gnutls_handshake(state->session);
-        if (r == GNUTLS_E_SUCCESS)
-            break;
-        if (r == GNUTLS_E_CERTIFICATE_VERIFICATION_ERROR)
-        {
-            const unsigned status = gnutls_session_get_verify_cert_status(state->session);
-            gnutls_datum_t text{};
-            wxString reason = "certificate not trusted";
-            if (gnutls_certificate_verification_status_print(status, GNUTLS_CRT_X509, &text, 0) == 0)
-            {
-                reason = wxString::FromUTF8(reinterpret_cast<const char*>(text.data), text.size);
-                gnutls_free(text.data);
-            }
-            return fail(reason);
-        }
-        if (r == GNUTLS_E_AGAIN || r == GNUTLS_E_INTERRUPTED || !gnutls_error_is_fatal(r))
-        {
-            const long left = (deadline - NowMs()).ToLong();
-            if (left <= 0)
-                return fail("TLS handshake timed out");
-            tls = std::move(state); // WaitFor looks at tls for pending data
-            const bool ready = WaitFor(gnutls_record_get_direction(tls->session) == 1, left);
-            state = std::move(tls);
-            if (!ready)
-                return fail("TLS handshake timed out or the connection was lost");
-            continue;
-        }
-        return fail(wxString::FromUTF8(gnutls_strerror(r)));
-    }
-    tls = std::move(state);
-    return true;
 }

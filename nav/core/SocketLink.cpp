@@ -1,8 +1,6 @@
 #include "SocketLink.h"
 
-#if NAV_HAVE_SMTP_SOCKET
 #include "SMTPSocket.h"
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -12,11 +10,7 @@ void SocketLink::Pause(long milliseconds) {
   using Clock = std::chrono::steady_clock;
   // The slice of the TCP client's own waits.
   const Clock::duration slice = std::chrono::milliseconds(50);
-#if NAV_HAVE_SMTP_SOCKET
   const CSMTPSocket::WaitHook hook = CSMTPSocket::GetWaitHook();
-#else
-  void (*const hook)() = nullptr;
-#endif
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     std::this_thread::sleep_for(std::min(slice, end - now));
@@ -24,8 +18,6 @@ void SocketLink::Pause(long milliseconds) {
       hook();
   }
 }
-
-#if NAV_HAVE_SMTP_SOCKET
 
 SocketLink::SocketLink() : owned(new CSMTPSocket), socket(owned.get()) {}
 
@@ -72,17 +64,3 @@ void SocketLink::Close() {
   connected = false;
   lost = false;
 }
-
-#else // built without the TCP client: every connect fails
-
-struct CSMTPSocket {};
-
-SocketLink::SocketLink() {}
-SocketLink::SocketLink(CSMTPSocket &shared) : socket(&shared) {}
-SocketLink::~SocketLink() {}
-bool SocketLink::Connect(const wxString &, unsigned short) { return false; }
-long SocketLink::ReadWaiting(char *, size_t) { return 0; }
-bool SocketLink::Lost() { return false; }
-void SocketLink::Close() {}
-
-#endif

@@ -10,8 +10,9 @@
 // wait hook runs: the GUI program sets it to let pending events run (ticks,
 // repaints), a console program leaves it empty.
 //
-// Once StartTls has succeeded, Send, Read and the waits go through the TLS
-// session; the SMTP exchange uses this for STARTTLS.
+// Once a secure layer is set (the mail library's StartTls makes the TLS one),
+// Send, Read and the waits go through it; the SMTP exchange uses this for
+// STARTTLS. The socket itself needs wxNet only.
 #pragma once
 
 #include <wx/socket.h>
@@ -19,6 +20,8 @@
 
 #include <cstddef>
 #include <memory>
+
+#include "SecureLayer.h"
 
 class CSMTPSocket
 {
@@ -75,6 +78,13 @@ public:
     // when the time ran out or the socket is not connected.
     bool WaitForData(long milliseconds = -1);
 
+    // Waits until the connection can be written (forWrite) or read, at most
+    // `milliseconds` (negative: the socket's own time-out), with the wait
+    // hook running. For reading, data waiting in the secure layer and the
+    // news of a lost connection count as ready. False when the time ran out
+    // or the socket is not connected.
+    bool WaitFor(bool forWrite, long milliseconds);
+
     // True while a connection is established: not after Close, a failed
     // Connect, or once a read or write has found it lost.
     bool IsConnected() const;
@@ -83,14 +93,13 @@ public:
     // a socket that never connected and when called twice.
     void Close();
 
-    // Switches the established connection to TLS as a client of `host`: the
-    // server's certificate must chain to the system's trust store (or to the
-    // PEM file caFile when it is not empty) and match host (a DNS name or an
-    // IP address). False, with a reason in *why, when the handshake or the
-    // verification fails; the connection is then unusable and should be
-    // closed. Nothing is ever sent in clear after a failed switch.
-    bool StartTls(const wxString& host, const wxString& caFile, wxString* why);
-    bool IsTls() const;
+    // Puts a secure layer over the established connection: from then on
+    // Send, Read, IsData and the waits go through it, until Close. A null
+    // layer drops the one held and puts the socket in its error state, as
+    // after a failed switch: the connection is then unusable and should be
+    // closed, and nothing is ever sent in clear over it.
+    void SetSecureLayer(std::unique_ptr<SecureLayer> layer);
+    bool IsSecure() const;
 
     // The framework socket (flag wxSOCKET_BLOCK, time-out
     // 600 s). Prefer the members above: some framework calls crash on a
@@ -98,17 +107,15 @@ public:
     wxSocketClient socket;
 
 private:
-    struct TlsState;
     // Connects to a resolved address, giving up after timeoutSeconds.
     bool xConnect(wxIPV4address& address, long timeoutSeconds);
     // Replaces the framework socket by a new one with these flags.
     void RenewSocket(wxSocketFlags flags);
-    bool WaitFor(bool forWrite, long milliseconds);
     bool SendPlain(const char* data, std::size_t length);
 
     void MarkLost();
 
-    std::unique_ptr<TlsState> tls;
+    std::unique_ptr<SecureLayer> secure;
     std::size_t lastCount = 0;
     bool open = false;   // a Connect succeeded and no Close came since
     bool lost = false;   // the peer closed or the connection broke

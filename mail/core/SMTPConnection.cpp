@@ -2,6 +2,7 @@
 
 #include "MailChecks.h"
 #include "MailNotice.h"
+#include "TlsLayer.h"
 
 #include <wx/defs.h>
 #include <wx/log.h>
@@ -259,7 +260,7 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     // Bytes that came with the go-ahead would be outside the TLS session.
     pending.clear();
     wxString why;
-    if (!smtpSocket.StartTls(host, caFile, &why))
+    if (!StartTls(smtpSocket, host, caFile, &why))
     {
         // No QUIT: nothing more goes over this connection, least of all in
         // clear.
