@@ -4,6 +4,7 @@
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
+#include "GribRequestCommand.h"
 #include "MailGuiHooks.h"
 #include "MainFrame.h"
 #include "MenuBar.h"
@@ -204,6 +205,21 @@ wxString WXTervaloApp::HistoryFileForCommand(int commandId) const
     if (index < 0 || static_cast<size_t>(index) >= docManager->GetHistoryFilesCount())
         return wxString();
     return docManager->GetHistoryFile(static_cast<size_t>(index));
+}
+
+MyCanvas* WXTervaloApp::CreateCanvas(WXTervaloView* view, wxFrame* parent)
+{
+    return mainFrame->CreateCanvas(view, parent);
+}
+
+wxFrame* WXTervaloApp::MainFrameWindow()
+{
+    return mainFrame;
+}
+
+void WXTervaloApp::RequestGrib(WXTervaloDoc& doc)
+{
+    RequestGribForDocument(doc);
 }
 
 void WXTervaloApp::SaveSettingsForStop()

@@ -1,6 +1,8 @@
 #pragma once
 // The application object: start-up, the configuration, the file history, the
-// chart windows' builder and the stop of the program.
+// chart windows' builder and the stop of the program. It is the shell that the
+// document and the chart view reach (AppShell), which holds the fields they
+// read.
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/cshelp.h>
@@ -8,10 +10,12 @@
 #include <wx/longlong.h>
 #include <wx/datetime.h>
 
+#include "AppShell.h"
+
 class WXTervaloFrame;
 class wxPrintData;
 
-class WXTervaloApp : public wxApp {
+class WXTervaloApp : public wxApp, public AppShell {
 public:
     WXTervaloApp();
     ~WXTervaloApp() override;
@@ -25,20 +29,25 @@ public:
     WXTervaloFrame* GetMainFrame() { return mainFrame; }
 
     // Builds a chart window for a new view: menu bar, toolbar, status bar.
-    wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool isCanvas);
+    wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool isCanvas) override;
+    // The main frame's canvas for a new chart window.
+    MyCanvas* CreateCanvas(WXTervaloView* view, wxFrame* parent) override;
+    wxFrame* MainFrameWindow() override;
     wxBitmap _wxGetBitmapFromMemory(const unsigned char* data, int length);
 
     // Called by the view when the last chart window has closed: writes the
     // file history and the configuration file, then ends the process with
     // status 0. Never returns.
-    [[noreturn]] void StopProgram();
+    [[noreturn]] void StopProgram() override;
     // The writing half of StopProgram: history keys, then the configuration
     // object is deleted, which writes the file.
     void SaveSettingsForStop();
 
     // The path a history command id (5051..5059) names, or "" when the entry
     // does not exist.
-    wxString HistoryFileForCommand(int commandId) const;
+    wxString HistoryFileForCommand(int commandId) const override;
+    // Runs the GRIB request command (RequestGribForDocument).
+    void RequestGrib(WXTervaloDoc& doc) override;
 
     // Command handlers of the application's own rows.
     void UTCDisp(wxCommandEvent& event);
@@ -60,13 +69,10 @@ public:
     wxString mapResolution;          // "LOW", "STD" or "HI"
     wxHelpControllerHelpProvider* helpProvider = nullptr;
     wxLongLong utcOffsetSeconds;     // UTC minus local; positive west
-    wxTimeSpan utcOffset;
-    wxString resourceFolder;         // ends with "/"
-    wxString pendingFile;            // opened by the next new view
+    // utcOffset, resourceFolder, pendingFile, viewCount and config (an
+    // AppConfig) are AppShell's.
     bool smtpFromCommandLine = false;
     wxPrintData* printData = nullptr;
-    int viewCount = 0;
-    wxConfigBase* config = nullptr;  // an AppConfig
     wxDocManager* docManager = nullptr;
     WXTervaloFrame* mainFrame = nullptr;
 

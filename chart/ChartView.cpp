@@ -12,12 +12,11 @@
 #include <chrono>
 #include <string>
 
-#include "App.h"
+#include "AppShell.h"
 #include "ChartCanvas.h"
 #include "ChartTexts.h"
 #include "CommandIds.h"
 #include "Document.h"
-#include "MainFrame.h"
 #include "Contours.h"
 #include "RasterMap.h"
 #include "VesselTrack.h"
@@ -135,7 +134,7 @@ WXTervaloView::WXTervaloView()
     valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight, chart::kMissingValue);
     raster = WhiteRaster();
 
-    auto* app = dynamic_cast<WXTervaloApp*>(wxTheApp);
+    AppShell* app = TheAppShell();
     wxConfigBase* config = app ? app->config : nullptr;
     if (config) {
         // Only the exact upper-case word switches these on.
@@ -198,14 +197,15 @@ void WXTervaloView::PixToPos(wxPoint p, float* lat, float* lon)
 
 bool WXTervaloView::OnCreate(wxDocument* doc, long)
 {
-    WXTervaloApp& app = wxGetApp();
-    chartFrame = app.CreateChildFrame(doc, this, true);
+    AppShell* app = TheAppShell();
+    wxCHECK_MSG(app, false, "a chart view needs the program's application");
+    chartFrame = app->CreateChildFrame(doc, this, true);
     chartFrame->SetTitle("DrawingView");
-    canvas = app.GetMainFrame()->CreateCanvas(this, chartFrame);
+    canvas = app->CreateCanvas(this, chartFrame);
     canvas->DragAcceptFiles(true);
     chartFrame->Show(true);
     Activate(true);
-    app.viewCount++;
+    app->viewCount++;
     return true;
 }
 
@@ -217,15 +217,16 @@ bool WXTervaloView::OnClose(bool deleteWindow)
         canvas->view = nullptr;
     canvas = nullptr;
 
-    WXTervaloApp& app = wxGetApp();
     if (chartFrame)
-        chartFrame->SetTitle(app.GetAppDisplayName());
+        chartFrame->SetTitle(wxTheApp->GetAppDisplayName());
     SetFrame(nullptr);
     Activate(false);
 
-    app.viewCount--;
-    if (app.viewCount < 1)
-        app.StopProgram(); // writes history and configuration, ends with status 0
+    if (AppShell* app = TheAppShell()) {
+        app->viewCount--;
+        if (app->viewCount < 1)
+            app->StopProgram(); // writes history and configuration, ends with status 0
+    }
 
     // The framework destroys a frame that closes itself; delete only when
     // asked, so the window is never destroyed twice.
@@ -235,12 +236,18 @@ bool WXTervaloView::OnClose(bool deleteWindow)
     return true;
 }
 
-void WXTervaloView::OnUpdate(wxView*, wxObject*)
+void WXTervaloView::OnUpdate(wxView*, wxObject* hint)
 {
-    WXTervaloApp& app = wxGetApp();
-    if (!app.pendingFile.empty()) {
-        const wxString file = app.pendingFile;
-        app.pendingFile.clear();
+    // The document's map and contour commands ask for the resampling alone;
+    // the update that follows them redraws.
+    if (dynamic_cast<ResampleMapHint*>(hint)) {
+        DrawPressMap();
+        return;
+    }
+    AppShell* app = TheAppShell();
+    if (app && !app->pendingFile.empty()) {
+        const wxString file = app->pendingFile;
+        app->pendingFile.clear();
         if (WXTervaloDoc* doc = Doc()) {
             if (file.Contains(".trk") || file.Contains(".TRK"))
                 doc->OpenYotreps(file);

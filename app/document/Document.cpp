@@ -1,5 +1,4 @@
 #include "Document.h"
-#include "GribRequestCommand.h"
 
 #include <algorithm>
 #include <memory>
@@ -16,12 +15,10 @@
 
 #include <unistd.h>
 
-#include "App.h"
+#include "AppShell.h"
 #include "BZip.h"
-#include "ChartView.h"
 #include "CommandIds.h"
 #include "GribArea.h"
-#include "MainFrame.h"
 #include "OwnState.h"
 #include "RecordLabels.h"
 #include "RouteTrack.h"
@@ -62,13 +59,13 @@ wxBEGIN_EVENT_TABLE(WXTervaloDoc, wxDocument)
 wxEND_EVENT_TABLE()
 
 namespace {
-// The map and contour commands let the first view resample the field at
-// once; without a view the next paint does.
-void ResampleMapInFirstView(WXTervaloDoc* doc)
+// The map and contour commands let the view resample the field at once;
+// without a view the next paint does.
+void ResampleMapInViews(WXTervaloDoc* doc)
 {
     doc->rebuildMap = true;
-    if (auto* view = wxDynamicCast(doc->GetFirstView(), WXTervaloView))
-        view->DrawPressMap();
+    ResampleMapHint hint;
+    doc->UpdateAllViews(nullptr, &hint);
 }
 
 const char* const kBadDataText = "Could not find valid GRIB data in file";
@@ -141,7 +138,7 @@ void RemoveWorkFile(const wxString& workFile)
 
 WXTervaloDoc::WXTervaloDoc()
 {
-    WXTervaloApp* app = dynamic_cast<WXTervaloApp*>(wxTheApp);
+    AppShell* app = TheAppShell();
     const OwnState own = ReadOwnState(app ? app->config : nullptr);
     ownLat = own.lat;
     ownLon = own.lon;
@@ -479,8 +476,10 @@ void WXTervaloDoc::OnPlotGrib(wxCommandEvent&)
     // The main frame is hidden, and a hidden parent is no parent for a
     // dialog; the chart window asking is the natural one.
     wxWindow* parent = MessageParent();
-    if (!parent)
-        parent = wxGetApp().GetMainFrame();
+    if (!parent) {
+        if (AppShell* app = TheAppShell())
+            parent = app->MainFrameWindow();
+    }
     wxFileDialog dialog(parent, "Open a Grib File", "", "",
                         "Grib files (*.grb;*.bz2) |*.bz2;*.grb|All Files (*.*)|*.*||", wxFD_OPEN);
     if (dialog.ShowModal() == wxID_OK) {
@@ -511,7 +510,7 @@ void WXTervaloDoc::OnPlotBitmap(wxCommandEvent&)
         return;
     showColourMap = !showColourMap;
     showContours = showColourMap;
-    ResampleMapInFirstView(this);
+    ResampleMapInViews(this);
     UpdateAllViews();
 }
 
@@ -520,7 +519,7 @@ void WXTervaloDoc::OnPlotContour(wxCommandEvent&)
     if (!HasScalarKind())
         return;
     showContours = !showContours;
-    ResampleMapInFirstView(this);
+    ResampleMapInViews(this);
     UpdateAllViews();
 }
 
@@ -544,7 +543,8 @@ void WXTervaloDoc::OnUpdatePlotBitmap(wxUpdateUIEvent& event)
 
 void WXTervaloDoc::OnPlotRequestgribfile(wxCommandEvent&)
 {
-    RequestGribForDocument(*this);
+    if (AppShell* app = TheAppShell())
+        app->RequestGrib(*this);
 }
 
 void WXTervaloDoc::OnUpdateStack(wxUpdateUIEvent& event)
@@ -628,7 +628,8 @@ void WXTervaloDoc::OnMRUFile(wxCommandEvent& event)
 {
     // The entry is looked up when the command arrives, so a menu built
     // before the history changed still opens the file it shows.
-    const wxString path = wxGetApp().HistoryFileForCommand(event.GetId());
+    AppShell* app = TheAppShell();
+    const wxString path = app ? app->HistoryFileForCommand(event.GetId()) : wxString();
     if (!path.empty())
         OnOpenDocument(path);
 }
