@@ -78,8 +78,9 @@ public:
     void DrawCross(wxDC* dc, wxPoint p, const wxPen& pen);
     void DrawSmallCross(wxDC* dc, wxPoint p, const wxPen& pen);
 
-    // ---- Layers drawn by other parts of the chart. They draw nothing yet;
-    // OnDraw calls each at its place in the layer order. ----
+    // ---- The chart's layers; OnDraw calls each at its place in the layer
+    // order. The coastlines, soundings, depth profile, fleet and AIS targets
+    // draw nothing until their data are part of the chart. ----
     // Samples the current scalar record into valueGrid and raster (at scale 5
     // around the current centre), and notes what the raster now holds (its
     // centre, a new generation, contours still to draw). Called by

@@ -7,10 +7,7 @@ cd "$root"
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
-if [ -x build/app/isovane ]; then
-  # The coastlines, help book and splash picture the build made.
-  ISOVANE_RESOURCES=${ISOVANE_RESOURCES:-$root/build/resource-data}
-  export ISOVANE_RESOURCES
-  exec build/app/isovane "$@"
-fi
-echo "Built. The program itself is not there yet."
+# The coastlines, help book and splash picture the build made.
+ISOVANE_RESOURCES=${ISOVANE_RESOURCES:-$root/build/resource-data}
+export ISOVANE_RESOURCES
+exec build/app/isovane "$@"

@@ -12,10 +12,10 @@
 constexpr int kLabelledRecordLimit = 300;
 
 // "%b-%d %H:00" of a field's instant in the computer's local time zone.
-// validTime holds the field's UTC calendar fields as a local clock reading, so
-// the instant is rebuilt from those fields as UTC; the local offset of that
-// instant (not of the moment of loading) then decides the hour, which keeps
-// labels right across a daylight-saving change. Empty for an invalid time.
+// validTime is the instant itself (worked out in UTC from the message); the
+// local offset of that instant (not of the moment of loading) decides the
+// hour, which keeps labels right across a daylight-saving change. Empty for
+// an invalid time.
 wxString MakeRecordLabel(const wxDateTime& validTime);
 
 struct RecordLabel {
