@@ -28,26 +28,20 @@ public:
 
     WXTervaloFrame* GetMainFrame() { return mainFrame; }
 
-    // Builds a chart window for a new view: menu bar, toolbar, status bar.
-    wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool isCanvas) override;
-    // The main frame's canvas for a new chart window.
-    MyCanvas* CreateCanvas(WXTervaloView* view, wxFrame* parent) override;
-    wxFrame* MainFrameWindow() override;
     wxBitmap _wxGetBitmapFromMemory(const unsigned char* data, int length);
 
-    // Called by the view when the last chart window has closed: writes the
-    // file history and the configuration file, then ends the process with
-    // status 0. Never returns.
+    // What the document and the view ask of the program (AppShell tells
+    // what each does).
+    wxDocChildFrame* CreateChildFrame(wxDocument* doc, wxView* view, bool isCanvas) override;
+    MyCanvas* CreateCanvas(WXTervaloView* view, wxFrame* parent) override;
+    wxFrame* MainFrameWindow() override;
     [[noreturn]] void StopProgram() override;
+    wxString HistoryFileForCommand(int commandId) const override;
+    void RequestGrib(WXTervaloDoc& doc) override;
+
     // The writing half of StopProgram: history keys, then the configuration
     // object is deleted, which writes the file.
     void SaveSettingsForStop();
-
-    // The path a history command id (5051..5059) names, or "" when the entry
-    // does not exist.
-    wxString HistoryFileForCommand(int commandId) const override;
-    // Runs the GRIB request command (RequestGribForDocument).
-    void RequestGrib(WXTervaloDoc& doc) override;
 
     // Command handlers of the application's own rows.
     void UTCDisp(wxCommandEvent& event);
