@@ -1,12 +1,12 @@
 // The configuration layer without a display: file format and safety rules,
 // the command line, the history keys and the UTC offset.
 #include "Settings.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
-#include <wx/init.h>
 #include <wx/utils.h>
 
 #include <locale>
@@ -20,12 +20,10 @@ class SettingsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/isovane-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(folder.Path().empty());
+        dir = folder.Path();
         file = dir + "/KESTA1";
     }
-    void TearDown() override { wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE); }
 
     wxString FileText() const
     {
@@ -46,7 +44,7 @@ protected:
         return ::stat(file.fn_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
     }
 
-    wxInitializer wx;
+    TempFolder folder{"isovane-settings"};
     wxString dir;
     wxString file;
 };
@@ -275,7 +273,6 @@ long long OffsetInZone(const char* zone)
     if (child == 0) {
         setenv("TZ", zone, 1);
         tzset();
-        wxInitializer init;
         const long long seconds = ComputeUtcOffset().GetSeconds().GetValue();
         (void)!write(pipeFds[1], &seconds, sizeof seconds);
         _exit(0);
@@ -298,10 +295,9 @@ TEST(UtcOffset, PositiveWestOfGreenwich)
 
 TEST(ResourceFolder, FirstExistingAndEndsWithSlash)
 {
-    wxInitializer wx;
-    char pattern[] = "/tmp/isovane-res-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const wxString dir = pattern;
+    TempFolder folder("isovane-res");
+    ASSERT_FALSE(folder.Path().empty());
+    const wxString dir = folder.Path();
     wxMkdir(dir + "/bin");
     wxMkdir(dir + "/bin/resources");
     wxUnsetEnv("ISOVANE_RESOURCES");
@@ -315,7 +311,6 @@ TEST(ResourceFolder, FirstExistingAndEndsWithSlash)
     // Nothing exists: the historic folder under the working folder.
     EXPECT_EQ(ResourceFolder(dir + "/none/isovane"),
               wxGetCwd() + "/Isovane.app/Contents/Resources/");
-    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
 
     EXPECT_EQ(SystemDataFolder(), "/usr/share/orlasightfiles/");
     wxSetEnv("ISOVANE_SYSTEM_DATA", "/tmp/tracker");

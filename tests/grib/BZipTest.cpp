@@ -10,9 +10,11 @@
 #include <sstream>
 
 #include "BZip.h"
+#include "FileBytes.h"
 #include "GribTestSupport.h"
 #include "OracleFiles.h"
 #include "MemoryBudget.h"
+#include "TempFolder.h"
 
 namespace
 {
@@ -28,21 +30,16 @@ class BZipTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/bziptestXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        work = dir + "/wkfile.grb";
-    }
-    void TearDown() override
-    {
-        std::remove(work.c_str());
-        rmdir(dir.c_str());
+        ASSERT_FALSE(folder.Path().empty());
+        dir = folder.Path();
+        work = folder.File("wkfile.grb");
     }
     int expand(const std::string& source)
     {
         CBZip bz;
         return bz.Decompress(wxString::FromUTF8(source.c_str()), wxString::FromUTF8(work.c_str()));
     }
+    TempFolder folder{"isovane-bzip"};
     std::string dir, work;
 };
 
@@ -53,14 +50,14 @@ TEST_F(BZipTest, ExpandsRealFilesToTheirPlainTwins)
     for (const char* name : {"gfs_0p5_mediterranean_8param.grb", "wam_waves_north_sea_bitmap.grb"}) {
         const std::string plain = oracle::sharedGribDir() + "/" + name;
         ASSERT_EQ(expand(plain + ".bz2"), 1) << name;
-        EXPECT_TRUE(gribtest::readFile(work) == gribtest::readFile(plain)) << name;
+        EXPECT_TRUE(ReadFileBytes(work) == ReadFileBytes(plain)) << name;
     }
 }
 
 TEST_F(BZipTest, ReadsEveryStreamOfAJoinedFile)
 {
     ASSERT_EQ(expand(fixture("multistream_wind.grb.bz2")), 1);
-    EXPECT_TRUE(gribtest::readFile(work) == gribtest::readFile(fixture("wind_uv_ll.grb")));
+    EXPECT_TRUE(ReadFileBytes(work) == ReadFileBytes(fixture("wind_uv_ll.grb")));
     gribtest::Decoding d = gribtest::decodeFile(work);
     EXPECT_EQ(d.records.size(), 4u);
 }
@@ -88,7 +85,7 @@ TEST_F(BZipTest, ReportsDamagedInputAndKeepsWhatWasExpanded)
             << c.file;
         EXPECT_EQ(bz.failure, c.failure) << c.file;
         ASSERT_TRUE(exists(work)) << c.file;
-        EXPECT_EQ(gribtest::readFile(work).empty(), c.empty) << c.file;
+        EXPECT_EQ(ReadFileBytes(work).empty(), c.empty) << c.file;
     }
 }
 
@@ -99,7 +96,7 @@ TEST_F(BZipTest, FailsWhenAFileCannotBeOpened)
               0);
     EXPECT_EQ(missing.failure, BZipFailure::CannotOpen);
     EXPECT_TRUE(exists(work));  // created before the source is tried
-    EXPECT_TRUE(gribtest::readFile(work).empty());
+    EXPECT_TRUE(ReadFileBytes(work).empty());
 
     CBZip bz;
     EXPECT_EQ(bz.Decompress(wxString::FromUTF8(fixture("multistream_wind.grb.bz2").c_str()),
@@ -148,7 +145,7 @@ TEST_F(BZipTest, StopsPastOneGibibyteWithoutHoldingIt)
     // Streamed through: nothing like the expanded size is ever held.
     EXPECT_LT(peak - before, 32 * 1024) << "KiB";
     EXPECT_GT(asked, 100);
-    EXPECT_EQ(total, gribtest::readFile(source).size());
+    EXPECT_EQ(total, ReadFileBytes(source).size());
     EXPECT_LE(lastDone, total);
 }
 

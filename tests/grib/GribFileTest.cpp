@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "FileBytes.h"
 #include "GribFile.h"
 #include "GribTestSupport.h"
 #include "OracleFiles.h"
@@ -582,7 +583,7 @@ TEST(GribFile, CleanUpReleasesTheBuffers)
 TEST(GribFile, TruncatedFilesKeepTheWholeMessagesBeforeTheCut)
 {
     const std::string name = "gfs_0p5_mediterranean_8param.grb";
-    const std::string data = gribtest::readFile(oracle::sharedGribDir() + "/" + name);
+    const std::string data = ReadFileBytes(oracle::sharedGribDir() + "/" + name);
     oracle::Inventory inv = oracle::readInventory(oracle::sharedGribDir() + "/oracle/" + name + ".inventory.txt");
     ASSERT_EQ(inv.rows.size(), 102u);
     std::vector<std::size_t> ends;
@@ -612,8 +613,8 @@ TEST(GribFile, TruncatedFilesKeepTheWholeMessagesBeforeTheCut)
 TEST(GribFile, SurvivesRandomDamage)
 {
     std::mt19937 rng(20240115);
-    const std::string base = gribtest::readFile(fixture("wind_uv_ll.grb")) + gribtest::readFile(fixture("prmsl_bitmap.grb")) +
-                             gribtest::readFile(fixture("scan_colmajor.grb"));
+    const std::string base = ReadFileBytes(fixture("wind_uv_ll.grb")) + ReadFileBytes(fixture("prmsl_bitmap.grb")) +
+                             ReadFileBytes(fixture("scan_colmajor.grb"));
     ASSERT_FALSE(base.empty());
     for (int round = 0; round < 3000; ++round) {
         std::string data = base;

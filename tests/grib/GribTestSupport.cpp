@@ -1,8 +1,5 @@
 #include "GribTestSupport.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,15 +8,6 @@
 
 namespace gribtest
 {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 
 namespace
 {

@@ -19,9 +19,6 @@ struct Decoding
     bool opened = false;
 };
 
-// The whole content of a file ("" when it cannot be read).
-std::string readFile(const std::string& path);
-
 // Decodes every message of a file (or of octets in memory).
 Decoding decodeFile(const std::string& path);
 Decoding decodeBytes(const std::string& octets);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string>
 
+#include "ScopedTimeZone.h"
 #include "ValidTime.h"
 
 namespace {
@@ -24,33 +25,6 @@ GribTimeFields Fields(int y, int mo, int d, int time, int unit, int p1, int p2, 
 
 // The valid time as UTC calendar fields.
 std::string Text(const wxDateTime& t) { return t.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC).ToStdString(); }
-
-// Runs the test body under another time zone and restores the old one.
-class ScopedTimeZone
-{
-public:
-    explicit ScopedTimeZone(const char* tz)
-    {
-        if (const char* old = std::getenv("TZ")) {
-            old_ = old;
-            hadOld_ = true;
-        }
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTimeZone()
-    {
-        if (hadOld_)
-            setenv("TZ", old_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string old_;
-    bool hadOld_ = false;
-};
 
 }  // namespace
 

@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
-#include <wx/debug.h>
-
 #include "BZip.h"
 #include "MemoryBudget.h"
 #include "OracleFiles.h"
+#include "TempFolder.h"
 #include "WindComponent.h"
 
 namespace {
@@ -25,20 +24,6 @@ namespace {
 const std::string kData = std::string(ISOVANE_SHARED_DATA_DIR) + "/grib/";
 const std::string kOracle = kData + "oracle/";
 const std::string kFixtures = std::string(ISOVANE_FIXTURES_DIR) + "/grib/";
-
-// A wx assert (for example an invalid date given to wxDateTime) fails the test.
-class FailOnWxAssert : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond,
-                              const wxString& msg) {
-            ADD_FAILURE() << "wx assert at " << file << ":" << line << ": " << cond << " " << msg;
-        });
-    }
-};
-const testing::Environment* const kAsserts = testing::AddGlobalTestEnvironment(new FailOnWxAssert);
 
 using InventoryRow = std::map<std::string, std::string>;
 
@@ -86,10 +71,9 @@ std::unique_ptr<CWindComponent> FreshLoad(const std::string& path, int* result =
     return c;
 }
 
-// Writes the concatenation of files to a temporary file and returns its path.
-std::string Concatenate(const std::vector<std::string>& paths, const std::string& name)
+// Writes the concatenation of files to `out` and returns its path.
+std::string Concatenate(const std::vector<std::string>& paths, const std::string& out)
 {
-    const std::string out = testing::TempDir() + name;
     std::ofstream o(out, std::ios::binary);
     for (const std::string& p : paths) {
         std::ifstream in(p, std::ios::binary);
@@ -457,8 +441,9 @@ TEST(WindComponent, StackingAndTheVectorLimit)
     const std::string gfs = kData + "gfs_0p5_mediterranean_8param.grb";
 
     // 126 wind messages, then scalars: the first 100 vectors, nothing after.
-    const std::string many = Concatenate(std::vector<std::string>(9, tasman), "many_wind.grb");
-    const std::string manyThenGfs = Concatenate({many, gfs}, "many_wind_then_gfs.grb");
+    const TempFolder folder("isovane-stacking");
+    const std::string many = Concatenate(std::vector<std::string>(9, tasman), folder.File("many_wind.grb"));
+    const std::string manyThenGfs = Concatenate({many, gfs}, folder.File("many_wind_then_gfs.grb"));
     int result = 0;
     auto c = FreshLoad(manyThenGfs, &result);
     EXPECT_EQ(1, result);
@@ -523,7 +508,8 @@ TEST(WindComponent, WaveDirectionModeIsPerRecord)
 // 6,000 rain-flag fields in turn, then a wind pair.
 TEST(WindComponent, ScalarAndRainListsStopAt300AndRecordsHoldOnlyTheirField)
 {
-    const std::string plain = testing::TempDir() + "tiny_fields_12000.grb";
+    const TempFolder folder("isovane-tiny-fields");
+    const std::string plain = folder.File("tiny_fields_12000.grb");
     CBZip bzip;
     ASSERT_EQ(1, bzip.Decompress(wxString::FromUTF8(kFixtures + "tiny_fields_12000.grb.bz2"),
                                  wxString::FromUTF8(plain)));

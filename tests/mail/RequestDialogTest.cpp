@@ -16,6 +16,7 @@
 #include "LoopbackListener.h"
 #include "ScriptedSmtpServer.h"
 #include "SmtpSink.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -455,8 +456,8 @@ protected:
 // as its subject, and "Mail Sent" shows that line glued on.
 TEST_F(RequestSentTest, SentRequestReachesTheServer)
 {
-    TempDir folder;
-    SmtpSink sink(folder.path, {});
+    TempFolder folder("isovane-mail");
+    SmtpSink sink(folder.Path(), {});
     ASSERT_NE(sink.Port(), 0);
     doc->ownLat = 45.7;
     doc->ownLon = -63.2;
@@ -494,8 +495,8 @@ TEST_F(RequestSentTest, SentRequestReachesTheServer)
 // but never written to the settings file.
 TEST_F(RequestSentTest, NoLoginWithoutEncryption)
 {
-    TempDir folder;
-    SmtpSink sink(folder.path, {"--auth", "skipper:s3cret pass"});
+    TempFolder folder("isovane-mail");
+    SmtpSink sink(folder.Path(), {"--auth", "skipper:s3cret pass"});
     ASSERT_NE(sink.Port(), 0);
     Seed({{"SMTP", "localhost"}, {"GRIBROBOT", "weather@robot.invalid"}});
     doc->ownLat = -33.9;

@@ -1,5 +1,7 @@
 #include "SMTPMessage.h"
 
+#include "ScopedTimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/regex.h>
@@ -11,33 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Sets TZ for one scope and restores it afterwards.
-class ScopedTz
-{
-public:
-    explicit ScopedTz(const char* tz)
-    {
-        const char* old = std::getenv("TZ");
-        hadOld = old != nullptr;
-        if (hadOld)
-            saved = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ScopedTz()
-    {
-        if (hadOld)
-            setenv("TZ", saved.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool hadOld = false;
-    std::string saved;
-};
 
 std::string Str(const wxString& s)
 {
@@ -74,7 +49,7 @@ TEST(SMTPMessage, DateLineZones)
     };
     for (const Case& c : cases)
     {
-        ScopedTz tz(c.tz);
+        ScopedTimeZone tz(c.tz);
         EXPECT_EQ(Str(FormatMailDate(c.when)), c.expected) << c.tz;
     }
 }

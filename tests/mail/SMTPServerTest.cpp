@@ -4,6 +4,7 @@
 
 #include "MailTestSupport.h"
 #include "SmtpSink.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,14 +51,14 @@ protected:
         std::string why;
         if (!SinkAvailable(&why))
             GTEST_SKIP() << why;
-        ASSERT_FALSE(dir.path.empty());
+        ASSERT_FALSE(dir.Path().empty());
     }
 
     // Makes a throw-away certificate; skips when openssl is missing.
     bool MakeCert(const std::string& name, const std::string& altNames)
     {
         return RunProgram({"/bin/sh", std::string(ISOVANE_FIXTURES_DIR) + "/mail/make_test_cert.sh",
-                           dir.path, name, altNames});
+                           dir.Path(), name, altNames});
     }
 
     // One whole request; returns whether Connect and SendMessagex succeeded.
@@ -75,7 +76,7 @@ protected:
         return sent;
     }
 
-    TempDir dir;
+    TempFolder dir{"isovane-mail"};
     MailRecorder recorder;
 };
 
@@ -84,7 +85,7 @@ protected:
 // No user name: HELO and the message as the service receives it.
 TEST_F(SMTPServerTest, PlainSubmission)
 {
-    SmtpSink sink(dir.path, {});
+    SmtpSink sink(dir.Path(), {});
     ASSERT_GT(sink.Port(), 0);
     ASSERT_TRUE(Submit(sink.Port(), "127.0.0.1", "", ""));
     EXPECT_EQ(MaskDate(sink.Lines(15)), ExpectedMessage(false));
@@ -97,10 +98,10 @@ TEST_F(SMTPServerTest, StartTlsBeforeAuth)
 {
     if (!MakeCert("good", "DNS:localhost,IP:127.0.0.1"))
         GTEST_SKIP() << "openssl could not make a test certificate";
-    SmtpSink sink(dir.path, {"--auth", "user:pass", "--cert", dir.path + "/good.pem", "--key",
-                             dir.path + "/good.key"});
+    SmtpSink sink(dir.Path(), {"--auth", "user:pass", "--cert", dir.Path() + "/good.pem", "--key",
+                             dir.Path() + "/good.key"});
     ASSERT_GT(sink.Port(), 0);
-    const std::string ca = dir.path + "/good.pem";
+    const std::string ca = dir.Path() + "/good.pem";
     ASSERT_TRUE(Submit(sink.Port(), "127.0.0.1", "user", "pass", ca));
     ASSERT_TRUE(Submit(sink.Port(), "localhost", "user", "pass", ca));
     std::vector<std::string> expected;
@@ -128,15 +129,15 @@ TEST_F(SMTPServerTest, AuthPlainWholeOnOneLine)
         {std::string(255, 'u'), std::string(255, 'p')},
         {"u", [] { std::string p; for (int i = 0; i < 255; ++i) p += "\xc3\xa9"; return p; }()},  // 255 characters, 510 bytes
     };
-    std::vector<std::string> options = {"--cert", dir.path + "/good.pem", "--key", dir.path + "/good.key"};
+    std::vector<std::string> options = {"--cert", dir.Path() + "/good.pem", "--key", dir.Path() + "/good.key"};
     for (const auto& [user, pass] : credentials)
     {
         options.push_back("--auth");
         options.push_back(user + ":" + pass);
     }
-    SmtpSink sink(dir.path, options);
+    SmtpSink sink(dir.Path(), options);
     ASSERT_GT(sink.Port(), 0);
-    const std::string ca = dir.path + "/good.pem";
+    const std::string ca = dir.Path() + "/good.pem";
     std::vector<std::string> expected;
     for (const auto& [user, pass] : credentials)
     {
@@ -160,12 +161,12 @@ TEST_F(SMTPServerTest, FailedVerificationSendsNoCredentials)
         GTEST_SKIP() << "openssl could not make a test certificate";
     for (const char* served : {"good", "other"})
     {
-        SmtpSink sink(dir.path, {"--auth", "user:pass", "--cert", dir.path + "/" + served + ".pem",
-                                 "--key", dir.path + "/" + served + ".key"});
+        SmtpSink sink(dir.Path(), {"--auth", "user:pass", "--cert", dir.Path() + "/" + served + ".pem",
+                                 "--key", dir.Path() + "/" + served + ".key"});
         ASSERT_GT(sink.Port(), 0);
         // "good" is not in the system's trust store; "other" is trusted here
         // but names another host.
-        const std::string ca = std::string(served) == "good" ? "" : dir.path + "/other.pem";
+        const std::string ca = std::string(served) == "good" ? "" : dir.Path() + "/other.pem";
         recorder.messages.clear();
         recorder.notices.clear();
         EXPECT_FALSE(Submit(sink.Port(), "127.0.0.1", "user", "pass", ca)) << served;

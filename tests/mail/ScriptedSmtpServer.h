@@ -1,7 +1,8 @@
 // A scripted SMTP peer on 127.0.0.1 for the tests of the exchange: a thread
 // that accepts one client and plays a table of steps, each "wait for a line
 // starting with this, then answer that", with optional splitting and
-// delays. It records every byte the client sent. Plain POSIX calls.
+// delays. It records every byte the client sent. Plain POSIX calls, on the
+// loopback listener of the test support.
 #pragma once
 
 #include "LoopbackListener.h"
@@ -97,18 +98,6 @@ private:
                 return false;
             std::lock_guard<std::mutex> lock(mutex);
             received.append(buf, static_cast<std::size_t>(r));
-        }
-    }
-
-    void SendAll(int fd, const std::string& s)
-    {
-        std::size_t done = 0;
-        while (done < s.size())
-        {
-            const ssize_t r = ::send(fd, s.data() + done, s.size() - done, MSG_NOSIGNAL);
-            if (r <= 0)
-                return;
-            done += static_cast<std::size_t>(r);
         }
     }
 

@@ -11,8 +11,6 @@
 #include <regex>
 #include <sstream>
 
-static ::testing::Environment *const wxEnv = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
 namespace {
 
 const int kSkip = -99999;
@@ -555,6 +553,7 @@ TEST(AisSource, SerialPtyAt38400) {
 
 TEST(AisSource, FailedOpens) {
   ScratchConfig config;
+  RefusingPort refusing;
   struct Case {
     const char *port;
     std::vector<wxString> messages;
@@ -572,7 +571,7 @@ TEST(AisSource, FailedOpens) {
   }
   config.Write("AIS Port", "TCP/IP");
   config.Write("AIS IP", "127.0.0.1");
-  config.Write("AIS IPPort", wxString::Format("%u", UnusedLoopbackPort()));
+  config.Write("AIS IPPort", wxString::Format("%d", refusing.port));
   MessageRecorder messages;
   CAIS ais;
   EXPECT_EQ(-1, ais.Open());
@@ -585,12 +584,12 @@ TEST(AisSource, TcpFeedOnLoopbackIsReadWhileDataWait) {
   ScratchConfig config;
   config.Write("AIS Port", "TCP/IP");
   config.Write("AIS IP", "127.0.0.1");
-  config.Write("AIS IPPort", wxString::Format("%u", server.port));
+  config.Write("AIS IPPort", wxString::Format("%d", server.port));
   MessageRecorder messages;
   CAIS ais;
   ASSERT_EQ(0, ais.Open());
   EXPECT_TRUE(ais.connected);
-  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(server.AcceptClient());
   EXPECT_TRUE(messages.texts.empty());
 
   ais.ReadAIS(); // nothing waits yet

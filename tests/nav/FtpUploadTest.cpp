@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <wx/log.h>
 
-static ::testing::Environment *const wxEnv = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
 namespace {
 
 const char kId[] = "20262461338230.txt";
@@ -138,6 +136,7 @@ TEST(FtpUpload, FailedLoginsAndDeadServersGiveTheirTextAndNothingElse) {
   FtpServer server("tervalo", "kbq71");
   ASSERT_NE(0, server.Port());
   LoopbackListener silent; // takes the connection, never greets
+  RefusingPort refusing;
   struct Case {
     const char *what;
     int port;
@@ -145,7 +144,7 @@ TEST(FtpUpload, FailedLoginsAndDeadServersGiveTheirTextAndNothingElse) {
   };
   const Case cases[] = {
       {"wrong password", server.Port(), "wrong-password"},
-      {"no server", UnusedLoopbackPort(), "kbq71"},
+      {"no server", refusing.port, "kbq71"},
       {"server that never greets", silent.port, "kbq71"},
   };
   for (const Case &c : cases) {

@@ -7,8 +7,6 @@
 
 #include <chrono>
 
-static ::testing::Environment *const wxEnv = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
 namespace {
 
 const std::string kRmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
@@ -52,7 +50,7 @@ TEST(GpsPoll, TcpServerGivesAFixWithinOneCycle) {
   for (int tick = 1; tick <= 15; ++tick) {
     GpsTickResult r = f.Tick();
     if (tick == 1) {
-      ASSERT_TRUE(server.Accept());
+      ASSERT_TRUE(server.AcceptClient());
     }
     server.Send(kRmc);
     SettleIo();
@@ -74,7 +72,7 @@ TEST(GpsPoll, ServerClosingGivesOneMessageAndAReconnect) {
   f.UseServerAt(server.port);
   f.Tick();
   ASSERT_TRUE(f.gpsConnected);
-  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(server.AcceptClient());
   f.gps.fixValid = true;
   server.CloseClient();
   SettleIo();
@@ -84,18 +82,19 @@ TEST(GpsPoll, ServerClosingGivesOneMessageAndAReconnect) {
   EXPECT_FALSE(f.gps.fixValid);
   EXPECT_TRUE(f.gpsConnected); // reconnected in the same tick
   EXPECT_EQ(2, f.sleeps);
-  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(server.AcceptClient());
   for (int i = 0; i < 5; ++i)
     f.Tick();
   EXPECT_EQ(1, f.lostBoxes);
 }
 
 TEST(GpsPoll, UnreachableServerGivesNoMessageAndNoViewTick) {
+  RefusingPort refusing;
   struct Case {
     const char *what;
     wxString host, port;
   } cases[] = {
-      {"nobody listens", "127.0.0.1", wxString::Format("%u", UnusedLoopbackPort())},
+      {"nobody listens", "127.0.0.1", wxString::Format("%d", refusing.port)},
       {"port text not a number", "127.0.0.1", "gps"},
       {"port beyond 65535", "127.0.0.1", "70000"},
   };
@@ -115,7 +114,7 @@ TEST(GpsPoll, UnreachableServerGivesNoMessageAndNoViewTick) {
   }
   // An unreachable host holds the program 10 seconds at most, not 600.
   Frame f;
-  f.UseServerAt(UnusedLoopbackPort());
+  f.UseServerAt(refusing.port);
   f.Tick();
   EXPECT_EQ(SocketLink::kConnectTimeoutSeconds, f.gpsSocket.socket.GetTimeout());
   EXPECT_EQ(10, SocketLink::kConnectTimeoutSeconds);
@@ -144,7 +143,7 @@ TEST(GpsPoll, PauseBeforeConnectSeesWhatChangedMeanwhile) {
   };
   f.Tick();
   EXPECT_TRUE(f.gpsConnected);
-  ASSERT_TRUE(server.Accept());
+  ASSERT_TRUE(server.AcceptClient());
   EXPECT_FALSE(server.Pending(100)) << "connected twice";
 }
 

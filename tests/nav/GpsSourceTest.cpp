@@ -292,11 +292,11 @@ TEST_F(GpsSource, NoneSwitchesTheModeOnAndTheViewStillTicks)
 TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
 {
     LoopbackListener server;
-    const wxString port = wxString::Format("%u", server.port);
+    const wxString port = wxString::Format("%d", server.port);
     ChooseSource("TCP/IP", "127.0.0.1", port);
     ASSERT_TRUE(frame->gpsEnabled);
     ASSERT_TRUE(frame->gpsConnected); // the tick run at once connected
-    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(server.AcceptClient());
     EXPECT_EQ("TCP/IP", Key("Com Port"));
     EXPECT_EQ("127.0.0.1", Key("Com IP"));
     EXPECT_EQ(port, Key("Com IPPort"));
@@ -322,7 +322,7 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     EXPECT_EQ("!!gps off!!", frame->GetStatusBar()->GetStatusText(4));
     EXPECT_FALSE(frame->gps.fixValid);
     EXPECT_TRUE(frame->gpsConnected);
-    ASSERT_TRUE(server.Accept());
+    ASSERT_TRUE(server.AcceptClient());
     for (int i = 0; i < 5; ++i) {
         server.Send(kRmc);
         SettleIo();
@@ -347,7 +347,8 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
 // timer of the program keeps firing through the wait.
 TEST_F(GpsSource, UnreachableServerGivesNoBoxAndNoViewTick)
 {
-    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%u", UnusedLoopbackPort()));
+    RefusingPort refusing;
+    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%d", refusing.port));
     EXPECT_TRUE(frame->gpsEnabled); // the mode is on and keeps trying
 
     int timerEvents = 0;

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <fstream>
 
-static ::testing::Environment *const wxEnv = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
 namespace {
 
 const std::string kRmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";

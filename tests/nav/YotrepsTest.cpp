@@ -3,6 +3,9 @@
 // times that cannot be, the row cap, and what loading a file reports.
 #include "Yotreps.h"
 
+#include "FileBytes.h"
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -16,13 +19,6 @@
 namespace {
 
 const std::string kFixtures = ISOVANE_FIXTURES_DIR "/nav/";
-
-std::string FileBytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 wxString Latin1(const std::string &bytes) { return wxString(bytes.data(), wxConvISO8859_1, bytes.size()); }
 
@@ -70,7 +66,7 @@ const Report kFleet[] = {
 } // namespace
 
 TEST(Yotreps, HeaderLayoutInEveryLineEndForm) {
-  const std::string lfcr = FileBytes(kFixtures + "fleet_lfcr.trk");
+  const std::string lfcr = ReadFileBytes(kFixtures + "fleet_lfcr.trk");
   ASSERT_FALSE(lfcr.empty());
   struct Form {
     const char *label, *end;
@@ -232,10 +228,11 @@ TEST(Yotreps, NumbersAreReadTheSameInEveryLocale) {
 }
 
 TEST(Yotreps, LoadingAFile) {
-  char dir[] = "/tmp/yotreps_test_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string empty = std::string(dir) + "/empty.trk";
-  const std::string large = std::string(dir) + "/large.trk";
+  const TempFolder folder("isovane-yotreps");
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string dir = folder.Path();
+  const std::string empty = dir + "/empty.trk";
+  const std::string large = dir + "/large.trk";
   std::ofstream(empty, std::ios::binary).flush();
   {
     std::ofstream out(large, std::ios::binary);
@@ -248,10 +245,10 @@ TEST(Yotreps, LoadingAFile) {
     YotrepsLoad load;
     int count; // what the store then holds
   } cases[] = {
-      {std::string(dir) + "/missing.trk", YotrepsLoad::Missing, 7},
+      {dir + "/missing.trk", YotrepsLoad::Missing, 7},
       {empty, YotrepsLoad::Empty, 7},
       {large, YotrepsLoad::TooLarge, 7},
-      {std::string(dir), YotrepsLoad::Missing, 7}, // a folder is no file
+      {dir, YotrepsLoad::Missing, 7}, // a folder is no file
       {kFixtures + "fleet_lfcr.trk", YotrepsLoad::Parsed, 6},
   };
   for (const Case &c : cases) {
@@ -260,7 +257,4 @@ TEST(Yotreps, LoadingAFile) {
     EXPECT_EQ(LoadYotrepsFile(c.path, *store), c.load) << c.path;
     EXPECT_EQ(store->count, c.count) << c.path;
   }
-  std::remove(empty.c_str());
-  std::remove(large.c_str());
-  rmdir(dir);
 }

@@ -1,7 +1,6 @@
 // The help book the build packs: a zip whose project file lists every page,
 // whose contents and index lead to pages (and anchors) that are in the book,
 // and whose pages link only inside it.
-#include <wx/init.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -41,7 +40,6 @@ std::set<std::pair<std::string, std::string>> Links(const std::string& text,
 }
 
 TEST(HelpBookTest, EveryPageListedAndEveryLinkInTheBook) {
-  wxInitializer wx;
   const auto book = ReadBook(ISOVANE_BUILD_RESOURCES "/wxtervalo.htb");
   ASSERT_FALSE(book.empty()) << "no help book in " ISOVANE_BUILD_RESOURCES;
   ASSERT_TRUE(book.count("wxtervalo.hhp"));

@@ -13,6 +13,7 @@
 //  - records every progress dialog shown (also in AskedDialogs), and
 //    cancels one when asked to (CancelNextProgress);
 //  - turns every wx assertion into a test failure;
+//  - keeps SIGPIPE at its default action;
 //  - records every logged error and warning (LoggedProblems) instead of
 //    showing it in a box.
 #include <wx/dialog.h>

@@ -1,10 +1,10 @@
 #include "GuiTest.h"
+#include "TestProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <unistd.h>
 
 namespace guitest {
 namespace {
@@ -26,8 +25,6 @@ struct State {
     std::deque<DialogAnswer> answers;
     std::vector<AskedDialog> asked;
     std::vector<wxString> problems;
-    wxString home;
-    bool ownHome = false; // made by this process, removed at its end
     bool cancelNextProgress = false;
     wxDialog* building = nullptr; // a generic box let through to build itself
 };
@@ -116,38 +113,6 @@ protected:
     }
 };
 
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                  const wxString& msg)
-{
-    ADD_FAILURE_AT(static_cast<const char*>(file.utf8_str()), line)
-        << "wx assertion failed in " << func.utf8_str() << ": " << cond.utf8_str() << " "
-        << msg.utf8_str();
-}
-
-void MakePrivateHome()
-{
-    const char* given = std::getenv("ISOVANE_TEST_HOME");
-    std::string home;
-    if (given && *given) {
-        home = given;
-    } else {
-        char pattern[] = "/tmp/isovane-gui-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) {
-            std::perror("mkdtemp");
-            std::exit(2);
-        }
-        home = made;
-        setenv("ISOVANE_TEST_HOME", made, 1);
-        TheState().ownHome = true;
-    }
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-    TheState().home = wxString::FromUTF8(home.c_str());
-}
-
 } // namespace
 
 void CancelNextProgress()
@@ -201,7 +166,7 @@ void RunPendingEvents()
 
 wxString TestHome()
 {
-    return TheState().home;
+    return wxString::FromUTF8(testprocess::TheHome().path.c_str());
 }
 
 } // namespace guitest
@@ -213,7 +178,7 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS(); // listing needs no display
     // Death tests re-run this binary, which starts its own display client.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    guitest::MakePrivateHome();
+    testprocess::UsePrivateHome();
 
     if (!wxApp::GetInitializerFunction())
         wxApp::SetInstance(new wxApp);
@@ -221,7 +186,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Cannot start wx: is there an X server (run under xvfb-run)?\n");
         return 1;
     }
-    wxSetAssertHandler(guitest::FailOnAssert);
+    wxSetAssertHandler(testprocess::FailOnWxAssert);
+    testprocess::KeepSigpipeDefault();
     guitest::RecordingDialogHook hook;
     hook.Register();
     guitest::ProgressWatcher progressWatcher;
@@ -236,8 +202,7 @@ int main(int argc, char** argv)
     }
     // The program's windows and documents live until the process ends, as in
     // the program itself; end here without tearing them down.
-    if (guitest::TheState().ownHome)
-        wxFileName::Rmdir(guitest::TheState().home, wxPATH_RMDIR_RECURSIVE);
+    testprocess::RemovePrivateHome();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(result);
