@@ -1,6 +1,7 @@
 #pragma once
-// Shared harness of the GUI tests. Link the test with test_support (which
-// brings its own main) and run the binary under an X server (xvfb-run).
+// Shared harness of the GUI tests. A GUI test (isovane_add_test with GUI)
+// links test_support, which brings its own main, and runs under an X server
+// (xvfb-run).
 //
 // What the harness does once per process:
 //  - gives the process a private, empty HOME (and XDG folders), so no test
