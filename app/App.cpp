@@ -8,7 +8,7 @@
 #include "MailGuiHooks.h"
 #include "MainFrame.h"
 #include "MenuBar.h"
-#include "NavMessage.h"
+#include "ProgramNotices.h"
 #include "Settings.h"
 #include "TimeZoneDialog.h"
 #include "WindComponent.h"
@@ -86,10 +86,9 @@ bool WXTervaloApp::OnInit()
 {
     docManager = new wxDocManager(0, true);
 
-    // What the GRIB reader has to tell the user about a load comes as a box.
-    SetGribNotice([](const wxString& text, const wxString& caption) {
-        wxMessageBox(text, caption, wxOK | wxCENTRE);
-    });
+    // What the libraries have to tell the user comes as boxes (or status
+    // lines).
+    SetNoticeSink(&notices);
 
     // The one configuration object; nothing may create a second one behind
     // our back and write it at exit.
@@ -97,10 +96,8 @@ bool WXTervaloApp::OnInit()
     config = new AppConfig();
     // The receivers read their keys through the global configuration.
     wxConfigBase::Set(config);
-    // Mail and receiver messages come as boxes; socket waits keep the
-    // windows alive.
+    // Socket waits keep the windows alive.
     InstallMailGuiHooks();
-    SetNavMessageHandler([](const wxString& text) { wxMessageBox(text, "Message", wxOK | wxCENTRE); });
 
     // File types are tied to the program by the desktop entry on Linux, so
     // there is no registration to do here.
@@ -245,6 +242,10 @@ void WXTervaloApp::StopProgram()
 
 int WXTervaloApp::OnExit()
 {
+    // Nothing is told through this application after it has gone.
+    NoticeSink* current = SetNoticeSink(nullptr);
+    if (current != &notices)
+        SetNoticeSink(current);
     SaveSettingsForStop();
     delete printData;
     printData = nullptr;

@@ -11,6 +11,7 @@
 #include <wx/datetime.h>
 
 #include "AppShell.h"
+#include "ProgramNotices.h"
 
 class WXTervaloFrame;
 class wxPrintData;
@@ -74,6 +75,8 @@ private:
     void ShowRestartNotice(const wxString& caption);
     void ShowSplash();
     void MakeMainFrame();
+
+    ProgramNotices notices;  // installed as the program's notice sink
 
     wxDECLARE_EVENT_TABLE();
 };

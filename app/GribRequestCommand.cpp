@@ -6,7 +6,7 @@
 #include "GribRequest.h"
 #include "MainFrame.h"
 #include "MailChecks.h"
-#include "MailNotice.h"
+#include "NoticeSink.h"
 #include "SMTPConnection.h"
 #include "SMTPMessage.h"
 #include "Settings.h"
@@ -104,8 +104,8 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     if (!IsPlainEmailAddress(dialog.email) || !IsPlainHostName(dialog.smtp)
         || !IsPlainEmailAddress(service.robotAddress))
     {
-        ShowMailNotice("You should enter a valid return EMail address - Please try again!",
-                       "Invalid Email", wxOK | wxICON_ERROR);
+        TellUser(BoxNotice("You should enter a valid return EMail address - Please try again!",
+                           "Invalid Email", wxOK | wxICON_ERROR));
         return;
     }
 
@@ -120,8 +120,8 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     wxWindowDisabler noCommandsMeanwhile;
     if (!connection.Connect(doc.smtpHost, port, dialog.user, dialog.pass))
     {
-        ShowMailNotice("Verify your SMTP mail setting is correct.", "Send Mail failed.",
-                       wxOK | wxCENTRE);
+        TellUser(BoxNotice("Verify your SMTP mail setting is correct.", "Send Mail failed.",
+                           wxOK | wxCENTRE));
         return;
     }
 
@@ -135,13 +135,13 @@ void RequestGribForDocument(WXTervaloDoc& doc)
 
     if (!connection.SendMessagex(message))
     {
-        ShowMailNotice("SMTP ERROR", connection.GetLastCommandResponse(), wxOK | wxCENTRE);
+        TellUser(BoxNotice("SMTP ERROR", connection.GetLastCommandResponse(), wxOK | wxCENTRE));
         connection.Disconnect();
         return;
     }
     connection.Disconnect();
-    ShowMailNotice("Your request has been sent - please check your Email in a few minutes.\n"
-                   "You may need to do a Send/Recieve with your Email system"
-                       + requestLine,
-                   "Mail Sent", wxOK | wxCENTRE);
+    TellUser(BoxNotice("Your request has been sent - please check your Email in a few minutes.\n"
+                       "You may need to do a Send/Recieve with your Email system"
+                           + requestLine,
+                       "Mail Sent", wxOK | wxCENTRE));
 }

@@ -27,6 +27,6 @@ void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog);
 
 // The whole command for one document: shows the dialog, stores the
 // choices, checks the addresses, and sends the request line as the
-// subject of a mail to the service's robot. Every box goes through
-// ShowMailNotice.
+// subject of a mail to the service's robot. Every box goes to the notice
+// sink.
 void RequestGribForDocument(WXTervaloDoc& doc);

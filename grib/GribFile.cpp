@@ -99,6 +99,7 @@ int CGribFile::OpenFile(const wxString& path)
     record.pdsExtension.clear();
     record.grid.clear();
     record.gridRowCount = 0;
+    skipped.Clear();
     stream = std::fopen(path.fn_str(), "rb");
     // Whole messages are read one after another: a large buffer saves a
     // system call for every few kilobytes.
@@ -179,19 +180,20 @@ int CGribFile::unpackgrib(FILE* fp, GRIBRecord& rec)
         int result = unpackIS(fp, rec);
         if (result != 0)
             return result;
-        if (unpackPDS(rec) != SectionOk)
-            continue;
-        if (!rec.gdsIncluded) {
+        SectionResult skip = unpackPDS(rec);
+        if (!skip && !rec.gdsIncluded) {
             // Catalogued grids are not known here, so the values cannot be
             // placed.
             std::fputs("Warning: message without grid description skipped\n", stderr);
-            continue;
+            skip = SkipReason::NoGridDescription;
         }
-        if (unpackGDS(rec) != SectionOk)
-            continue;
-        if (unpackBDS(rec) != SectionOk)
-            continue;
-        return 0;
+        if (!skip)
+            skip = unpackGDS(rec);
+        if (!skip)
+            skip = unpackBDS(rec);
+        if (!skip)
+            return 0;
+        skipped.Skip(*skip);
     }
 }
 
@@ -228,6 +230,8 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec)
             // are not placed like edition 1's; skip it and look for the next
             // message behind the octets read.
             std::fputs("Warning: GRIB edition 0 message skipped\n", stderr);
+            skipped.Found();
+            skipped.Skip(SkipReason::Edition0);
             continue;
         }
         if (head[7] != 1 || total <= 10)
@@ -252,6 +256,7 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec)
                 std::perror("eof error");
             return 1;
         }
+        skipped.Found();
         if (std::memcmp(buf + total - 4, "7777", 4) != 0)
             std::fputs("Warning: no end section found\n", stderr);
         rec.buffer = buf;
@@ -259,19 +264,19 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec)
     }
 }
 
-int CGribFile::unpackPDS(GRIBRecord& rec)
+CGribFile::SectionResult CGribFile::unpackPDS(GRIBRecord& rec)
 {
     const unsigned char* b = rec.buffer;
     const std::size_t total = std::size_t(rec.totalLength);
     const std::size_t p = 8;
     if (p + 28 > total) {
         warnSections();
-        return SectionSkip;
+        return SkipReason::SectionLengths;
     }
     rec.pdsLength = int(u24(b + p));
     if (rec.pdsLength < 28 || p + std::size_t(rec.pdsLength) > total) {
         warnSections();
-        return SectionSkip;
+        return SkipReason::SectionLengths;
     }
     rec.tableVersion = b[p + 3];
     rec.centre = b[p + 4];
@@ -318,37 +323,37 @@ int CGribFile::unpackPDS(GRIBRecord& rec)
     return SectionOk;
 }
 
-int CGribFile::unpackGDS(GRIBRecord& rec)
+CGribFile::SectionResult CGribFile::unpackGDS(GRIBRecord& rec)
 {
     const unsigned char* b = rec.buffer;
     const std::size_t total = std::size_t(rec.totalLength);
     const std::size_t g = rec.bitOffset / 8;
     if (g + 32 > total) {
         warnSections();
-        return SectionSkip;
+        return SkipReason::SectionLengths;
     }
     rec.gdsLength = int(u24(b + g));
     if (rec.gdsLength < 32 || g + std::size_t(rec.gdsLength) > total) {
         warnSections();
-        return SectionSkip;
+        return SkipReason::SectionLengths;
     }
     rec.dataRepresentation = b[g + 5];
     const int type = rec.dataRepresentation;
     if (type == 10) {
         // Values on a rotated grid would be drawn at the wrong places.
         std::fputs("Warning: rotated latitude/longitude grid skipped\n", stderr);
-        return SectionSkip;
+        return SkipReason::Rotated;
     }
     if (type != 0 && type != 3 && type != 4 && type != 5) {
         std::fprintf(stderr, "Grid type %d is not understood\n", type);
-        return SectionSkip;
+        return SkipReason::GridTypeUnknown;
     }
 
     const unsigned nx = u16(b + g + 6);
     const unsigned ny = u16(b + g + 8);
     if (nx == 0xFFFF || ny == 0xFFFF) {
         std::fputs("Warning: quasi-regular grid skipped\n", stderr);
-        return SectionSkip;
+        return SkipReason::QuasiRegular;
     }
     rec.nx = int(nx);
     rec.ny = int(ny);
@@ -397,7 +402,7 @@ int CGribFile::unpackGDS(GRIBRecord& rec)
     return SectionOk;
 }
 
-int CGribFile::unpackBDS(GRIBRecord& rec)
+CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
 {
     const unsigned char* b = rec.buffer;
     const std::uint64_t total = std::uint64_t(rec.totalLength);
@@ -408,18 +413,18 @@ int CGribFile::unpackBDS(GRIBRecord& rec)
     if (rec.bmsIncluded) {
         if (pos + 6 > total) {
             warnSections();
-            return SectionSkip;
+            return SkipReason::SectionLengths;
         }
         const std::uint64_t length = u24(b + pos);
         const unsigned fill = b[pos + 3];
         const unsigned table = u16(b + pos + 4);
         if (length < 6 || pos + length > total || length * 8 < 48 + fill) {
             warnSections();
-            return SectionSkip;
+            return SkipReason::SectionLengths;
         }
         if (table != 0) {
             std::fprintf(stderr, "Error: unknown pre-defined bit-map %d\n", int(table));
-            return SectionSkip;
+            return SkipReason::PredefinedBitMap;
         }
         bitmapBits = length * 8 - fill - 48;
         bitmap = b + pos + 6;
@@ -428,7 +433,7 @@ int CGribFile::unpackBDS(GRIBRecord& rec)
 
     if (pos + 11 > total) {
         warnSections();
-        return SectionSkip;
+        return SkipReason::SectionLengths;
     }
     rec.bdsLength = int(u24(b + pos));
     const unsigned octet4 = b[pos + 3];
@@ -442,24 +447,25 @@ int CGribFile::unpackBDS(GRIBRecord& rec)
     const std::uint64_t bdsLength = std::uint64_t(rec.bdsLength);
     if (bdsLength < 11 || pos + bdsLength > total || bdsLength * 8 < 88 + fill) {
         warnSections();
-        return SectionSkip;
+        return SkipReason::SectionLengths;
     }
     if (rec.bdsFlags & 0x4) {
         std::fputs("Error: complex packing not currently supported\n", stderr);
-        return SectionSkip;
+        return SkipReason::ComplexPacking;
     }
     if (rec.bdsFlags & 0x8) {
         std::fputs("Warning: spherical harmonic coefficients not supported, message skipped\n", stderr);
-        return SectionSkip;
+        return SkipReason::SphericalHarmonics;
     }
     if (rec.bdsFlags & 0x1) {
+        // The flags of octet 14 belong to second-order (complex) packing.
         std::fputs("Warning: additional data flags not supported, message skipped\n", stderr);
-        return SectionSkip;
+        return SkipReason::ComplexPacking;
     }
     const unsigned width = unsigned(rec.packWidth);
     if (width > 32) {
         std::fprintf(stderr, "Error: unpacking %d bits into a %d-bit field\n", int(width), 32);
-        return SectionSkip;
+        return SkipReason::TooWide;
     }
 
     std::uint64_t dataBit = (pos + 11) * 8;
@@ -467,7 +473,7 @@ int CGribFile::unpackBDS(GRIBRecord& rec)
     if (width && skipsFirstValue(rec.dataRepresentation, rec.gridId)) {
         if (packed == 0) {
             std::fputs("Warning: fewer packed values than grid points, message skipped\n", stderr);
-            return SectionSkip;
+            return SkipReason::TooFewValues;
         }
         --packed;
         dataBit += width;
@@ -478,13 +484,13 @@ int CGribFile::unpackBDS(GRIBRecord& rec)
     const std::uint64_t points = nx * ny;
     if (points > kMaxGridPoints) {
         std::fputs("Warning: grid too large, message skipped\n", stderr);
-        return SectionSkip;
+        return SkipReason::GridTooLarge;
     }
     std::uint64_t present = points;
     if (bitmap) {
         if (bitmapBits < points) {
             std::fputs("Warning: bit map shorter than the grid, message skipped\n", stderr);
-            return SectionSkip;
+            return SkipReason::BitMapShort;
         }
         present = 0;
         std::uint64_t k = 0;
@@ -495,7 +501,7 @@ int CGribFile::unpackBDS(GRIBRecord& rec)
     }
     if (width && packed < present) {
         std::fputs("Warning: fewer packed values than grid points, message skipped\n", stderr);
-        return SectionSkip;
+        return SkipReason::TooFewValues;
     }
 
     // Row storage is reused across messages of the same size.

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <wx/string.h>
+
+#include "SkippedMessages.h"
 
 class CGribFile
 {
@@ -79,7 +82,8 @@ public:
     int CloseFile();
     // Reads and decodes the next usable message: 0 decoded, -1 end of data,
     // 1 read error or message cut short. Messages that cannot be decoded
-    // are reported on standard error and skipped.
+    // are reported on standard error, counted in skipped with their reason,
+    // and skipped.
     int unpackgrib(FILE* stream, GRIBRecord& record);
     // Releases the message buffer, the grid and the PDS extension.
     void CleanUp(GRIBRecord& record);
@@ -100,13 +104,17 @@ public:
     double missingValue = 1.0e30;
     GRIBRecord record;
     FILE* stream = nullptr;
+    // The messages found since the file was opened, and why any were skipped.
+    SkippedMessages skipped;
 
 protected:
-    // Results of the section steps: decoded, or skip this message.
-    enum { SectionOk = 0, SectionSkip = 2 };
+    // Result of a section step: empty (SectionOk) when the section was
+    // decoded, else why the message is skipped.
+    using SectionResult = std::optional<SkipReason>;
+    static constexpr std::nullopt_t SectionOk = std::nullopt;
 
     int unpackIS(FILE* stream, GRIBRecord& record);
-    int unpackPDS(GRIBRecord& record);
-    int unpackGDS(GRIBRecord& record);
-    int unpackBDS(GRIBRecord& record);
+    SectionResult unpackPDS(GRIBRecord& record);
+    SectionResult unpackGDS(GRIBRecord& record);
+    SectionResult unpackBDS(GRIBRecord& record);
 };

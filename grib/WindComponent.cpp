@@ -50,20 +50,6 @@ constexpr double kMaskedFrom = 1.0e29;
 
 bool IsMasked(double v) { return !(std::fabs(v) < kMaskedFrom); }
 
-GribNotice& CurrentNotice()
-{
-    static GribNotice notice;
-    return notice;
-}
-
-void Notify(const wxString& text, const wxString& caption)
-{
-    if (CurrentNotice())
-        CurrentNotice()(text, caption);
-    else
-        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
-}
-
 // The v parameter that belongs to a u parameter, or 0.
 int PartnerOf(int u)
 {
@@ -145,8 +131,6 @@ bool FieldValueAt(const WaveData& w, double lat, double lon, bool raiseLowEdges,
 
 }  // namespace
 
-void SetGribNotice(GribNotice notice) { CurrentNotice() = std::move(notice); }
-
 bool IsWaveDirection(double parameter)
 {
     return parameter == 101 || parameter == 104 || parameter == 107 || parameter == 109;
@@ -196,11 +180,12 @@ CWindComponent::Kind CWindComponent::KindOf(int parameter)
     }
 }
 
-bool CWindComponent::IsFileable() const
+bool CWindComponent::IsFileable()
 {
     if (record.dataRepresentation != 0 && record.dataRepresentation != 4) {
         std::fprintf(stderr, "Warning: grid type %d is not a latitude/longitude grid; parameter %d skipped\n",
                      record.dataRepresentation, record.parameter);
+        skipped.Skip(SkipReason::NotLatLon);
         return false;
     }
     if (record.nx <= 0 || record.ny <= 0)
@@ -213,6 +198,7 @@ bool CWindComponent::IsFileable() const
     if (!IsValidReferenceTime(t)) {
         std::fprintf(stderr, "Warning: invalid date %04d-%02d-%02d %04d; parameter %d skipped\n", record.year,
                      record.month, record.day, record.time, record.parameter);
+        skipped.Skip(SkipReason::BadDate);
         return false;
     }
     return true;
@@ -364,13 +350,9 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
 
     if (lastStop != LoadStop::None)
         return 0;
-    if (last != nullptr && (last->ni > 498 || last->nj > 498)) {
-        const wxString text = "More than 500x500 grid points. Only the first 500x500 will be displayed";
-        if (notice)
-            notice(text, "Message");
-        else
-            Notify(text, "Message");
-    }
+    if (last != nullptr && (last->ni > 498 || last->nj > 498))
+        TellUser(MessageNotice("More than 500x500 grid points. Only the first 500x500 will be displayed"),
+                 noticeSink);
     return filed > 0 ? 1 : 0;
 }
 
@@ -447,6 +429,13 @@ bool CWindComponent::ScattsIsRaining(int i, int row, int col)
         return false;
     const double v = extraRecords[i].data[row][col];
     return v > 0.9 && v < 1.1;
+}
+
+void CWindComponent::TellSkippedMessages(const wxString& fileName)
+{
+    const wxString summary = skipped.Summary(fileName);
+    if (!summary.empty())
+        TellUser(StatusNotice(summary), noticeSink);
 }
 
 FieldsCheckpoint::FieldsCheckpoint(CWindComponent& fields, bool replacing) : fields(fields), saved(FilingOf(fields))

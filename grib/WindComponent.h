@@ -4,18 +4,12 @@
 // the chart asks of them.
 #pragma once
 
-#include <functional>
-
 #include <wx/string.h>
 
 #include "GribFile.h"
 #include "LoadProgress.h"
+#include "NoticeSink.h"
 #include "WaveData.h"
-
-// Tells the user something about a load (text, caption). The program
-// installs one that shows a message box; the default writes to standard error.
-using GribNotice = std::function<void(const wxString& text, const wxString& caption)>;
-void SetGribNotice(GribNotice notice);
 
 // The most records one collection files: vector records, and scalar and
 // rain-flag records each (the record box can show no more of them).
@@ -61,6 +55,11 @@ public:
     // True when rain-flag record i says it rains at the node.
     bool ScattsIsRaining(int i, int row, int col);
 
+    // Tells the user, in a status line, how many messages of the file read
+    // last were skipped and why, naming it fileName; says nothing when none
+    // was skipped.
+    void TellSkippedMessages(const wxString& fileName);
+
     int valueMax = 0;
     int valueMin = 0;
     bool hasOtherScalar = false;
@@ -82,14 +81,15 @@ public:
     extraData extraRecords;
     LoadStop lastStop = LoadStop::None;
     // When set, what a load has to tell the user goes here in place of the
-    // program's notice (a document shows it on its own window).
-    GribNotice notice;
+    // program's sink (a document shows it on its own window).
+    NoticeSink* noticeSink = nullptr;
 
 private:
     enum class Kind { None, Vector, Scalar, Rain };
     static Kind KindOf(int parameter);
-    // Whether the current message can be placed on the chart; warns if not.
-    bool IsFileable() const;
+    // Whether the current message can be placed on the chart; warns and
+    // counts it as skipped if not.
+    bool IsFileable();
     void FillWork(bool trackRange);
 };
 

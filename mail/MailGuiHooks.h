@@ -1,6 +1,6 @@
-// Connects the mail code to the GUI program: its notices become message
-// boxes, and the socket's waits let pending GUI events run (ticks, repaints)
-// while a server is answering.
+// Connects the mail code to the GUI program: the socket's waits let pending
+// GUI events run (ticks, repaints) while a server is answering. (Its notices
+// go to the program's notice sink.)
 #pragma once
 
 void InstallMailGuiHooks();

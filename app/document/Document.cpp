@@ -8,6 +8,7 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/progdlg.h>
@@ -150,9 +151,7 @@ WXTervaloDoc::WXTervaloDoc()
     }
     gribFields.vectorCount = gribFields.bitmapCount = gribFields.extraCount = 0;
     // What a load has to tell the user appears on this document's window.
-    gribFields.notice = [this](const wxString& text, const wxString& caption) {
-        ShowBox(text, caption, wxOK | wxCENTRE);
-    };
+    gribFields.noticeSink = &windowNotices;
 
     // The tracker writes the track into the folder the program runs in.
     const std::vector<TrackPoint> track = ReadTrackFile("route.txt", kMaxTrackPoints);
@@ -249,6 +248,19 @@ wxWindow* WXTervaloDoc::MessageParent() const
 {
     wxView* view = GetFirstView();
     return view ? view->GetFrame() : nullptr;
+}
+
+void WXTervaloDoc::WindowNotices::Tell(const Notice& notice)
+{
+    if (notice.kind == Notice::Kind::Box) {
+        doc.ShowBox(notice.text, notice.caption, notice.style);
+        return;
+    }
+    auto* frame = wxDynamicCast(doc.MessageParent(), wxFrame);
+    if (frame && frame->GetStatusBar())
+        frame->SetStatusText(notice.text, 0);
+    else
+        TellUser(notice);  // no window yet: the program's sink
 }
 
 int WXTervaloDoc::ShowBox(const wxString& text, const wxString& caption, long style) const
@@ -401,6 +413,8 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
     gribFields.CloseFile();
     progress.Close();
     const LoadStop stop = gribFields.lastStop;
+    if (stop == LoadStop::None)
+        gribFields.TellSkippedMessages(wxFileName(path).GetFullName());
     if (stop != LoadStop::None || (filed != 1 && stacking)) {
         // Nothing of this file is kept: the earlier file is still what is shown.
         checkpoint.Undo();

@@ -5,6 +5,7 @@
 #include <wx/docview.h>
 #include <wx/datetime.h>
 
+#include "NoticeSink.h"
 #include "Pos.h"
 #include "WindComponent.h"
 
@@ -122,6 +123,17 @@ public:
     CWindComponent gribFields;
 
 private:
+    // What a load has to tell the user, shown on this document's chart
+    // window: boxes centred on it, status lines in its first status field.
+    class WindowNotices : public NoticeSink {
+    public:
+        explicit WindowNotices(WXTervaloDoc& doc) : doc(doc) {}
+        void Tell(const Notice& notice) override;
+
+    private:
+        WXTervaloDoc& doc;
+    };
+
     // The record combo box of this document's chart window, or null.
     wxComboBox* FindGribCombo() const;
     // The chart window of this document: the parent of every box and dialog
@@ -135,6 +147,8 @@ private:
     void CentreOnLoadedArea();
     void SelectCurrentRecordInCombo();
     void ChooseTool(bool pointer, bool plotter, bool dividers);
+
+    WindowNotices windowNotices{*this};
 
     wxDECLARE_DYNAMIC_CLASS(WXTervaloDoc);
     wxDECLARE_EVENT_TABLE();

@@ -36,13 +36,20 @@ public:
   void Label(int, int, const std::string&) override { ++labels; }
 };
 
+// The load's notices are of no interest here.
+class QuietNotices : public NoticeSink {
+public:
+  void Tell(const Notice&) override {}
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1]
                                     : std::string(ISOVANE_SHARED_DATA_DIR) +
                                           "/grib/gfs_0p5_mediterranean_8param.grb";
-  SetGribNotice([](const wxString&, const wxString&) {});
+  QuietNotices quiet;
+  SetNoticeSink(&quiet);
   auto fields = std::make_unique<CWindComponent>();
   fields->vectorCount = fields->bitmapCount = fields->extraCount = 0;
   if (!fields->OpenFile(wxString::FromUTF8(path.c_str()))) {

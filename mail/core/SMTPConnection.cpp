@@ -1,7 +1,7 @@
 #include "SMTPConnection.h"
 
 #include "MailChecks.h"
-#include "MailNotice.h"
+#include "NoticeSink.h"
 #include "TlsLayer.h"
 
 #include <wx/defs.h>
@@ -58,7 +58,7 @@ void ShowNoEncryption(const wxString& host, wxString why)
         text += why + "\n";
     text += "Choose a server or port that offers STARTTLS, or leave the user name empty for a "
             "server that needs no login.";
-    ShowMailNotice(text, "No encryption", wxOK | wxICON_ERROR | wxCENTRE);
+    TellUser(BoxNotice(text, "No encryption", wxOK | wxICON_ERROR | wxCENTRE));
 }
 
 } // namespace
@@ -134,7 +134,7 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
         if (left <= 0 || !smtpSocket.WaitForData(left))
         {
             unresponsive = true;
-            ShowMailNotice("TIMEOUT READ", "Sending -----", wxOK | wxICON_ERROR);
+            TellUser(BoxNotice("TIMEOUT READ", "Sending -----", wxOK | wxICON_ERROR));
             lastCommandResponse = wxString::From8BitData(pending.data(), pending.size());
             return false;
         }
@@ -200,7 +200,7 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
     // The host goes into the HELO line: nothing but a plain name.
     if (!IsPlainHostName(host) || !smtpSocket.Connect(host, port))
     {
-        ShowMailNotice("Could not connect to the SMTP server\n", "Message", wxOK | wxCENTRE);
+        TellUser(MessageNotice("Could not connect to the SMTP server\n"));
         return false;
     }
     connected = true;

@@ -4,7 +4,7 @@
 // authenticates with AUTH PLAIN: a server that offers no STARTTLS, or a
 // switch that fails, ends the login before any credential is sent. Every
 // wait ends after the reply time-out. Failures are logged through the wx
-// error log with fixed texts; boxes go through ShowMailNotice.
+// error log with fixed texts; boxes go to the notice sink.
 #pragma once
 
 #include "SMTPMessage.h"

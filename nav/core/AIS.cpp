@@ -1,6 +1,6 @@
 #include "AIS.h"
 
-#include "NavMessage.h"
+#include "NoticeSink.h"
 #include "SerialPort.h"
 
 #include <chrono>
@@ -119,7 +119,7 @@ int CAIS::Open() {
       connected = true;
       return 0;
     }
-    ShowNavMessage("Could not connect to the AIS server\n");
+    TellUser(MessageNotice("Could not connect to the AIS server\n"));
     return -1;
   }
   wxString path;
@@ -127,7 +127,7 @@ int CAIS::Open() {
   portName = path;
   SerialSettings settings; // 8N1, no RTS/CTS
   if (!fits || serialPort->Open(devicePath, settings) < 0) {
-    ShowNavMessage(" Sorry - " + portName + " Port busy");
+    TellUser(MessageNotice(" Sorry - " + portName + " Port busy"));
     return -1;
   }
   serialPort->SetBaudRate(38400);

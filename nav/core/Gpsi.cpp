@@ -1,6 +1,6 @@
 #include "Gpsi.h"
 
-#include "NavMessage.h"
+#include "NoticeSink.h"
 #include "SerialPort.h"
 
 #include <algorithm>
@@ -118,7 +118,7 @@ bool CGpsi::SetDevicePath(const wxString &portName, bool showMessages, wxString 
       mapped = true;
     }
   if (!mapped && showMessages)
-    ShowNavMessage("Only COM1- COM4 allowed in UNIX");
+    TellUser(MessageNotice("Only COM1- COM4 allowed in UNIX"));
   if (path)
     *path = p;
   const wxScopedCharBuffer bytes = p.mb_str();

@@ -12,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
+#include <wx/statusbr.h>
+
+#include <bzlib.h>
 
 #include <sys/stat.h>
 
@@ -383,6 +387,48 @@ TEST_F(DocumentTest, ReaderNoticesAreShownAsMessageBoxes)
     EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Message");
     EXPECT_EQ(guitest::AskedDialogs()[0].message,
               "More than 500x500 grid points. Only the first 500x500 will be displayed");
+}
+
+TEST_F(DocumentTest, SkippedMessagesAreToldInTheStatusBar)
+{
+    // One complex-packed message between a wind pair: the pair loads, and the
+    // chart window's first status field names the file, the count and the
+    // reason, with no box. A compressed copy is named as the user knows it,
+    // not by the work file it is read from.
+    wxStatusBar* status = FrameOf(doc)->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    const wxString mixed = kGribFixtures + "complex_among_good.grb";
+    wxString octets;
+    wxFFile in(mixed, "rb");
+    ASSERT_TRUE(in.ReadAll(&octets, wxConvISO8859_1));
+    const std::string plain(octets.mb_str(wxConvISO8859_1), octets.length());
+    std::vector<char> packed(plain.size() * 2 + 600);
+    unsigned int packedLength = static_cast<unsigned int>(packed.size());
+    ASSERT_EQ(BZ2_bzBuffToBuffCompress(packed.data(), &packedLength, const_cast<char*>(plain.data()),
+                                       static_cast<unsigned int>(plain.size()), 9, 0, 0),
+              BZ_OK);
+    const wxString twin = guitest::TestHome() + "/mixed.grb.bz2";
+    wxFFile out(twin, "wb");
+    ASSERT_EQ(out.Write(packed.data(), packedLength), packedLength);
+    out.Close();
+
+    struct Case {
+        wxString file;
+        int vectors;
+        wxString told;
+    } cases[] = {
+        {mixed, 2, "complex_among_good.grb: 1 of 3 messages skipped (complex packing)"},
+        {twin, 2, "mixed.grb.bz2: 1 of 3 messages skipped (complex packing)"},
+        {kPressure, 0, ""}, // nothing skipped: nothing new said
+    };
+    for (const Case& c : cases) {
+        status->SetStatusText("", 0);
+        ASSERT_TRUE(doc->OpenGrib(c.file)) << c.file;
+        EXPECT_EQ(doc->gribFields.vectorCount, c.vectors) << c.file;
+        EXPECT_EQ(status->GetStatusText(0), c.told) << c.file;
+        EXPECT_TRUE(guitest::AskedDialogs().empty()) << c.file;
+    }
+    wxRemoveFile(twin);
 }
 
 TEST_F(DocumentTest, NewDocumentTakesStoredValuesWithinRangeAndTheTrack)

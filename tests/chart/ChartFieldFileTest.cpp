@@ -4,6 +4,7 @@
 #include "ChartGeometry.h"
 #include "ColourMap.h"
 #include "FieldSampler.h"
+#include "NoticeRecorder.h"
 #include "RasterMap.h"
 #include "WindBarbs.h"
 #include "WindComponent.h"
@@ -24,7 +25,7 @@ const std::string kWide = ISOVANE_FIXTURES_DIR "/grib/fields_wide_600x300.grb";
 
 std::unique_ptr<CWindComponent> Load(const std::string& path)
 {
-    SetGribNotice([](const wxString&, const wxString&) {});
+    NoticeRecorder quiet;
     auto c = std::make_unique<CWindComponent>();
     c->vectorCount = c->bitmapCount = c->extraCount = 0;
     if (c->OpenFile(wxString::FromUTF8(path.c_str())) != 1)

@@ -2,6 +2,7 @@
 // of small fixtures, and on damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -165,6 +166,7 @@ struct FixtureCase
     std::vector<Expect> decoded;
     int last;
     const char* message;  // expected on standard error ("" = nothing asked)
+    std::vector<SkipReason> skipped = {};  // the reasons recorded for skipped messages
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
@@ -180,6 +182,12 @@ TEST_P(GribFixture, DecodesTheUsableMessages)
     ASSERT_TRUE(d.opened) << fc.file;
     EXPECT_EQ(d.last, fc.last) << d.errors;
     EXPECT_NE(d.errors.find(fc.message), std::string::npos) << "stderr: " << d.errors;
+    for (int r = 0; r < kSkipReasonCount; ++r) {
+        const SkipReason reason = static_cast<SkipReason>(r);
+        EXPECT_EQ(d.skipped.Count(reason), int(std::count(fc.skipped.begin(), fc.skipped.end(), reason)))
+            << SkipReasonText(reason);
+    }
+    EXPECT_EQ(d.skipped.FoundCount(), int(fc.decoded.size() + fc.skipped.size()));
     ASSERT_EQ(d.records.size(), fc.decoded.size()) << d.errors;
     for (std::size_t i = 0; i < fc.decoded.size(); ++i) {
         const Expect& e = fc.decoded[i];
@@ -215,21 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"junk_stray_g.grb", {U1, V1, U2}, -1, ""},
         FixtureCase{"no7777.grb", {U1, V1}, -1, "Warning: no end section found\n"},
         FixtureCase{"truncated_last.grb", {U1}, 1, "eof error"},
-        FixtureCase{"edition0_then_ed1.grb", {U1}, -1, "edition 0"},
+        FixtureCase{"edition0_then_ed1.grb", {U1}, -1, "edition 0", {SkipReason::Edition0}},
         FixtureCase{"edition2.grb", {U1}, -1, ""},
         // Messages skipped, the next one still read.
-        FixtureCase{"gdsless.grb", {U1}, -1, "without grid description"},
-        FixtureCase{"rotated_ll.grb", {U1}, -1, "rotated"},
-        FixtureCase{"ni_missing.grb", {U1}, -1, "quasi-regular"},
-        FixtureCase{"sh_spectral.grb", {U1}, -1, "Grid type 50 is not understood\n"},
-        FixtureCase{"predef_bitmap.grb", {U1}, -1, "Error: unknown pre-defined bit-map 5\n"},
-        FixtureCase{"big_second_order.grb", {U1}, -1, "Error: complex packing not currently supported\n"},
-        FixtureCase{"packwidth33.grb", {U1}, -1, "Error: unpacking 33 bits into a 32-bit field\n"},
-        FixtureCase{"bds_length_lies.grb", {V1}, -1, "section lengths"},
-        FixtureCase{"bds_too_short.grb", {V1}, -1, "section lengths"},
-        FixtureCase{"pds_too_short.grb", {U1}, -1, "section lengths"},
-        FixtureCase{"short_bitmap.grb", {U1}, -1, "bit map shorter"},
-        FixtureCase{"few_values.grb", {U1}, -1, "fewer packed values"}),
+        FixtureCase{"gdsless.grb", {U1}, -1, "without grid description", {SkipReason::NoGridDescription}},
+        FixtureCase{"rotated_ll.grb", {U1}, -1, "rotated", {SkipReason::Rotated}},
+        FixtureCase{"ni_missing.grb", {U1}, -1, "quasi-regular", {SkipReason::QuasiRegular}},
+        FixtureCase{"sh_spectral.grb", {U1}, -1, "Grid type 50 is not understood\n", {SkipReason::GridTypeUnknown}},
+        FixtureCase{"predef_bitmap.grb", {U1}, -1, "Error: unknown pre-defined bit-map 5\n", {SkipReason::PredefinedBitMap}},
+        FixtureCase{"big_second_order.grb", {U1}, -1, "Error: complex packing not currently supported\n", {SkipReason::ComplexPacking}},
+        FixtureCase{"packwidth33.grb", {U1}, -1, "Error: unpacking 33 bits into a 32-bit field\n", {SkipReason::TooWide}},
+        FixtureCase{"bds_length_lies.grb", {V1}, -1, "section lengths", {SkipReason::SectionLengths}},
+        FixtureCase{"bds_too_short.grb", {V1}, -1, "section lengths", {SkipReason::SectionLengths}},
+        FixtureCase{"pds_too_short.grb", {U1}, -1, "section lengths", {SkipReason::SectionLengths}},
+        FixtureCase{"short_bitmap.grb", {U1}, -1, "bit map shorter", {SkipReason::BitMapShort}},
+        FixtureCase{"few_values.grb", {U1}, -1, "fewer packed values", {SkipReason::TooFewValues}},
+        FixtureCase{"complex_among_good.grb", {U1, V1}, -1, "complex packing", {SkipReason::ComplexPacking}}),
     [](const testing::TestParamInfo<FixtureCase>& info) {
         std::string s = info.param.file;
         return s.substr(0, s.find('.'));
@@ -385,6 +394,35 @@ CGribFile::GRIBRecord decodeOne(const Build& b, std::string* errors = nullptr)
         *errors = d.errors;
     EXPECT_EQ(d.records.size(), 1u) << d.errors;
     return d.records.empty() ? CGribFile::GRIBRecord() : d.records[0];
+}
+
+TEST(GribFile, RecordsWhyBuiltMessagesAreSkipped)
+{
+    // Flags and sizes no fixture shows, each message followed by a good one.
+    const std::size_t bdsOctet4 = 8 + 28 + 32 + 3;
+    auto flagged = [&](unsigned flag) {
+        std::string m = buildMessage(Build());
+        m[bdsOctet4] = char(static_cast<unsigned char>(m[bdsOctet4]) | flag);
+        return m;
+    };
+    Build huge;
+    huge.nx = huge.ny = 4097;  // above the 2^24 points the reader builds
+    struct Case {
+        const char* what;
+        std::string message;
+        SkipReason reason;
+    } cases[] = {
+        {"spherical harmonics", flagged(0x80), SkipReason::SphericalHarmonics},
+        {"flags of octet 14", flagged(0x10), SkipReason::ComplexPacking},
+        {"grid too large", buildMessage(huge), SkipReason::GridTooLarge},
+    };
+    for (const Case& c : cases) {
+        Decoding d = decodeBytes(c.message + buildMessage(Build()));
+        EXPECT_EQ(d.records.size(), 1u) << c.what;
+        EXPECT_EQ(d.skipped.Total(), 1) << c.what;
+        EXPECT_EQ(d.skipped.Count(c.reason), 1) << c.what;
+        EXPECT_EQ(d.skipped.FoundCount(), 2) << c.what;
+    }
 }
 
 TEST(GribFile, ScalesByPowersOfTwoAndTen)

@@ -29,6 +29,7 @@ Decoding decodeStream(FILE* fp, CGribFile& reader)
         d.records.back().buffer = nullptr;
     }
     d.errors = testing::internal::GetCapturedStderr();
+    d.skipped = reader.skipped;
     reader.CleanUp(reader.record);
     return d;
 }

@@ -16,6 +16,7 @@ struct Decoding
     std::vector<CGribFile::GRIBRecord> records;  // copies, buffer pointers cleared
     int last = 0;                                // the result that ended the loop
     std::string errors;                          // what went to standard error
+    SkippedMessages skipped;                     // the messages found, and why any were skipped
     bool opened = false;
 };
 

@@ -15,6 +15,7 @@
 
 #include "BZip.h"
 #include "MemoryBudget.h"
+#include "NoticeRecorder.h"
 #include "OracleFiles.h"
 #include "TempFolder.h"
 #include "WindComponent.h"
@@ -237,8 +238,8 @@ TEST(WindComponent, ValueAtPositionFromOracleNeighbours)
 
 TEST(WindComponent, FixtureEdgeCases)
 {
-    std::vector<std::pair<wxString, wxString>> notices;
-    SetGribNotice([&](const wxString& text, const wxString& caption) { notices.emplace_back(text, caption); });
+    NoticeRecorder recorder;
+    const std::vector<Notice>& notices = recorder.notices;
 
     {  // A scalar field of zeros widens the range to -1..1.
         auto c = FreshLoad(kFixtures + "fields_zero_cloud.grb");
@@ -260,8 +261,8 @@ TEST(WindComponent, FixtureEdgeCases)
         EXPECT_EQ(300, w.data.Rows());
         EXPECT_EQ(500, w.data.Columns());
         ASSERT_EQ(1u, notices.size());
-        EXPECT_EQ("More than 500x500 grid points. Only the first 500x500 will be displayed", notices[0].first);
-        EXPECT_EQ("Message", notices[0].second);
+        EXPECT_EQ("More than 500x500 grid points. Only the first 500x500 will be displayed", notices[0].text);
+        EXPECT_EQ("Message", notices[0].caption);
     }
     {  // Gaussian grid: the row increment in degrees, not the number of parallels.
         auto c = FreshLoad(kFixtures + "fields_gaussian.grb");
@@ -282,7 +283,73 @@ TEST(WindComponent, FixtureEdgeCases)
         ASSERT_EQ(1, c->vectorCount);
         EXPECT_EQ("2024-01-15", c->vectorRecords[0].validTime.Format("%Y-%m-%d", wxDateTime::UTC).ToStdString());
     }
-    SetGribNotice(nullptr);
+}
+
+TEST(WindComponent, SkippedMessagesAreToldWithTheirReasons)
+{
+    NoticeRecorder recorder;
+    struct Case {
+        std::string file;
+        int vectors, scalars;  // filed
+        std::string told;      // the status line; "" for none
+    } cases[] = {
+        // The reader's reason: the good messages around it still load.
+        {"complex_among_good.grb", 2, 0, "complex_among_good.grb: 1 of 3 messages skipped (complex packing)"},
+        // The collection's own reasons.
+        {"fields_polar.grb", 0, 0, "fields_polar.grb: 1 of 1 message skipped (not a latitude/longitude grid)"},
+        {"fields_bad_month.grb", 1, 0, "fields_bad_month.grb: 1 of 2 messages skipped (invalid date)"},
+        {"wind_uv_ll.grb", 4, 0, ""},
+    };
+    for (const Case& c : cases) {
+        recorder.notices.clear();
+        auto fields = FreshLoad(kFixtures + c.file);
+        EXPECT_EQ(c.vectors, fields->vectorCount) << c.file;
+        EXPECT_EQ(c.scalars, fields->bitmapCount) << c.file;
+        fields->TellSkippedMessages(wxString::FromUTF8(c.file));
+        EXPECT_TRUE(recorder.Texts(Notice::Kind::Box).empty()) << c.file;
+        const std::vector<std::string> told = recorder.Texts(Notice::Kind::Status);
+        EXPECT_EQ(c.told.empty() ? std::vector<std::string>() : std::vector<std::string>{c.told}, told);
+    }
+
+    // A collection's own sink takes the notice in place of the program's.
+    NoticeRecorder own;
+    recorder.notices.clear();
+    auto fields = std::make_unique<CWindComponent>();
+    ResetForFreshLoad(*fields);
+    fields->noticeSink = &own;
+    Load(*fields, kFixtures + "complex_among_good.grb");
+    fields->TellSkippedMessages("mixed.grb");
+    EXPECT_EQ(own.Texts(Notice::Kind::Status),
+              std::vector<std::string>{"mixed.grb: 1 of 3 messages skipped (complex packing)"});
+    EXPECT_TRUE(recorder.notices.empty());
+    // Opening the next file starts the count afresh.
+    Load(*fields, kFixtures + "wind_uv_ll.grb");
+    EXPECT_EQ(0, fields->skipped.Total());
+    EXPECT_EQ(4, fields->skipped.FoundCount());
+}
+
+TEST(WindComponent, SummaryOfSkippedMessages)
+{
+    struct Case {
+        std::vector<SkipReason> skipped;
+        int found;
+        std::string text;
+    } cases[] = {
+        {{}, 5, ""},
+        {{SkipReason::ComplexPacking, SkipReason::ComplexPacking, SkipReason::ComplexPacking}, 102,
+         "gfs.grb: 3 of 102 messages skipped (complex packing)"},
+        {{SkipReason::Rotated, SkipReason::ComplexPacking, SkipReason::Rotated}, 10,
+         "gfs.grb: 3 of 10 messages skipped (1 complex packing, 2 rotated grid)"},
+        {{SkipReason::Edition0}, 1, "gfs.grb: 1 of 1 message skipped (GRIB edition 0)"},
+    };
+    for (const Case& c : cases) {
+        SkippedMessages tally;
+        for (int i = 0; i < c.found; ++i)
+            tally.Found();
+        for (SkipReason r : c.skipped)
+            tally.Skip(r);
+        EXPECT_EQ(c.text, std::string(tally.Summary("gfs.grb").utf8_str()));
+    }
 }
 
 TEST(WindComponent, LongitudeRulesOfTheValueQueries)

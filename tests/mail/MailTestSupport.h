@@ -2,7 +2,7 @@
 // notices, and an independent Base64 decoder.
 #pragma once
 
-#include "MailNotice.h"
+#include "NoticeSink.h"
 #include "SMTPMessage.h"
 
 #include <wx/log.h>
@@ -18,20 +18,23 @@ struct RecordedNotice
 };
 
 // Records the log messages and notices while it lives.
-class MailRecorder : public wxLog
+class MailRecorder : public wxLog, public NoticeSink
 {
 public:
     MailRecorder()
     {
         previous = wxLog::SetActiveTarget(this);
-        SetMailNoticeHandler([this](const wxString& text, const wxString& caption, long style) {
-            notices.push_back({std::string(text.utf8_str()), std::string(caption.utf8_str()), style});
-        });
+        previousSink = SetNoticeSink(this);
     }
     ~MailRecorder() override
     {
-        SetMailNoticeHandler({});
+        SetNoticeSink(previousSink);
         wxLog::SetActiveTarget(previous);
+    }
+
+    void Tell(const Notice& notice) override
+    {
+        notices.push_back({std::string(notice.text.utf8_str()), std::string(notice.caption.utf8_str()), notice.style});
     }
 
     bool Logged(const std::string& text) const
@@ -53,6 +56,7 @@ protected:
 
 private:
     wxLog* previous = nullptr;
+    NoticeSink* previousSink = nullptr;
 };
 
 // Decodes standard Base64; stops at the first character outside the

@@ -6,6 +6,7 @@
 #include "GribRequest.h"
 #include "GribRequestCommand.h"
 #include "MailGuiHooks.h"
+#include "ProgramNotices.h"
 #include "SMTPSocket.h"
 
 #include "App.h"
@@ -78,7 +79,9 @@ class RequestDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static const bool hooks = (InstallMailGuiHooks(), true);
+        // The program's hooks: socket waits let events run, notices are boxes.
+        static ProgramNotices boxes;
+        static const bool hooks = (InstallMailGuiHooks(), SetNoticeSink(&boxes), true);
         (void)hooks;
         static int counter = 0;
         settingsPath = guitest::TestHome() + wxString::Format("/.KESTA1-request-%d", ++counter);

@@ -9,7 +9,7 @@
 #include "GpsSelectDialog.h"
 #include "GuiTest.h"
 #include "MainFrame.h"
-#include "NavMessage.h"
+#include "ProgramNotices.h"
 #include "NavTestSupport.h"
 #include "SerialPort.h"
 
@@ -57,8 +57,7 @@ protected:
         // settings through the global configuration object and show their
         // texts in message boxes.
         wxConfigBase::Set(app->config);
-        oldHandler = SetNavMessageHandler(
-            [](const wxString& text) { wxMessageBox(text, "Message", wxOK | wxCENTRE); });
+        oldSink = SetNoticeSink(&boxes);
         // The test drives the ticks itself.
         frame->ticker->Stop();
         if (frame->gpsEnabled)
@@ -91,7 +90,7 @@ protected:
         for (const char* link : {"COM5", "COM9"})
             wxRemoveFile(folder + "/" + link);
         wxSetWorkingDirectory(oldCwd);
-        SetNavMessageHandler(oldHandler);
+        SetNoticeSink(oldSink);
         wxConfigBase::Set(nullptr);
         frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
         guitest::ClearAsked();
@@ -138,7 +137,8 @@ protected:
     WXTervaloFrame* frame = nullptr;
     WXTervaloDoc* doc = nullptr;
     std::unique_ptr<EventCounter> viewTicks;
-    NavMessageHandler oldHandler;
+    ProgramNotices boxes;
+    NoticeSink* oldSink = nullptr;
     wxString oldCwd, folder;
 };
 

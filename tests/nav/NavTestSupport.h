@@ -6,7 +6,7 @@
 #define TESTS_NAV_NAVTESTSUPPORT_H
 
 #include "LoopbackListener.h"
-#include "NavMessage.h"
+#include "NoticeSink.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +38,15 @@ private:
 };
 
 // Records the texts shown while it lives.
-class MessageRecorder {
+class MessageRecorder : public NoticeSink {
 public:
-  MessageRecorder() {
-    old = SetNavMessageHandler([this](const wxString &t) { texts.push_back(t); });
-  }
-  ~MessageRecorder() { SetNavMessageHandler(old); }
+  MessageRecorder() { old = SetNoticeSink(this); }
+  ~MessageRecorder() override { SetNoticeSink(old); }
+  void Tell(const Notice &notice) override { texts.push_back(notice.text); }
   std::vector<wxString> texts;
 
 private:
-  NavMessageHandler old;
+  NoticeSink *old = nullptr;
 };
 
 // A pseudo-terminal: the slave is the "serial device", the master injects
