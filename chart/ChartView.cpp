@@ -478,21 +478,15 @@ chart::MapParams WXTervaloView::MapParamsOf(WXTervaloDoc* doc)
     chart::MapParams params;
     // The map, its key and its contours follow the kind of the record shown:
     // a file of pressure and temperature colours each by its own rule.
-    ScalarKindFlags kind;
     if (const WaveData* record = doc->CurrentBitmapRecord()) {
-        kind = ScalarKindFlagsOf(record->parameter);
+        params.flags = ScalarFlagsOf(record->parameter);
     } else {
-        kind.hasPressure = f.hasPressure;
-        kind.hasTemperature = f.hasTemperature;
-        kind.hasCloud = f.hasCloud;
-        kind.hasOtherScalar = f.hasOtherScalar;
-        kind.hasPrecipWaves = f.hasPrecipWaves;
+        params.flags.hasPressure = f.hasPressure;
+        params.flags.hasTemperature = f.hasTemperature;
+        params.flags.hasCloud = f.hasCloud;
+        params.flags.hasOtherScalar = f.hasOtherScalar;
+        params.flags.hasPrecipWaves = f.hasPrecipWaves;
     }
-    params.flags.hasTemperature = kind.hasTemperature;
-    params.flags.hasPrecipWaves = kind.hasPrecipWaves;
-    params.flags.hasCloud = kind.hasCloud;
-    params.flags.hasOtherScalar = kind.hasOtherScalar;
-    params.flags.hasPressure = kind.hasPressure;
     params.thyrFile = doc->thyrFile;
     params.valueMin = f.valueMin;
     params.valueMax = f.valueMax;
@@ -528,8 +522,7 @@ void WXTervaloView::DrawPressMap()
                     // every pixel.
                     const WaveData& record = doc->gribFields.bitmapRecords[index];
                     chart::RebuildRasterOfField(centreLat, centreLon, *palette, MapParamsOf(doc), doc->showColourMap,
-                                                chart::FieldSampler(chart::FieldLayoutOf(record), record.data),
-                                                valueGrid.data(), &wxNativePixelData::Iterator(pixels).Red(),
+                                                record, valueGrid.data(), &wxNativePixelData::Iterator(pixels).Red(),
                                                 &heightMap, pixels.GetRowStride());
                     sampled = true;
                 }
@@ -639,23 +632,13 @@ void WXTervaloView::DrawWindBarbs(wxDC* dc, int u, int vPartner)
     const WaveData& vr = fields.vectorRecords[vPartner];
     const bool waveDirection = IsWaveDirection(ur.parameter);
 
-    chart::BarbGrid grid;
-    grid.la1 = ur.la1;
-    grid.lo1 = ur.lo1;
-    grid.la2 = ur.la2;
-    grid.lo2 = ur.lo2;
-    grid.dj = ur.dj;
-    grid.di = ur.di;
-    grid.ni = ur.ni;
-    grid.nj = ur.nj;
-
     const chart::ChartGeom geom = Geom();
     const wxPen* pens[] = {greenPen, bluePen, magentaPen, redPen}; // in the order of chart::BarbPen
     // No barb reaches further from its node than this (shaft, pennant and
     // the dot), so nodes further above or below the clip are not laid out.
     const int reach = scale <= 5 ? 210 : 105;
     const bool rain = fields.extraCount > 0;
-    chart::BarbWalk(grid, scale, [&](const chart::BarbNode& node) {
+    chart::BarbWalk(ur, scale, [&](const chart::BarbNode& node) {
         if (!ur.HasCell(node.row, node.col) || !vr.HasCell(node.row, node.col))
             return;
         if (clipping) {

@@ -174,6 +174,20 @@ void CGribFile::byteSwap(unsigned char* octets, std::size_t length, int groupSiz
     }
 }
 
+FieldLayout CGribFile::GRIBRecord::Layout() const
+{
+    FieldLayout g;
+    g.la1 = la1;
+    g.lo1 = lo1;
+    g.la2 = la2;
+    g.lo2 = lo2;
+    g.di = di;
+    g.dj = dataRepresentation == 4 ? (ny > 1 ? std::fabs(la1 - la2) / (ny - 1) : 0.0) : dj;
+    g.ni = nx;
+    g.nj = ny;
+    return g;
+}
+
 int CGribFile::unpackgrib(FILE* fp, GRIBRecord& rec)
 {
     for (;;) {

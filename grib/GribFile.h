@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include "FieldLayout.h"
 #include "SkippedMessages.h"
 
 class CGribFile
@@ -69,6 +70,12 @@ public:
         double referenceValue = 0;               // R / 10^D
         std::vector<std::vector<double>> grid;   // ny rows of nx values
         int gridRowCount = 0;
+
+        // The layout of a latitude/longitude or Gaussian grid as a field
+        // keeps it: ni and nj from nx and ny, and the row increment in
+        // degrees also for a Gaussian grid (whose dj is the number of
+        // parallels).
+        FieldLayout Layout() const;
     };
 
     CGribFile();

@@ -11,8 +11,7 @@
 #include <wx/datetime.h>
 #include <wx/dynarray.h>
 
-// Largest grid kept: rows and columns beyond these are dropped.
-constexpr int kWaveDataSize = 500;
+#include "FieldLayout.h"
 
 // The values of one field, read and written as values[row][column]. Holds
 // exactly the rows and columns it was sized for, in one block, so a small
@@ -62,10 +61,11 @@ private:
     int columns = 0;
 };
 
-// A field as decoded. Its values cover min(nj, 500) rows and min(ni, 500)
+// A field as decoded: its grid's layout (la1 .. nj, as the message gives
+// it) and its values. The values cover min(nj, 500) rows and min(ni, 500)
 // columns once sized (SizeData); a reader stays below RowCount() and
 // ColumnCount(), which also keep within the values actually held.
-class WaveData
+class WaveData : public FieldLayout
 {
 public:
     // Rows and columns that hold values of this field.
@@ -82,16 +82,8 @@ public:
 
     wxDateTime validTime;  // the instant the field is valid for
     int forecastHour = 0;  // P1, or P2 when P1 is 0
-    double la1 = 0;        // first grid point, degrees (south negative)
-    double lo1 = 0;        // (west negative)
-    double la2 = 0;        // last grid point
-    double lo2 = 0;
-    double dj = 0;         // row increment, degrees
-    double di = 0;         // column increment, degrees
     double parameter = 0;  // GRIB parameter number
-    int ni = 0;            // points along a row, as in the message
-    int nj = 0;            // rows, as in the message
-    FieldValues data;      // [row][column]; masked = 1.0e30
+    FieldValues data;      // [row][column]; masked = kMaskedValue
 };
 
 WX_DECLARE_OBJARRAY(WaveData, vectorData);

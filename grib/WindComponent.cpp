@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "FieldQuery.h"
 #include "ValidTime.h"
 #include "WindMath.h"
 
@@ -43,142 +44,12 @@ void DropRecordsFrom(List& list, size_t length)
 
 // Values outside (-kRangeLimit, kRangeLimit) never enter the value range.
 constexpr int kRangeLimit = 20000;
-// The value of a masked grid point, and the magnitude from which a value
-// counts as masked.
-constexpr double kMasked = 1.0e30;
-constexpr double kMaskedFrom = 1.0e29;
-
-bool IsMasked(double v) { return !(std::fabs(v) < kMaskedFrom); }
-
-// The v parameter that belongs to a u parameter, or 0.
-int PartnerOf(int u)
-{
-    switch (u) {
-    case 33: return 34;    // wind
-    case 49: return 50;    // current
-    case 190: return 191;  // second wind pair
-    default: return 0;
-    }
-}
-
-// Nearest node of a position with a first-order correction along each axis.
-// A grid is global when its columns cover the whole circle; then the nodes
-// wrap around in longitude. A neighbour outside the field gives no correction.
-// raiseLowEdges brings edge longitudes below -180 up by 360.
-bool FieldValueAt(const WaveData& w, double lat, double lon, bool raiseLowEdges, double* value)
-{
-    const int rows = w.RowCount(), cols = w.ColumnCount();
-    if (rows == 0 || cols == 0 || !std::isfinite(lat) || !std::isfinite(lon))
-        return false;
-
-    if (lon > 180 || lon < -180)
-        lon = std::remainder(lon, 360.0);  // into [-180, 180]
-    double l1 = w.lo1, l2 = w.lo2;
-    if (l1 > 180) l1 -= 360;
-    if (l2 > 180) l2 -= 360;
-    if (raiseLowEdges) {
-        if (l1 < -180) l1 += 360;
-        if (l2 < -180) l2 += 360;
-    }
-
-    const bool global = w.di > 0 && w.ni * w.di >= 360 - w.di / 2;
-    const bool inLon = global || (l1 < lon && lon < l2) || (l1 > 0 && l2 < 0 && (lon > l1 || lon < l2));
-    const bool inLat = (w.la1 >= lat && lat >= w.la2) || (w.la1 <= lat && lat <= w.la2);
-    if (!inLon || !inLat)
-        return false;
-
-    double fx = lon - l1;
-    if (fx < 0)
-        fx += 360;
-    fx = w.di > 0 ? fx / w.di : 0;
-    double fy = w.dj > 0 ? std::fabs(lat - w.la1) / w.dj : 0;
-    if (!(fx < 1e6) || !(fy < 1e6))
-        return false;
-
-    int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-    fx -= ix;
-    fy -= iy;
-    if (fx > 0.5) {
-        fx -= 1;
-        ++ix;
-    }
-    if (fy > 0.5) {
-        fy -= 1;
-        ++iy;
-    }
-    if (global)
-        ix %= w.ni;
-    // The last row and column of the 500 x 500 store are never a nearest node.
-    if (ix >= kWaveDataSize - 1 || iy >= kWaveDataSize - 1 || ix >= cols || iy >= rows)
-        return false;
-
-    const double node = w.data[iy][ix];
-    int nx = fx < 0 ? ix - 1 : ix + 1;
-    if (global)
-        nx = (nx + w.ni) % w.ni;
-    const int ny = fy < 0 ? iy - 1 : iy + 1;
-    const double colNeighbour = nx >= 0 && nx < cols ? w.data[iy][nx] : node;
-    const double rowNeighbour = ny >= 0 && ny < rows ? w.data[ny][ix] : node;
-    // A masked node, or a masked neighbour that takes part, makes the value
-    // masked: a small share of 1.0e30 would otherwise pass for a real value.
-    if (IsMasked(node) || (fx != 0 && IsMasked(colNeighbour)) || (fy != 0 && IsMasked(rowNeighbour))) {
-        *value = kMasked;
-        return true;
-    }
-    *value = node + (colNeighbour - node) * std::fabs(fx) + (rowNeighbour - node) * std::fabs(fy);
-    return true;
-}
 
 }  // namespace
-
-bool IsWaveDirection(double parameter)
-{
-    return parameter == 101 || parameter == 104 || parameter == 107 || parameter == 109;
-}
-
-ScalarKindFlags ScalarKindFlagsOf(double parameter)
-{
-    ScalarKindFlags kind;
-    switch (static_cast<int>(parameter)) {
-    case 2: case 7:
-        kind.hasPressure = true;
-        break;
-    case 11: case 80:
-        kind.hasTemperature = true;
-        break;
-    case 71:
-        kind.hasCloud = true;
-        break;
-    case 8: case 67: case 88:
-        kind.hasOtherScalar = true;
-        break;
-    case 61: case 63: case 100: case 102: case 103: case 105: case 106: case 108: case 110:
-        kind.hasPrecipWaves = true;
-        break;
-    default:
-        break;
-    }
-    return kind;
-}
 
 CWindComponent::CWindComponent() = default;
 
 CWindComponent::~CWindComponent() = default;
-
-CWindComponent::Kind CWindComponent::KindOf(int parameter)
-{
-    switch (parameter) {
-    case 33: case 34: case 49: case 50: case 101: case 104: case 107: case 109: case 190: case 191:
-        return Kind::Vector;
-    case 2: case 7: case 8: case 11: case 61: case 63: case 67: case 71: case 80: case 88:
-    case 100: case 102: case 103: case 105: case 106: case 108: case 110: case 171:
-        return Kind::Scalar;
-    case 140:
-        return Kind::Rain;
-    default:
-        return Kind::None;
-    }
-}
 
 bool CWindComponent::IsFileable()
 {
@@ -208,16 +79,8 @@ void CWindComponent::FillWork(bool trackRange)
 {
     const GRIBRecord& r = record;
     work.forecastHour = r.p1 != 0 ? r.p1 : r.p2;
-    work.la1 = r.la1;
-    work.lo1 = r.lo1;
-    work.la2 = r.la2;
-    work.lo2 = r.lo2;
-    work.di = r.di;
-    // Gaussian grids carry the number of parallels; the field keeps degrees.
-    work.dj = r.dataRepresentation == 4 ? (r.ny > 1 ? std::fabs(r.la1 - r.la2) / (r.ny - 1) : 0.0) : r.dj;
+    static_cast<FieldLayout&>(work) = r.Layout();
     work.parameter = r.parameter;
-    work.ni = r.nx;
-    work.nj = r.ny;
 
     GribTimeFields t;
     t.year = r.year;
@@ -282,24 +145,24 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 break;
             if (vectorCount >= kMaxVectorRecords)
                 break;  // the message just read is dropped and the load ends
-            const Kind kind = KindOf(record.parameter);
-            if (kind == Kind::None || (kind == Kind::Scalar && !acceptScalars) || !IsFileable())
+            const GribParameter& parameter = GribParameterOf(record.parameter);
+            const FieldKind kind = parameter.kind;
+            if (kind == FieldKind::None || (kind == FieldKind::Scalar && !acceptScalars) || !IsFileable())
                 continue;
-            if ((kind == Kind::Scalar && bitmapCount >= kMaxScalarRecords) ||
-                (kind == Kind::Rain && extraCount >= kMaxRainRecords))
+            if ((kind == FieldKind::Scalar && bitmapCount >= kMaxScalarRecords) ||
+                (kind == FieldKind::Rain && extraCount >= kMaxRainRecords))
                 continue;  // that list is full; other kinds may still come
 
-            const int p = record.parameter;
             switch (kind) {
-            case Kind::Vector:
+            case FieldKind::Vector:
                 if (vectorCount == 0)
                     vectorRecords.Empty();
-                if (p == 33 || p == 190) {
+                if (parameter.flag == FieldFlag::Wind) {
                     hasWind = true;
                     hasCurrent = false;
-                } else if (p == 49) {
+                } else if (parameter.flag == FieldFlag::Current) {
                     hasCurrent = true;
-                } else if (IsWaveDirection(p)) {
+                } else if (parameter.flag == FieldFlag::WaveDirection) {
                     hasWaveDirection = true;
                 }
                 FillWork(false);
@@ -307,17 +170,17 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 ++vectorCount;
                 ++filed;
                 break;
-            case Kind::Scalar: {
+            case FieldKind::Scalar: {
                 if (bitmapCount == 0)
                     bitmapRecords.Empty();
                 // The kind flags tell the kind of the last scalar field filed.
-                const ScalarKindFlags kind = ScalarKindFlagsOf(p);
-                hasPressure = kind.hasPressure;
-                hasTemperature = kind.hasTemperature;
-                hasCloud = kind.hasCloud;
-                hasOtherScalar = kind.hasOtherScalar;
-                hasPrecipWaves = kind.hasPrecipWaves;
-                if (p == 171)
+                const ScalarFlags flags = ScalarFlagsOf(parameter.number);
+                hasPressure = flags.hasPressure;
+                hasTemperature = flags.hasTemperature;
+                hasCloud = flags.hasCloud;
+                hasOtherScalar = flags.hasOtherScalar;
+                hasPrecipWaves = flags.hasPrecipWaves;
+                if (parameter.flag == FieldFlag::Scatterometer)
                     hasScatterometer = true;
                 FillWork(true);
                 if (valueMax == 0 && valueMin == 0) {
@@ -329,7 +192,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 ++filed;
                 break;
             }
-            case Kind::Rain:
+            case FieldKind::Rain:
                 if (extraCount == 0)
                     extraRecords.Empty();
                 hasPrecipWaves = true;
@@ -337,7 +200,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 last = FileRecord(extraRecords, work);
                 ++extraCount;
                 break;
-            case Kind::None:
+            case FieldKind::None:
                 break;
             }
         }
@@ -362,9 +225,10 @@ int CWindComponent::FindVSub(int u)
     if (u < 0 || u >= count)
         return -1;
     const WaveData& rec = vectorRecords[u];
-    if (IsWaveDirection(rec.parameter))
+    const GribParameter& parameter = GribParameterOf(rec.parameter);
+    if (parameter.IsWaveDirection())
         return u;
-    const int partner = PartnerOf(static_cast<int>(rec.parameter));
+    const int partner = parameter.partner;
     if (partner == 0)
         return -1;
     for (int k = 0; k < count; ++k) {
@@ -384,7 +248,7 @@ double CWindComponent::ComputeWindSpeed(int u, int row, int col)
     if (IsWaveDirection(vectorRecords[u].parameter))
         return 15.0;
     const double U = vectorRecords[u].data[row][col], V = vectorRecords[v].data[row][col];
-    if (IsMasked(U) || IsMasked(V))
+    if (IsMaskedValue(U) || IsMaskedValue(V))
         return -1.0;  // no wind known at a masked node
     return FlowFromComponents(U, V).speed;
 }
@@ -397,7 +261,7 @@ double CWindComponent::ComputeWindDirection(int u, int row, int col)
     if (IsWaveDirection(vectorRecords[u].parameter))
         return vectorRecords[u].data[row][col];
     const double U = vectorRecords[u].data[row][col], V = vectorRecords[v].data[row][col];
-    if (IsMasked(U) || IsMasked(V))
+    if (IsMaskedValue(U) || IsMaskedValue(V))
         return -1.0;
     return FlowFromComponents(U, V).direction;
 }
@@ -405,7 +269,7 @@ double CWindComponent::ComputeWindDirection(int u, int row, int col)
 double CWindComponent::Pressure(const WaveData& w, double lat, double lon)
 {
     double value;
-    return FieldValueAt(w, lat, lon, true, &value) ? value : 0.0;
+    return FieldQuery(w).ValueAt(lat, lon, &value) ? value : 0.0;
 }
 
 double CWindComponent::UVFact(const WaveData& w, double lat, double lon)
@@ -417,7 +281,8 @@ double CWindComponent::UVFact(const WaveData& w, double lat, double lon)
 int CWindComponent::ScattsTime(const WaveData& w, double lat, double lon)
 {
     double value;
-    if (!FieldValueAt(w, lat, lon, false, &value) || !std::isfinite(value) || std::fabs(value) >= 2147483648.0)
+    if (!FieldQuery(w, FieldQuery::Edges::AsGiven).ValueAt(lat, lon, &value) || !std::isfinite(value) ||
+        std::fabs(value) >= 2147483648.0)
         return 0;
     return static_cast<int>(value);
 }

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "GribFile.h"
+#include "GribParameters.h"
 #include "LoadProgress.h"
 #include "NoticeSink.h"
 #include "WaveData.h"
@@ -44,8 +45,8 @@ public:
     // Direction the flow comes from, degrees; the stored direction for a
     // wave-direction record; 0 for a calm node; -1.0 as above.
     double ComputeWindDirection(int u, int row, int col);
-    // Field value at a position: the nearest node corrected along each axis;
-    // 0.0 outside the grid.
+    // Field value at a position: the nearest node corrected along each axis
+    // (FieldQuery); 0.0 outside the grid.
     double Pressure(const WaveData& w, double lat, double lon);
     // As Pressure, for the vector components at the cursor.
     double UVFact(const WaveData& w, double lat, double lon);
@@ -85,8 +86,6 @@ public:
     NoticeSink* noticeSink = nullptr;
 
 private:
-    enum class Kind { None, Vector, Scalar, Rain };
-    static Kind KindOf(int parameter);
     // Whether the current message can be placed on the chart; warns and
     // counts it as skipped if not.
     bool IsFileable();
@@ -129,16 +128,7 @@ private:
 
 // True for the parameters that hold a wave direction rather than a vector
 // component.
-bool IsWaveDirection(double parameter);
-
-// The kind of a scalar field by its parameter: the flag that filing it sets
-// (none for the scatterometer field and for parameters that are not scalar).
-struct ScalarKindFlags
+inline bool IsWaveDirection(double parameter)
 {
-    bool hasPressure = false;
-    bool hasTemperature = false;
-    bool hasCloud = false;
-    bool hasOtherScalar = false;
-    bool hasPrecipWaves = false;
-};
-ScalarKindFlags ScalarKindFlagsOf(double parameter);
+    return GribParameterOf(parameter).IsWaveDirection();
+}

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "GribParameters.h"
+
 wxString MakeRecordLabel(const wxDateTime& validTime)
 {
     if (!validTime.IsValid())
@@ -21,12 +23,8 @@ wxString MakeRecordLabel(const wxDateTime& validTime)
 
 bool IsLabelledVectorParameter(double parameter)
 {
-    switch (static_cast<int>(parameter)) {
-    case 33: case 49: case 101: case 104: case 107: case 109: case 190:
-        return static_cast<int>(parameter) == parameter;
-    default:
-        return false;
-    }
+    const GribParameter& p = GribParameterOf(parameter);
+    return p.kind == FieldKind::Vector && p.LeadsVector();
 }
 
 RecordLabels MakeRecordLabels(const vectorData& vectors, int vectorCount,
@@ -39,8 +37,11 @@ RecordLabels MakeRecordLabels(const vectorData& vectors, int vectorCount,
             labels.vector.push_back({MakeRecordLabel(vectors[i].validTime), i, true});
     }
     const int bitmapEnd = std::min({bitmapCount, static_cast<int>(bitmaps.GetCount()), kLabelledRecordLimit});
-    for (int i = 0; i < bitmapEnd; ++i)
-        labels.bitmap.push_back({MakeRecordLabel(bitmaps[i].validTime), i, bitmaps[i].parameter != 171});
+    for (int i = 0; i < bitmapEnd; ++i) {
+        // The scatterometer's times are not offered in the combo box.
+        const bool listed = GribParameterOf(bitmaps[i].parameter).flag != FieldFlag::Scatterometer;
+        labels.bitmap.push_back({MakeRecordLabel(bitmaps[i].validTime), i, listed});
+    }
     return labels;
 }
 

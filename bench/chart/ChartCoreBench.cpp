@@ -19,7 +19,6 @@
 #include "ChartGeometry.h"
 #include "ColourMap.h"
 #include "Contours.h"
-#include "FieldSampler.h"
 #include "RasterMap.h"
 #include "WindBarbs.h"
 #include "WindComponent.h"
@@ -107,11 +106,10 @@ int main(int argc, char** argv) {
     checksum += raster[kPixels + 6];
   });
 
-  const FieldLayout layout = FieldLayoutOf(w);
   const double rebuild = BestSeconds(5, [&] {
     DrawPalette(*palette);
-    RebuildRasterOfField(view.centreLat, view.centreLon, *palette, params, true,
-                         FieldSampler(layout, w.data), grid.data(), raster.data(), &height);
+    RebuildRasterOfField(view.centreLat, view.centreLon, *palette, params, true, w, grid.data(),
+                         raster.data(), &height);
     checksum += raster[kPixels + 3];
   });
 
@@ -160,8 +158,8 @@ int main(int argc, char** argv) {
 
   // Contoured over the value grid as the view's rebuild leaves it (no value
   // outside the field), not the per-pixel query's (0 there).
-  RebuildRasterOfField(view.centreLat, view.centreLon, *palette, params, true, FieldSampler(layout, w.data),
-                       grid.data(), raster.data(), &height);
+  RebuildRasterOfField(view.centreLat, view.centreLon, *palette, params, true, w, grid.data(),
+                       raster.data(), &height);
   auto thinned = std::make_unique<ContourGrid>();
   CountingSink sink;
   const double contour = BestSeconds(5, [&] {
@@ -199,20 +197,11 @@ int main(int argc, char** argv) {
   }
   if (u >= 0) {
     const WaveData& r = fields->vectorRecords[u];
-    BarbGrid g;
-    g.la1 = r.la1;
-    g.lo1 = r.lo1;
-    g.la2 = r.la2;
-    g.lo2 = r.lo2;
-    g.dj = r.dj;
-    g.di = r.di;
-    g.ni = r.ni;
-    g.nj = r.nj;
     const ChartGeom close = ChartCentre((r.la1 + r.la2) / 2, (r.lo1 + r.lo2) / 2, 0.5f);
     long nodes = 0, lines = 0;
     const double barbs = BestSeconds(5, [&] {
       nodes = lines = 0;
-      BarbWalk(g, close.scale, [&](const BarbNode& n) {
+      BarbWalk(r, close.scale, [&](const BarbNode& n) {
         // As the view does it: the v record found once, the wind per node.
         const NodeWind wind = WindOfComponents(r.data[n.row][n.col],
                                                fields->vectorRecords[partner].data[n.row][n.col], false);

@@ -123,7 +123,8 @@ std::vector<KeyLabel> KeyLabels(const ScalarFlags& flags, bool heightFlag, int v
         // Line 10i shows index 500i, which the map gives to lo + 500i / factor.
         const float range = OtherRange(valueMin, valueMax);
         const double value = lo + i * range / 20;
-        labels.push_back({55, 10 * i, Label(parameter == 88 ? "%-3.2f" : "%-3.2f m", value)});
+        const bool salinity = GribParameterOf(parameter).quantity == Quantity::Salinity;
+        labels.push_back({55, 10 * i, Label(salinity ? "%-3.2f" : "%-3.2f m", value)});
         break;
       }
       case ScalarKind::Temperature: {
@@ -136,9 +137,10 @@ std::vector<KeyLabel> KeyLabels(const ScalarFlags& flags, bool heightFlag, int v
       case ScalarKind::PrecipWaves: {
         const double value = 500.0 * i / 800;
         const char* format = "%2.1f m";
-        if (parameter == 61 || parameter == 63)
+        const Quantity quantity = GribParameterOf(parameter).quantity;
+        if (quantity == Quantity::Precipitation)
           format = "%2.1f kg/m2";
-        else if (parameter == 103 || parameter == 106 || parameter == 108 || parameter == 110)
+        else if (quantity == Quantity::WavePeriod)
           format = "%2.1f s";
         labels.push_back({55, 10 * i, Label(format, value)});
         break;

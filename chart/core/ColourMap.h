@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "GribParameters.h"
+#include "FieldLayout.h"
+
 namespace chart {
 
 struct Rgb {
@@ -49,14 +52,7 @@ int FillPalette(Palette& palette, RampState& ramp, int end, int start);
 void DrawPalette(Palette& palette);
 
 // The kind flags of the loaded fields, as the field collection keeps them.
-// hasPrecipWaves can be set beside another kind (a rain-flag record).
-struct ScalarFlags {
-  bool hasTemperature = false;
-  bool hasPrecipWaves = false;
-  bool hasCloud = false;
-  bool hasOtherScalar = false;
-  bool hasPressure = false;
-};
+using ::ScalarFlags;
 
 enum class ScalarKind { None, Temperature, PrecipWaves, Cloud, Other, PressureOrHeight };
 
@@ -101,7 +97,7 @@ MapIndexResult MapIndex(const MapParams& params, double v, bool* heightFlag);
 // Inline: the raster rebuild calls it for each of its 1.92 million pixels.
 inline MapIndexResult MapIndexOfKind(const MapParams& params, ScalarKind kind, double v, int* heightSeen) {
   MapIndexResult r;
-  if (!std::isfinite(v) || std::fabs(v) >= 1e29) return r;  // missing: white
+  if (IsMaskedValue(v)) return r;  // missing: white
   float index = 0;
   switch (kind) {
     case ScalarKind::Temperature:

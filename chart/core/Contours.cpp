@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "FieldLayout.h"
+
 namespace chart {
 
 void SampleContourGrid(const double* valueGrid, ContourGrid& grid) {
@@ -24,7 +26,7 @@ void TemperatureLevels(const ContourGrid& grid, std::vector<double>& z) {
       const double v = grid.d[i][j];
       // Masked points and points outside the field carry no value; 0 K is no
       // temperature either (the field query's value outside the field).
-      if (!std::isfinite(v) || v == 0 || std::fabs(v) >= 1e29) continue;
+      if (v == 0 || IsMaskedValue(v)) continue;
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
@@ -37,7 +39,7 @@ void TemperatureLevels(const ContourGrid& grid, std::vector<double>& z) {
     z.push_back(level);
 }
 
-bool Present(double v) { return std::isfinite(v) && std::fabs(v) < 1e29; }
+bool Present(double v) { return !IsMaskedValue(v); }
 
 void OtherLevels(int valueMin, int valueMax, std::vector<double>& z) {
   const float lo = static_cast<float>(valueMin);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "GribParameters.h"
 #include "TextFormat.h"
 #include "WindMath.h"
 
@@ -103,9 +104,10 @@ std::vector<ScalarKind> ReadoutScalarKinds(const ScalarFlags& flags) {
 }
 
 std::string ScalarReadout(ScalarKind kind, int parameter, double v, bool thyrFile) {
+  const Quantity quantity = GribParameterOf(parameter).quantity;
   switch (kind) {
     case ScalarKind::PressureOrHeight:
-      if (parameter == 2) v = v / 100;  // Pa to hPa
+      if (quantity == Quantity::PressureInPascal) v = v / 100;  // Pa to hPa
       if (v > 3000) return Printf("500 h %4.1f mtrs ", v);
       if (v > 10) return Printf("Sfc %4.1f hPa ", v);
       return "Sfc:-- ";
@@ -115,14 +117,13 @@ std::string ScalarReadout(ScalarKind kind, int parameter, double v, bool thyrFil
     case ScalarKind::Cloud:
       return Printf("Cloud %2.2f %% ", v);
     case ScalarKind::Other:
-      if (parameter == 8) return Printf("Mix lyr %2.2f m ", v);
-      if (parameter == 88) return Printf("Salinity %2.2f  ", v);
+      if (quantity == Quantity::MixedLayerDepth) return Printf("Mix lyr %2.2f m ", v);
+      if (quantity == Quantity::Salinity) return Printf("Salinity %2.2f  ", v);
       return Printf("Geo Height %2.2f m ", v);
     case ScalarKind::PrecipWaves:
       if (thyrFile) v = v * 1000;
-      if (parameter == 61 || parameter == 63) return Printf("Precip %2.2f kg/m2", v);
-      if (parameter == 103 || parameter == 106 || parameter == 108 || parameter == 110)
-        return Printf("Wave Pd %2.2f Secs ", v);
+      if (quantity == Quantity::Precipitation) return Printf("Precip %2.2f kg/m2", v);
+      if (quantity == Quantity::WavePeriod) return Printf("Wave Pd %2.2f Secs ", v);
       if (v > 1000) v = v / 10000;
       return Printf("Wave ht %2.2f mtrs ", v);
     case ScalarKind::None:

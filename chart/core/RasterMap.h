@@ -9,9 +9,14 @@
 
 #include "ChartGeometry.h"
 #include "ColourMap.h"
-#include "FieldSampler.h"
+#include "FieldQuery.h"
+#include "FieldLayout.h"
 
 namespace chart {
+
+// A point without a value: masked in the field, or (in the raster's value
+// grid) outside the field. The map leaves it white and the contours skip it.
+constexpr double kMissingValue = kMaskedValue;
 
 // Bytes from one row of RGB pixels to the next when the rows lie back to
 // back; a bitmap's rows may be longer, or run upwards in memory.
@@ -76,19 +81,20 @@ void RebuildRaster(float centreLat, float centreLon, const Palette& palette, con
       [&sample](int, int, float lat, float lon) { return sample(lat, lon); }, grid, rgb, heightFlag);
 }
 
-// RebuildRaster of a decoded field: the field is asked once per row and once
-// per column, and each pixel combines the two (the same values as asking the
-// field at every pixel). The pixel rows lie rowBytes apart, so that the
+// RebuildRaster of a decoded field: the field's query (FieldQuery) is asked
+// once per row and once per column, and each pixel combines the two (the
+// same values as asking the query at every pixel). The pixel rows lie rowBytes apart, so that the
 // pixels can be a bitmap's own. A pixel outside the field has no value
 // (kMissingValue), not the query's 0: it is white for every kind of field,
 // where 0 would colour it (0 K is black), and the contours stop at the edge
 // instead of running every level along it.
 inline void RebuildRasterOfField(float centreLat, float centreLon, const Palette& palette,
                                  const MapParams& params, bool colourMap,
-                                 const FieldSampler& field, double* grid, unsigned char* rgb,
+                                 const WaveData& record, double* grid, unsigned char* rgb,
                                  bool* heightFlag, std::ptrdiff_t rowBytes = kRasterRowBytes) {
+  const FieldQuery field(record);
   const RasterAxes axes = RasterSampleAxes(centreLat, centreLon);
-  std::vector<FieldSampler::Axis> rows(kRasterHeight), cols(kRasterWidth);
+  std::vector<FieldQuery::Axis> rows(kRasterHeight), cols(kRasterWidth);
   for (int y = 0; y < kRasterHeight; ++y) rows[y] = field.Row(axes.lat[y]);
   for (int x = 0; x < kRasterWidth; ++x) cols[x] = field.Column(axes.lon[x]);
   const auto* data = field.data();
@@ -96,7 +102,7 @@ inline void RebuildRasterOfField(float centreLat, float centreLon, const Palette
       axes, palette, params, colourMap,
       [&](int x, int y, float, float) {
         if (!rows[y].inside || !cols[x].inside) return kMissingValue;
-        return FieldSampler::Value(data, rows[y], cols[x]);
+        return FieldQuery::Value(data, rows[y], cols[x]);
       },
       grid, rgb, heightFlag, rowBytes);
 }

@@ -7,15 +7,15 @@
 
 namespace chart {
 
-void BarbWalk(const BarbGrid& grid, float scale, const std::function<void(const BarbNode&)>& visit) {
+void BarbWalk(const FieldLayout& grid, float scale, const std::function<void(const BarbNode&)>& visit) {
   double lo1 = grid.lo1;
   double lo2 = grid.lo2;
   if (lo1 > 180) lo1 -= 360;
   if (lo2 > 180) lo2 -= 360;
   const bool east = lo2 > lo1 || (lo1 > 0 && lo2 < 0);
   const bool south = grid.la1 > grid.la2;
-  const int rows = std::min(grid.nj, kFieldSide);
-  const int cols = std::min(grid.ni, kFieldSide);
+  const int rows = std::min(grid.nj, kWaveDataSize);
+  const int cols = std::min(grid.ni, kWaveDataSize);
   const float threshold = scale / 10;
 
   float rowAcc = 0;
@@ -81,8 +81,6 @@ ChartPoint ToXY(const ChartGeom& g, GeoPoint p) {
   return g.PosToXY(static_cast<float>(p.lat), static_cast<float>(p.lon));
 }
 
-bool Missing(double x) { return !std::isfinite(x) || std::fabs(x) >= 1e29; }
-
 }  // namespace
 
 BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInput& in) {
@@ -94,7 +92,7 @@ BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInp
   if (in.hasCurrent) v *= 10;
   const double dir = in.direction;
 
-  if (!Missing(v) && v <= 0.01) {
+  if (!IsMaskedValue(v) && v <= 0.01) {
     shape.drawn = true;
     shape.pen = BarbPen::Green;
     shape.dot = DotPixels(p, 5);
@@ -105,7 +103,7 @@ BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInp
   if (in.raining) shape.pen = BarbPen::Green;
 
   // A masked or undefined speed or direction has no shaft to draw.
-  if (Missing(v) || Missing(dir)) {
+  if (IsMaskedValue(v) || IsMaskedValue(dir)) {
     shape.drawn = true;
     shape.dot = DotPixels(p, 3);
     return shape;

@@ -6,21 +6,9 @@
 #include <vector>
 
 #include "ChartGeometry.h"
+#include "FieldLayout.h"
 
 namespace chart {
-
-// A field's stored grid is at most 500 x 500; rows and columns past that are
-// never read, whatever the message's own counts say.
-constexpr int kFieldSide = 500;
-
-// The layout of a vector record's grid.
-struct BarbGrid {
-  double la1 = 0, lo1 = 0;  // first grid point, degrees
-  double la2 = 0, lo2 = 0;  // last grid point
-  double dj = 0, di = 0;    // row and column increments, degrees
-  int ni = 0;               // columns, as in the message
-  int nj = 0;               // rows, as in the message
-};
 
 struct BarbNode {
   int row = 0;  // index into the record's data: [row][col]
@@ -32,8 +20,9 @@ struct BarbNode {
 // Walks the grid row by row and calls visit for every node the thinning
 // picks: a row is drawn when its accumulated latitude step exceeds scale/10,
 // a node when the column accumulator (kept across rows) exceeds it too.
-// Rows stop at min(nj, 500), columns at min(ni, 500).
-void BarbWalk(const BarbGrid& grid, float scale, const std::function<void(const BarbNode&)>& visit);
+// Rows stop at min(nj, 500), columns at min(ni, 500): a field's stored grid
+// is at most that, whatever the message's own counts say.
+void BarbWalk(const FieldLayout& grid, float scale, const std::function<void(const BarbNode&)>& visit);
 
 // Speed (knots) and direction (degrees the flow comes from, 0 for calm) of a
 // node from its u and v components in m/s, by the field collection's rule;

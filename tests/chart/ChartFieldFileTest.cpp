@@ -3,7 +3,6 @@
 // grid. Run in the sanitizer build, any read past the field shows.
 #include "ChartGeometry.h"
 #include "ColourMap.h"
-#include "FieldSampler.h"
 #include "NoticeRecorder.h"
 #include "RasterMap.h"
 #include "WindBarbs.h"
@@ -35,20 +34,6 @@ std::unique_ptr<CWindComponent> Load(const std::string& path)
     return c;
 }
 
-BarbGrid GridOf(const WaveData& w)
-{
-    BarbGrid g;
-    g.la1 = w.la1;
-    g.lo1 = w.lo1;
-    g.la2 = w.la2;
-    g.lo2 = w.lo2;
-    g.dj = w.dj;
-    g.di = w.di;
-    g.ni = w.ni;
-    g.nj = w.nj;
-    return g;
-}
-
 
 } // namespace
 
@@ -65,7 +50,7 @@ TEST(ChartFieldFile, BarbWalkOverAWideMessageReadsOnlyStoredNodes)
         size_t count = 0;
         bool inside = true;
         bool values = true;
-        BarbWalk(GridOf(w), scale, [&](const BarbNode& n) {
+        BarbWalk(w, scale, [&](const BarbNode& n) {
             ++count;
             inside = inside && w.HasCell(n.row, n.col);
             // The node's value as the file's formula gives it.
@@ -146,8 +131,7 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
             RebuildRaster(c.lat, c.lon, *palette, params, true,
                           [&](float la, float lo) { return fields->Pressure(w, la, lo); }, gridA.data(),
                           rgbA.data(), &hA);
-            RebuildRasterOfField(c.lat, c.lon, *palette, params, true, FieldSampler(FieldLayoutOf(w), w.data),
-                                 gridB.data(), rgbB.data(), &hB);
+            RebuildRasterOfField(c.lat, c.lon, *palette, params, true, w, gridB.data(), rgbB.data(), &hB);
             // Where the query answers 0 for a position outside the field, the
             // raster keeps no value; everywhere else the same bits.
             size_t inside = 0;
@@ -166,15 +150,4 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
         }
     }
     EXPECT_GT(outside, 100000u); // some centres lie near or off a field's edge
-    // Single positions: beyond +-180, not finite.
-    auto fields = Load(fixtures + "fields_global_2p5.grb");
-    ASSERT_NE(fields, nullptr);
-    const WaveData& w = fields->bitmapRecords[0];
-    const FieldSampler sampler(FieldLayoutOf(w), w.data);
-    for (double lat : {0.0, 45.3, -89.0, 90.0, std::nan("")})
-        for (double lon : {0.0, 179.9, 181.2, -181.2, 540.0, -359.0, std::nan("")}) {
-            const double want = fields->Pressure(w, lat, lon);
-            const double got = FieldSampler::Value(w.data, sampler.Row(lat), sampler.Column(lon));
-            EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << lat << " " << lon << " " << want << " " << got;
-        }
 }

@@ -152,7 +152,7 @@ TEST(BarbGlyph, DotRowsStepUpAndLeft) {
 
 namespace {
 
-std::vector<BarbNode> Walk(const BarbGrid& grid, float scale) {
+std::vector<BarbNode> Walk(const FieldLayout& grid, float scale) {
   std::vector<BarbNode> nodes;
   BarbWalk(grid, scale, [&](const BarbNode& n) { nodes.push_back(n); });
   return nodes;
@@ -164,7 +164,7 @@ TEST(BarbWalk, ThinningCarriesTheColumnAccumulatorAcrossRows) {
   // s = 5: both accumulators must exceed 0.5 degrees. Rows 0.3 apart are
   // drawn every second row; columns 0.2 apart every third, and the column
   // sum of the skipped row carries over, so column 0 is drawn (2.2 > 0.5).
-  BarbGrid grid;
+  FieldLayout grid;
   grid.la1 = 50;
   grid.la2 = 47.3;
   grid.lo1 = -5;
@@ -198,7 +198,7 @@ TEST(BarbWalk, DirectionsOfTheWalk) {
       {-10, -20, 0, 0, -15, 5},       // west
   };
   for (const Case& c : cases) {
-    BarbGrid grid;
+    FieldLayout grid;
     grid.la1 = c.la1;
     grid.la2 = c.la2;
     grid.lo1 = c.lo1;
@@ -218,13 +218,13 @@ TEST(BarbWalk, StaysInsideTheStoredGrid) {
   // A 600 x 300 message keeps 500 columns; an 800-row message keeps 500
   // rows. Every node is read from a 500 x 500 array, so the sanitizer build
   // catches any read past it.
-  auto data = std::make_unique<double[]>(kFieldSide * kFieldSide);
+  auto data = std::make_unique<double[]>(kWaveDataSize * kWaveDataSize);
   struct Case {
     int ni, nj;
     size_t nodes;
   } cases[] = {{600, 300, 300u * 500}, {300, 800, 500u * 300}, {0, 300, 0}, {-5, 10, 0}};
   for (const Case& c : cases) {
-    BarbGrid grid;
+    FieldLayout grid;
     grid.la1 = 60;
     grid.lo1 = -30;
     grid.la2 = 30;
@@ -240,11 +240,11 @@ TEST(BarbWalk, StaysInsideTheStoredGrid) {
       ++count;
       maxRow = std::max(maxRow, n.row);
       maxCol = std::max(maxCol, n.col);
-      sum += data[static_cast<size_t>(n.row) * kFieldSide + n.col];
+      sum += data[static_cast<size_t>(n.row) * kWaveDataSize + n.col];
     });
     EXPECT_EQ(count, c.nodes) << c.ni << "x" << c.nj;
-    EXPECT_LT(maxRow, kFieldSide);
-    EXPECT_LT(maxCol, kFieldSide);
+    EXPECT_LT(maxRow, kWaveDataSize);
+    EXPECT_LT(maxCol, kWaveDataSize);
     EXPECT_EQ(sum, 0);
   }
 }
