@@ -108,7 +108,7 @@ public:
 
     std::vector<unsigned char> messageBuffer;  // the current message plus padding
     bool ownsMessageBuffer = false;
-    double missingValue = 1.0e30;
+    double missingValue = kMaskedValue;  // what an absent point of a bit map becomes
     GRIBRecord record;
     FILE* stream = nullptr;
     // The messages found since the file was opened, and why any were skipped.
