@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "App.h"
 #include "BenchTiming.h"
 #include "ChartView.h"
 #include "CommandIds.h"
@@ -142,6 +143,9 @@ void PrintStepBreakdown(const WXTervaloView::PaintTimes& t)
 
 int main(int argc, char** argv)
 {
+    // The program's application object, as the view meets it in the program;
+    // nothing else here names it, so without this wx would start no GUI.
+    wxApp::SetInstance(new WXTervaloApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 1;
