@@ -14,13 +14,13 @@ class FieldQuery
 {
 public:
     // Where a position falls along one axis: the nearest node, the neighbour
-    // on its side (-1 when that lies outside the field), and the signed share
-    // of the neighbour.
+    // on its side (the node itself when that lies outside the field, so it
+    // adds nothing), and the signed share of the neighbour.
     struct Axis
     {
         bool inside = false;
         int node = 0;
-        int neighbour = -1;
+        int neighbour = 0;
         double share = 0;
     };
 
@@ -48,8 +48,8 @@ public:
         if (!row.inside || !col.inside)
             return 0.0;
         const double node = data[row.node][col.node];
-        const double colNeighbour = col.neighbour >= 0 ? data[row.node][col.neighbour] : node;
-        const double rowNeighbour = row.neighbour >= 0 ? data[row.neighbour][col.node] : node;
+        const double colNeighbour = data[row.node][col.neighbour];
+        const double rowNeighbour = data[row.neighbour][col.node];
         if (IsMaskedValue(node) || (col.share != 0 && IsMaskedValue(colNeighbour)) ||
             (row.share != 0 && IsMaskedValue(rowNeighbour)))
             return kMaskedValue;
@@ -117,7 +117,7 @@ inline FieldQuery::Axis FieldQuery::Column(double lon) const
         nx = (nx + ni) % ni;
     a.inside = true;
     a.node = ix;
-    a.neighbour = nx >= 0 && nx < cols ? nx : -1;
+    a.neighbour = nx >= 0 && nx < cols ? nx : ix;
     a.share = fx;
     return a;
 }
@@ -145,16 +145,18 @@ inline FieldQuery::Axis FieldQuery::Row(double lat) const
     const int ny = fy < 0 ? iy - 1 : iy + 1;
     a.inside = true;
     a.node = iy;
-    a.neighbour = ny >= 0 && ny < rows ? ny : -1;
+    a.neighbour = ny >= 0 && ny < rows ? ny : iy;
     a.share = fy;
     return a;
 }
 
 inline bool FieldQuery::ValueAt(double lat, double lon, double* value) const
 {
-    const Axis row = Row(lat);
     const Axis col = Column(lon);
-    if (!row.inside || !col.inside)
+    if (!col.inside)
+        return false;
+    const Axis row = Row(lat);
+    if (!row.inside)
         return false;
     *value = Value(values, row, col);
     return true;
