@@ -1,26 +1,25 @@
 #include "ChartView.h"
 
-#include <wx/combobox.h>
 #include <wx/config.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/graphics.h>
-#include <wx/rawbmp.h>
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 #include "AppShell.h"
+#include "BarbPainter.h"
 #include "ChartCanvas.h"
 #include "ChartTexts.h"
 #include "CommandIds.h"
+#include "ContourPainter.h"
 #include "Document.h"
-#include "Contours.h"
+#include "HeaderPainter.h"
+#include "PlottedLinesPainter.h"
 #include "RasterMap.h"
-#include "VesselTrack.h"
-#include "WindBarbs.h"
+#include "SheetPainter.h"
+#include "VesselPainter.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(WXTervaloView, wxView);
 
@@ -57,7 +56,6 @@ int WXTervaloView::dropDelayMs = 3000;
 namespace {
 
 constexpr int kBoatPoints = 4000;
-constexpr int kChartFontPixels = 12;
 constexpr int kSoundingFontPixels = 10;
 
 // The chart fonts: the layout was made for texts this many pixels high.
@@ -66,60 +64,14 @@ wxFont ChartFontOfPixels(int pixels)
     return wxFont(wxSize(0, pixels), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
 }
 
-// Adds the time from its making to its end to a figure, in milliseconds.
-class Stopwatch {
-public:
-    explicit Stopwatch(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
-    ~Stopwatch()
-    {
-        total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
-    }
-
-private:
-    double& total_;
-    std::chrono::steady_clock::time_point start_;
-};
-
-// A white bitmap of the raster's size, in its drawing form.
-wxBitmap WhiteRaster()
-{
-    wxBitmap bitmap(chart::kRasterWidth, chart::kRasterHeight, 24);
-    {
-        wxMemoryDC white(bitmap);
-        white.SetBackground(*wxWHITE_BRUSH);
-        white.Clear();
-    }
-    return bitmap;
-}
-
-wxPoint ToWx(chart::ChartPoint p) { return wxPoint(p.x, p.y); }
-
-// A text of a list control, or "" when the control or the item is missing.
-wxString ComboItem(const wxComboBox* combo, int index)
-{
-    if (!combo || index < 0 || static_cast<unsigned>(index) >= combo->GetCount())
-        return wxString();
-    return combo->GetString(static_cast<unsigned>(index));
-}
-
-std::vector<std::string> Labels(const wxString* labels, int count)
-{
-    std::vector<std::string> out;
-    count = std::clamp(count, 0, kMaxRecordLabels);
-    out.reserve(count);
-    for (int i = 0; i < count; ++i)
-        out.push_back(labels[i].utf8_string());
-    return out;
-}
-
 } // namespace
 
 WXTervaloView::WXTervaloView()
 {
     wxBusyCursor busy;
-    chartFont = ChartFontOfPixels(kChartFontPixels);
+    chartFont = ChartFontOfPixels(chart::kChartFontPixels);
     soundingFont = ChartFontOfPixels(kSoundingFontPixels);
-    labelFont = ChartFontOfPixels(kChartFontPixels);
+    labelFont = ChartFontOfPixels(chart::kChartFontPixels);
 
     darkGreenPen = new wxPen(wxColour(0, 50, 0), 1, wxPENSTYLE_SOLID);
     bluePen = new wxPen(wxColour(0, 0, 255), 1, wxPENSTYLE_SOLID);
@@ -132,7 +84,7 @@ WXTervaloView::WXTervaloView()
     palette = std::make_unique<chart::Palette>();
     chart::DrawPalette(*palette); // the key can be shown before the first map
     valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight, chart::kMissingValue);
-    raster = WhiteRaster();
+    raster = chart::WhiteRaster();
 
     AppShell* app = TheAppShell();
     wxConfigBase* config = app ? app->config : nullptr;
@@ -185,7 +137,8 @@ chart::ChartGeom WXTervaloView::Geom() const
 
 wxPoint WXTervaloView::PosToXY(float lat, float lon)
 {
-    return ToWx(Geom().PosToXY(lat, lon));
+    const chart::ChartPoint p = Geom().PosToXY(lat, lon);
+    return wxPoint(p.x, p.y);
 }
 
 void WXTervaloView::PixToPos(wxPoint p, float* lat, float* lon)
@@ -384,93 +337,8 @@ void WXTervaloView::RebuildRasterIfNeeded(WXTervaloDoc* doc)
 
 const wxBitmap& WXTervaloView::ScaledRaster(const chart::RasterBlit& blit)
 {
-    // At scale 5 the raster is drawn as it is.
-    if (blit.srcX == 0 && blit.srcY == 0 && blit.srcW == chart::kRasterWidth && blit.srcH == chart::kRasterHeight &&
-        blit.dstW == blit.srcW && blit.dstH == blit.srcH)
-        return raster;
-    if (scaledValid && scaledGeneration == rasterGeneration && scaledScale == scale)
-        return scaledRaster;
-    Stopwatch watch(paintTimes.conversion);
-    scaledRaster = wxBitmap(std::max(1, blit.dstW), std::max(1, blit.dstH), 24);
-    {
-        wxMemoryDC to(scaledRaster);
-        wxMemoryDC from;
-        from.SelectObjectAsSource(raster);
-        // Nearest-neighbour, so that raster pixels stay whole squares.
-        if (wxGraphicsContext* gc = to.GetGraphicsContext())
-            gc->SetInterpolationQuality(wxINTERPOLATION_NONE);
-        to.StretchBlit(0, 0, scaledRaster.GetWidth(), scaledRaster.GetHeight(), &from, blit.srcX, blit.srcY, blit.srcW,
-                       blit.srcH);
-    }
-    scaledGeneration = rasterGeneration;
-    scaledScale = scale;
-    scaledValid = true;
-    return scaledRaster;
+    return colourMap.Scaled(*this, blit);
 }
-
-void WXTervaloView::DrawRaster(wxDC* dc)
-{
-    if (WXTervaloDoc* doc = Doc(); doc && doc->showContours && !contoursDrawn) {
-        // The contour lines are drawn into the stored raster itself, once per
-        // rebuild.
-        Stopwatch watch(paintTimes.contouring);
-        wxMemoryDC memory(raster);
-        DrawContours(&memory);
-        contoursDrawn = true;
-        ++rasterGeneration;
-    }
-    const chart::RasterBlit blit = chart::RasterBlitLayout(scale);
-    if (!MayShow(blit.dstX, blit.dstY, blit.dstX + blit.dstW, blit.dstY + blit.dstH))
-        return;
-    const wxBitmap& scaled = ScaledRaster(blit);
-    Stopwatch watch(paintTimes.blit);
-    dc->DrawBitmap(scaled, blit.dstX, blit.dstY, false);
-}
-
-bool WXTervaloView::MayShow(int x1, int y1, int x2, int y2) const
-{
-    if (!clipping)
-        return true;
-    // Grown by one pixel for the pen's width.
-    const int left = std::min(x1, x2) - 1, right = std::max(x1, x2) + 1;
-    const int top = std::min(y1, y2) - 1, bottom = std::max(y1, y2) + 1;
-    return right >= paintClip.GetLeft() && left <= paintClip.GetRight() && bottom >= paintClip.GetTop() &&
-           top <= paintClip.GetBottom();
-}
-
-void WXTervaloView::DrawTextIfShown(wxDC* dc, const wxString& text, int x, int y)
-{
-    // A text runs right and down from its anchor; no glyph of the chart
-    // fonts is wider than twice or taller than three times their pixel height
-    // (asking the font for its size would measure a text each time).
-    const int h = kChartFontPixels;
-    if (MayShow(x, y, x + 2 * h * static_cast<int>(text.length()), y + 3 * h))
-        dc->DrawText(text, x, y);
-}
-
-void WXTervaloView::DrawLineIfShown(wxDC* dc, wxPoint a, wxPoint b)
-{
-    if (!MayShow(a.x, a.y, b.x, b.y))
-        return;
-    if (clipping) {
-        // The graticule's lines run thousands of pixels past the window and
-        // the stroke costs by its length. A horizontal or vertical line cut
-        // a few pixels outside the clip covers the same pixels inside it.
-        const int margin = 2;
-        if (a.x == b.x) {
-            const int top = paintClip.GetTop() - margin, bottom = paintClip.GetBottom() + margin;
-            a.y = std::clamp(a.y, top, bottom);
-            b.y = std::clamp(b.y, top, bottom);
-        } else if (a.y == b.y) {
-            const int left = paintClip.GetLeft() - margin, right = paintClip.GetRight() + margin;
-            a.x = std::clamp(a.x, left, right);
-            b.x = std::clamp(b.x, left, right);
-        }
-    }
-    dc->DrawLine(a, b);
-}
-
-// ---------------------------------------------------------------- slots
 
 chart::MapParams WXTervaloView::MapParamsOf(WXTervaloDoc* doc)
 {
@@ -495,91 +363,15 @@ chart::MapParams WXTervaloView::MapParamsOf(WXTervaloDoc* doc)
 
 void WXTervaloView::DrawPressMap()
 {
-    WXTervaloDoc* doc = Doc();
-    if (!doc)
-        return;
-    wxBusyCursor busy;
-    chart::DrawPalette(*palette);
-    doc->rebuildMap = false;
-
-    {
-        Stopwatch watch(paintTimes.sampling);
-        const int index = doc->CurrentBitmapIndex();
-        bool sampled = false;
-        if (index >= 0) {
-            // The samples are written straight into the pixels of a new
-            // bitmap: the old one holds its drawing form, which would first be
-            // turned back into pixels only to be overwritten.
-            wxBitmap bitmap(chart::kRasterWidth, chart::kRasterHeight, 24);
-            {
-                wxNativePixelData pixels(bitmap);
-                static_assert(wxNativePixelFormat::SizePixel == 3 && wxNativePixelFormat::RED == 0 &&
-                                  wxNativePixelFormat::GREEN == 1 && wxNativePixelFormat::BLUE == 2,
-                              "the raster is written as red, green and blue bytes");
-                if (pixels) {
-                    // The field is asked once per raster row and once per
-                    // column: the same values as the collection's Pressure at
-                    // every pixel.
-                    const WaveData& record = doc->gribFields.bitmapRecords[index];
-                    chart::RebuildRasterOfField(centreLat, centreLon, *palette, MapParamsOf(doc), doc->showColourMap,
-                                                record, valueGrid.data(), &wxNativePixelData::Iterator(pixels).Red(),
-                                                &heightMap, pixels.GetRowStride());
-                    sampled = true;
-                }
-            }
-            if (sampled)
-                raster = bitmap;
-        }
-        if (!sampled) {
-            // No scalar record for this label: nothing to sample or show.
-            std::fill(valueGrid.begin(), valueGrid.end(), chart::kMissingValue);
-            raster = WhiteRaster();
-        }
-    }
-    {
-        // Selecting the bitmap into a DC gives it its drawing form (where the
-        // toolkit keeps one apart from the pixels), once per rebuild: the
-        // contours are drawn into that form and every blit copies it.
-        Stopwatch watch(paintTimes.conversion);
-        wxMemoryDC drawable(raster);
-    }
-
-    // What the raster now holds.
-    rasterBuilt = true;
-    rasterCentreLat = centreLat;
-    rasterCentreLon = centreLon;
-    ++rasterGeneration;
-    contoursDrawn = false;
+    if (WXTervaloDoc* doc = Doc())
+        chart::ColourMapPainter::Rebuild(*this, *doc);
 }
-
-namespace {
-
-// Draws CONREC's segments and labels on the raster's memory DC.
-class DcContourSink : public chart::ContourSink {
-public:
-    explicit DcContourSink(wxDC* dc) : dc_(dc) {}
-    void Segment(int x1, int y1, int x2, int y2) override { dc_->DrawLine(x1, y1, x2, y2); }
-    void Label(int x, int y, const std::string& text) override { dc_->DrawText(wxString::FromUTF8(text), x, y); }
-
-private:
-    wxDC* dc_;
-};
-
-} // namespace
 
 void WXTervaloView::DrawContours(wxMemoryDC* dc)
 {
     WXTervaloDoc* doc = Doc();
-    if (!doc || !dc)
-        return;
-    const chart::MapParams params = MapParamsOf(doc);
-    auto grid = std::make_unique<chart::ContourGrid>();
-    chart::SampleContourGrid(valueGrid.data(), *grid);
-    const std::vector<double> levels =
-        chart::ContourLevels(params.flags, heightMap, params.valueMin, params.valueMax, *grid);
-    DcContourSink sink(dc);
-    chart::Contour(grid->d, 2, 158, 2, 118, grid->x, grid->y, static_cast<int>(levels.size()), levels.data(),
-                   chart::ContourLabelRuleFor(params.flags, heightMap), sink);
+    if (doc && dc)
+        chart::ContourPainter::Paint(*dc, *this, *doc);
 }
 
 void WXTervaloView::DrawKey()
@@ -597,239 +389,114 @@ void WXTervaloView::DrawKey()
 void WXTervaloView::DrawKeyOn(wxDC* dc)
 {
     WXTervaloDoc* doc = Doc();
-    if (!doc || !dc)
-        return;
-    dc->SetPen(*wxBLACK_PEN);
-    dc->SetBrush(*wxWHITE_BRUSH);
-    dc->DrawRectangle(0, 0, 140, 400);
-    dc->SetFont(labelFont);
-    for (int y = 0; y < chart::kKeyStripLines; ++y) {
-        const chart::Rgb c = chart::KeyStripColour(*palette, y);
-        dc->SetPen(wxPen(wxColour(c.r, c.g, c.b), 1, wxPENSTYLE_SOLID));
-        dc->DrawLine(0, y, 50, y);
-    }
-    const WaveData* record = doc->CurrentBitmapRecord();
-    const chart::MapParams params = MapParamsOf(doc);
-    dc->SetTextForeground(*wxBLACK);
-    for (const chart::KeyLabel& label : chart::KeyLabels(params.flags, heightMap, params.valueMin, params.valueMax,
-                                                         record ? record->parameter : 0))
-        dc->DrawText(wxString::FromUTF8(label.text), label.x, label.y);
+    if (doc && dc)
+        chart::ColourMapPainter::PaintKey(*dc, *this, *doc);
 }
-void WXTervaloView::DrawCoastlines(wxDC*) {}
-void WXTervaloView::DrawSoundings(wxDC*) {}
-void WXTervaloView::DrawDepthProfile(wxDC*) {}
+
 void WXTervaloView::DrawWindBarbs(wxDC* dc, int u, int vPartner)
 {
     WXTervaloDoc* doc = Doc();
     if (!doc || !dc)
         return;
-    Stopwatch watch(paintTimes.barbs);
-    CWindComponent& fields = doc->gribFields;
-    const int count = static_cast<int>(fields.vectorRecords.GetCount());
-    if (u < 0 || u >= count || vPartner < 0 || vPartner >= count)
-        return;
-    const WaveData& ur = fields.vectorRecords[u];
-    const WaveData& vr = fields.vectorRecords[vPartner];
-    const bool waveDirection = IsWaveDirection(ur.parameter);
-
-    const chart::ChartGeom geom = Geom();
-    const wxPen* pens[] = {greenPen, bluePen, magentaPen, redPen}; // in the order of chart::BarbPen
-    // No barb reaches further from its node than this (shaft, pennant and
-    // the dot), so nodes further above or below the clip are not laid out.
-    const int reach = scale <= 5 ? 210 : 105;
-    const bool rain = fields.extraCount > 0;
-    chart::BarbWalk(ur, scale, [&](const chart::BarbNode& node) {
-        if (!ur.HasCell(node.row, node.col) || !vr.HasCell(node.row, node.col))
-            return;
-        if (clipping) {
-            const chart::ChartPoint p = geom.PosToXY(static_cast<float>(node.lat), static_cast<float>(node.lon));
-            if (p.y < paintClip.GetTop() - reach || p.y > paintClip.GetBottom() + reach)
-                return;
-        }
-        const chart::NodeWind wind =
-            chart::WindOfComponents(ur.data[node.row][node.col], vr.data[node.row][node.col], waveDirection);
-        chart::BarbInput in;
-        in.speed = wind.speed;
-        in.direction = wind.direction;
-        in.hasCurrent = fields.hasCurrent;
-        in.hasWaveDirection = fields.hasWaveDirection;
-        in.raining = rain && fields.ScattsIsRaining(u, node.row, node.col);
-        const chart::BarbShape shape = chart::BarbGlyph(geom, node.lat, node.lon, in);
-        if (!shape.drawn)
-            return;
-        dc->SetPen(*pens[static_cast<int>(shape.pen)]);
-        for (const chart::ChartLine& line : shape.lines)
-            DrawLineIfShown(dc, ToWx(line.a), ToWx(line.b));
-        for (const chart::ChartPoint& pixel : shape.dot)
-            if (MayShow(pixel.x, pixel.y, pixel.x, pixel.y))
-                dc->DrawPoint(pixel.x, pixel.y);
-    });
+    chart::BarbPainter::Inputs barbs = chart::BarbPainter::Read(*this, *doc);
+    barbs.u = u;
+    barbs.v = vPartner;
+    chart::ChartArea area;
+    area.geom = Geom();
+    chart::BarbPainter::Paint(chart::LayerDc(*dc), *this, *doc, area, barbs);
 }
-void WXTervaloView::DrawFleet(wxDC*) {}
-void WXTervaloView::DrawAisTargets(wxDC*) {}
 
 // ---------------------------------------------------------------- painting
 
 void WXTervaloView::DrawCross(wxDC* dc, wxPoint p, const wxPen& pen)
 {
-    dc->SetPen(pen);
-    DrawLineIfShown(dc, wxPoint(p.x - 30, p.y), wxPoint(p.x + 30, p.y));
-    DrawLineIfShown(dc, wxPoint(p.x, p.y - 30), wxPoint(p.x, p.y + 30));
+    chart::LayerDc(*dc).Cross(p, pen, 30);
 }
 
 void WXTervaloView::DrawSmallCross(wxDC* dc, wxPoint p, const wxPen& pen)
 {
-    dc->SetPen(pen);
-    DrawLineIfShown(dc, wxPoint(p.x - 10, p.y), wxPoint(p.x + 10, p.y));
-    DrawLineIfShown(dc, wxPoint(p.x, p.y - 10), wxPoint(p.x, p.y + 10));
+    chart::LayerDc(*dc).Cross(p, pen, 10);
 }
 
-void WXTervaloView::DrawHeader(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing)
+chart::ChartArea WXTervaloView::WindowArea(wxDC* dc) const
 {
-    // Graticule, every 5 degrees, with the meridians' longitudes at the top.
-    const chart::Graticule grid =
-        chart::GraticuleLayout(scale, meridianSpacing, static_cast<int>(doc->ownLon), y0);
-    if (grid.visible) {
-        for (int y : grid.parallelY)
-            DrawLineIfShown(dc, wxPoint(-2400, y), wxPoint(2400, y));
-        for (int x : grid.meridianX)
-            DrawLineIfShown(dc, wxPoint(x, -400), wxPoint(x, 2400));
-        for (const chart::ChartText& t : grid.meridianLabels)
-            DrawTextIfShown(dc, wxString::FromUTF8(t.text), t.x, t.y);
-    }
+    chart::ChartArea area;
+    area.size = dc->GetSize();
+    area.geom = Geom();
+    return area;
+}
 
-    // The current record's label, as the record box lists it.
-    wxComboBox* combo = doc->gribCombo;
-    if (!combo && chartFrame)
-        combo = wxDynamicCast(chartFrame->FindWindow(ID_GRIB_COMBO), wxComboBox);
-    DrawTextIfShown(dc, ComboItem(combo, doc->currentRecord), -320, y0 + 15);
+chart::LayerDc WXTervaloView::ClippedLayerDc(wxDC& dc)
+{
+    // Read after the origin moved, so the clip box is in chart coordinates.
+    wxRect clip;
+    dc.GetClippingBox(clip);
+    return clip.width > 0 && clip.height > 0 ? chart::LayerDc(dc, clip) : chart::LayerDc(dc);
+}
 
-    if (doc->plotPointCount > 0) {
-        dc->SetPen(*darkGreenPen);
-        const int count = std::min(doc->plotPointCount, kMaxPlotPoints);
-        for (int i = 0; i + 1 < count; i += 2) {
-            const CPos& a = doc->plotPoints[i];
-            const CPos& b = doc->plotPoints[i + 1];
-            DrawLineIfShown(dc, PosToXY(a.lat, a.lon), PosToXY(b.lat, b.lon));
+chart::ChartArea WXTervaloView::CentreOrigin(wxDC* dc) const
+{
+    chart::ChartArea area;
+    area.size = dc->GetSize();
+    area.left = -(area.size.x / 2);
+    area.top = -(area.size.y / 2);
+    area.geom = Geom();
+    if (printing) {
+        const int longest = std::max(area.size.x, area.size.y);
+        if (longest > 0) {
+            dc->SetUserScale(longest / 1280.0, longest / 1024.0);
+            area.left = -(dc->DeviceToLogicalXRel(area.size.x) / 2);
+            area.top = -(dc->DeviceToLogicalYRel(area.size.y) / 2);
         }
     }
-
-    DrawTextIfShown(dc, wxString::FromUTF8(chart::PositionText(doc->ownLat, doc->ownLon)), -180, y0 + 15);
-    for (const chart::ChartText& t : chart::LatitudeLabels(doc->ownLat, scale, x0))
-        DrawTextIfShown(dc, wxString::FromUTF8(t.text), t.x, t.y);
+    dc->SetDeviceOrigin(area.size.x / 2, area.size.y / 2);
+    return area;
 }
 
-WXTervaloView::BaseKey WXTervaloView::MakeBaseKey(WXTervaloDoc* doc, wxSize size, const VesselPlan& plan) const
+void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc, const chart::ChartSnapshot& chart,
+                                     bool profile)
 {
-    BaseKey key;
-    key.plan = plan;
-    key.loadCounter = doc->loadCounter;
-    key.showTrack = showTrack;
-    if (showTrack) {
-        const int count = std::clamp(doc->trackCount, 0, kMaxTrackPoints);
-        key.track.assign(doc->trackLat, doc->trackLat + count);
-        key.track.insert(key.track.end(), doc->trackLon, doc->trackLon + count);
+    using namespace chart;
+    if (profile) {
+        // The depth profile of the 3D modes takes the place of the flat
+        // layers here, in window coordinates (a painter of its own).
+    } else {
+        SheetPainter::PaintSheet(out, chart.sheet);
+        colourMap.Paint(out, *this, chart.area, chart.colourMap); // with its contours
+        SheetPainter::PaintGraticule(out, chart.area, chart.sheet);
+        HeaderPainter::PaintRecordLabel(out, chart.area, chart.header);
+        PlottedLinesPainter::Paint(out, *this, chart.plottedLines);
+        HeaderPainter::PaintPosition(out, chart.area, chart.header);
+        VesselPainter::PaintOwnVessel(out, *this, chart.vessel);
+        // The coastlines come here, a painter of their own.
+        // The soundings come here, a painter of their own.
     }
-    key.size = size;
-    key.scale = scale;
-    key.centreLat = centreLat;
-    key.centreLon = centreLon;
-    key.ownLat = doc->ownLat;
-    key.ownLon = doc->ownLon;
-    key.rasterShown = (doc->showColourMap || doc->showContours) && scale > 0.99f;
-    key.rasterGeneration = key.rasterShown ? rasterGeneration : 0;
-    key.contours = doc->showContours;
-    key.soundings = showSoundings;
-    key.depthMap = depthMap;
-    wxComboBox* combo = doc->gribCombo;
-    if (!combo && chartFrame)
-        combo = wxDynamicCast(chartFrame->FindWindow(ID_GRIB_COMBO), wxComboBox);
-    key.recordLabel = ComboItem(combo, doc->currentRecord);
-    const int plotCount = std::clamp(doc->plotPointCount, 0, kMaxPlotPoints);
-    key.plotted.reserve(plotCount * 2);
-    for (int i = 0; i < plotCount; ++i) {
-        key.plotted.push_back(doc->plotPoints[i].lat);
-        key.plotted.push_back(doc->plotPoints[i].lon);
-    }
-    return key;
+    VesselPainter::PaintDeadReckoned(out, *this, chart.vessel);
+    BarbPainter::Paint(out, *this, doc, chart.area, chart.barbs);
+    VesselPainter::PaintTrack(out, *this, chart.area, chart.vessel);
 }
 
-void WXTervaloView::DrawBaseLayers(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing, bool sheet)
+void WXTervaloView::PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc, const chart::ChartSnapshot& chart)
 {
-    // Sheet.
-    if (sheet)
-        dc->DrawRectangle(-2000, -2000, 4000, 4000);
-    dc->SetPen(wxPen(wxColour(0, 255, 0), 1, wxPENSTYLE_SOLID));
-
-    // Colour map or depth map, with its contours.
-    if ((doc->showColourMap || doc->showContours) && scale > 0.99f)
-        DrawRaster(dc);
-
-    // Graticule, record label, plotted lines, position.
-    DrawHeader(dc, doc, x0, y0, meridianSpacing);
-
-    // Own vessel.
-    const wxPoint own = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
-    dc->SetPen(*bluePen);
-    if (MayShow(own.x - 15, own.y - 15, own.x + 15, own.y + 15))
-        dc->DrawEllipse(own.x - 15, own.y - 15, 30, 30);
-    DrawCross(dc, own, *bluePen);
-
-    DrawCoastlines(dc);
-    DrawSoundings(dc);
-}
-
-WXTervaloView::VesselPlan WXTervaloView::PlanVesselLayers(WXTervaloDoc* doc)
-{
-    VesselPlan plan;
-    // The dead-reckoned own position at the time of the current record.
-    if (doc->loaded && (doc->showVectors || doc->showColourMap || doc->showContours)) {
-        const WaveData* record = doc->showVectors ? doc->CurrentVectorRecord() : doc->CurrentBitmapRecord();
-        if (record && record->validTime.IsValid()) {
-            // validTime is the field's instant, so no zone offset applies.
-            const long long span = (record->validTime - wxDateTime::Now()).GetSeconds().GetValue();
-            plan.deadReckoned = chart::DeadReckonedPosition(doc->ownLat, doc->ownLon, doc->course, doc->speed, span,
-                                                            &plan.drLat, &plan.drLon);
-        }
+    const chart::ChartArea& area = chart.area;
+    if (!keptValid || !(chart == keptSnapshot)) {
+        // Drawn whole (the paint's clip may be a part of the window); what
+        // lies outside the window is skipped.
+        keptChart = wxBitmap(area.size.x, area.size.y, 24);
+        wxMemoryDC kept(keptChart);
+        kept.SetFont(chartFont);
+        kept.SetDeviceOrigin(area.size.x / 2, area.size.y / 2);
+        PaintChartLayers(chart::LayerDc(kept, wxRect(area.left, area.top, area.size.x, area.size.y)), doc, chart,
+                         false);
+        kept.SelectObject(wxNullBitmap);
+        keptSnapshot = chart;
+        keptValid = true;
     }
-    // The barbs' record and its v component. A record without its v
-    // component loses only its barbs: the track, the fleet, the AIS targets
-    // and the key are still drawn.
-    if (doc->loaded && doc->showVectors) {
-        const int u = doc->CurrentVectorIndex();
-        if (u >= 0) {
-            const int v = doc->gribFields.FindVSub(u);
-            if (v >= 0) {
-                plan.barbU = u;
-                plan.barbV = v;
-            }
-        }
+    {
+        chart::Stopwatch copying(paintTimes.blit);
+        out.Dc().DrawBitmap(keptChart, area.left, area.top, false);
     }
-    return plan;
-}
-
-void WXTervaloView::DrawVesselLayers(wxDC* dc, WXTervaloDoc* doc, const VesselPlan& plan)
-{
-    // The dead-reckoned own position.
-    if (plan.deadReckoned) {
-        const wxPoint from = PosToXY(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
-        const wxPoint to = PosToXY(static_cast<float>(plan.drLat), static_cast<float>(plan.drLon));
-        dc->SetPen(*darkGreenPen);
-        DrawLineIfShown(dc, from, to);
-        DrawSmallCross(dc, to, *darkGreenPen);
-    }
-    // The wind barbs.
-    if (plan.barbU >= 0)
-        DrawWindBarbs(dc, plan.barbU, plan.barbV);
-    // The recorded track.
-    if (showTrack) {
-        dc->SetPen(*magentaPen);
-        const int count = std::clamp(doc->trackCount, 0, kMaxTrackPoints);
-        const std::vector<double> lat(doc->trackLat, doc->trackLat + count);
-        const std::vector<double> lon(doc->trackLon, doc->trackLon + count);
-        for (const chart::ChartLine& line : chart::TrackLines(Geom(), lat.data(), lon.data(), count))
-            DrawLineIfShown(dc, ToWx(line.a), ToWx(line.b));
-    }
+    out.Dc().SetPen(chart::VesselPainter::LastPen(*this, chart.vessel));
 }
 
 void WXTervaloView::OnDraw(wxDC* dc)
@@ -838,117 +505,39 @@ void WXTervaloView::OnDraw(wxDC* dc)
     if (!dc || !doc)
         return;
     paintTimes = PaintTimes();
-    Stopwatch paintWatch(paintTimes.total);
+    chart::Stopwatch paintWatch(paintTimes.total);
 
-    // Title; the first drag after a paint is not taken.
-    if (chartFrame) {
-        const wxString title = wxString::FromUTF8(chart::WindowTitle(doc->gribFile.utf8_string()));
-        if (chartFrame->GetTitle() != title)
-            chartFrame->SetTitle(title);
-    }
-    skipDrag = true;
+    chart::HeaderPainter::WriteWindowTitle(*this, *doc);
+    skipDrag = true; // the first drag after a paint is not taken
 
-    // The record box is filled by the document when it loads; the label is
-    // read from it below only when the item exists.
-
-    // Centre.
     const chart::ChartGeom centre = chart::ChartCentre(doc->ownLat, doc->ownLon, scale);
     centreLat = centre.centreLat;
     centreLon = centre.centreLon;
-    const int meridianSpacing = chart::MeridianSpacing(doc->ownLat);
 
-    // Raster.
+    // The raster is sampled when the document asks for it, and the contours
+    // are drawn into it once after that.
+    const bool profile = left3d || right3d;
     RebuildRasterIfNeeded(doc);
+    if (!profile && chart::ColourMapPainter::Shown(*this, *doc))
+        chart::ContourPainter::DrawIntoRaster(*this, *doc);
 
     dc->SetFont(chartFont);
-
-    const VesselPlan plan = PlanVesselLayers(doc);
-    const bool profile = left3d || right3d;
-    wxSize size = dc->GetSize();
-    int x0 = -(size.x / 2);
-    int y0 = -(size.y / 2);
-    clipping = false;
-    if (profile) {
-        // The depth profile replaces the flat chart, in window coordinates.
-        DrawDepthProfile(dc);
-        DrawVesselLayers(dc, doc, plan);
-    } else {
-        // Origin in the middle; a printed page is fitted to 1280 x 1024.
-        if (printing) {
-            const int longest = std::max(size.x, size.y);
-            if (longest > 0) {
-                dc->SetUserScale(longest / 1280.0, longest / 1024.0);
-                x0 = -(dc->DeviceToLogicalXRel(size.x) / 2);
-                y0 = -(dc->DeviceToLogicalYRel(size.y) / 2);
-            }
-        }
-        dc->SetDeviceOrigin(size.x / 2, size.y / 2);
-
-        // Drawing calls wholly outside the clip are skipped; the clip box is
-        // read after the origin moved, so it is in chart coordinates.
-        wxRect box;
-        dc->GetClippingBox(box);
-        if (box.width > 0 && box.height > 0) {
-            paintClip = box;
-            clipping = true;
-        }
-
-        // The chart up to the track comes from one bitmap while none
-        // of its inputs changed.
-        const BaseKey key = MakeBaseKey(doc, size, plan);
-        const bool sheet = !(animate && !doc->showVectors);
-        dc->SetBackground(*wxWHITE_BRUSH);
-        if (printing || !sheet || size.x <= 0 || size.y <= 0) {
-            baseValid = false;
-            DrawBaseLayers(dc, doc, x0, y0, meridianSpacing, sheet);
-            DrawVesselLayers(dc, doc, plan);
-        } else {
-            if (!baseValid || !(key == baseKey)) {
-                // Drawn whole (the paint's clip may be a part of the window).
-                baseBitmap = wxBitmap(size.x, size.y, 24);
-                wxMemoryDC base(baseBitmap);
-                base.SetFont(chartFont);
-                base.SetDeviceOrigin(size.x / 2, size.y / 2);
-                // The bitmap is the whole window: what lies outside it is skipped.
-                const bool wasClipping = clipping;
-                const wxRect wasClip = paintClip;
-                clipping = true;
-                paintClip = wxRect(x0, y0, size.x, size.y);
-                DrawBaseLayers(&base, doc, x0, y0, meridianSpacing, sheet);
-                DrawVesselLayers(&base, doc, plan);
-                clipping = wasClipping;
-                paintClip = wasClip;
-                base.SelectObject(wxNullBitmap);
-                baseKey = key;
-                // Contours drawn into the raster just now count as this raster.
-                if (baseKey.rasterShown)
-                    baseKey.rasterGeneration = rasterGeneration;
-                baseValid = true;
-            }
-            {
-                Stopwatch copying(paintTimes.blit);
-                dc->DrawBitmap(baseBitmap, x0, y0, false);
-            }
-            // The pen as the last of those layers leaves it.
-            dc->SetPen(showTrack ? *magentaPen : plan.deadReckoned ? *darkGreenPen : *bluePen);
-        }
-    }
-
-    titleText = wxString::FromUTF8(chart::RecordTitle(doc->loaded, Labels(doc->vectorLabels, doc->vectorLabelCount),
-                                                      Labels(doc->bitmapLabels, doc->bitmapLabelCount),
-                                                      doc->currentRecord));
-
-    cogText = wxString::FromUTF8(chart::CogText(doc->course));
-    sogText = wxString::FromUTF8(chart::SogText(doc->speed));
-
-    // The fleet and the AIS targets.
-    if (doc->showYotreps)
-        DrawFleet(dc);
-    if (aisActive)
-        DrawAisTargets(dc);
+    const chart::ChartArea area = profile ? WindowArea(dc) : CentreOrigin(dc);
+    const chart::LayerDc out = profile ? chart::LayerDc(*dc) : ClippedLayerDc(*dc);
+    const chart::ChartSnapshot chart = chart::ChartSnapshot::Take(*this, *doc, area);
+    // The flat chart up to the track comes from one kept bitmap while its
+    // snapshot stays the same; a printed page, a chart without its sheet and
+    // an empty window are drawn directly.
+    if (profile || printing || !chart.sheet.sheet || area.size.x <= 0 || area.size.y <= 0)
+        PaintChartLayers(out, *doc, chart, profile);
+    else
+        PaintKeptChart(out, *doc, chart);
+    chart::HeaderPainter::WriteStatusTexts(*this, *doc);
+    // The YOTREPS fleet (while the document shows it) and then the AIS
+    // targets (while the AIS switch is on) come here, each a painter of its
+    // own.
 
     // The key, in window coordinates.
-    clipping = false;
     dc->SetDeviceOrigin(0, 0);
     DrawKey();
 }

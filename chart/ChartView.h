@@ -3,8 +3,10 @@
 // chart geometry (scale and centre), the pens, fonts, palette and colour
 // raster of the painting, and paints the chart in its layers.
 //
-// The computing (geometry, texts, track, dead reckoning, raster layout) lives
-// in chart_core; this class asks it for numbers and draws them.
+// Each layer is a painter of its own (SheetPainter, ColourMapPainter, ...);
+// OnDraw calls them in the layer order. The computing (geometry, texts,
+// track, dead reckoning, raster layout) lives in chart_core; the painters
+// ask it for numbers and draw them.
 #include <wx/bitmap.h>
 #include <wx/docview.h>
 #include <wx/font.h>
@@ -15,8 +17,13 @@
 #include <vector>
 
 #include "AIS.h"
+#include "ChartArea.h"
 #include "ChartGeometry.h"
+#include "ChartSnapshot.h"
 #include "ColourMap.h"
+#include "ColourMapPainter.h"
+#include "LayerDc.h"
+#include "PaintTimes.h"
 
 class MyCanvas;
 class WXTervaloDoc;
@@ -75,33 +82,28 @@ public:
     // Pause before a dropped file is opened; tests shorten it.
     static int dropDelayMs;
 
+    // Crosses of +-30 and +-10 pixels at p in pen.
     void DrawCross(wxDC* dc, wxPoint p, const wxPen& pen);
     void DrawSmallCross(wxDC* dc, wxPoint p, const wxPen& pen);
 
-    // ---- The chart's layers; OnDraw calls each at its place in the layer
-    // order. The coastlines, soundings, depth profile, fleet and AIS targets
-    // draw nothing until their data are part of the chart. ----
+    // ---- The colour map, its contours and key, and the barbs (their
+    // painters draw them; these are the view's own entry points). ----
     // Samples the current scalar record into valueGrid and raster (at scale 5
     // around the current centre), and notes what the raster now holds (its
     // centre, a new generation, contours still to draw). Called by
     // RebuildRasterIfNeeded and by the document's map and contour commands.
     void DrawPressMap();
-    // Contour lines of valueGrid, drawn into the raster's memory DC once per
-    // raster rebuild (contoursDrawn says whether that has happened).
+    // Contour lines of valueGrid, drawn on a DC in raster pixels; a paint
+    // draws them into the raster once per rebuild (contoursDrawn says whether
+    // that has happened).
     void DrawContours(wxMemoryDC* dc);
     // The map key, in window coordinates on the canvas (checks the canvas).
     void DrawKey();
     // The map key on a given DC (window coordinates); DrawKey's drawing.
     void DrawKeyOn(wxDC* dc);
-    void DrawCoastlines(wxDC* dc);
-    void DrawSoundings(wxDC* dc);
-    // The depth profile of the 3D modes, in window coordinates.
-    void DrawDepthProfile(wxDC* dc);
     // Barbs of vector record u whose v component is record vPartner (both
-    // valid indices of the document's vector list).
+    // valid indices of the document's vector list), on the whole DC.
     void DrawWindBarbs(wxDC* dc, int u, int vPartner);
-    void DrawFleet(wxDC* dc);
-    void DrawAisTargets(wxDC* dc);
 
     // ---- Raster bookkeeping ----
     // Rebuilds the raster when the document asks for it, or when it shows a
@@ -110,9 +112,6 @@ public:
     // The raster scaled for the current scale, made once per (raster
     // generation, scale); the raster itself at scale 5.
     const wxBitmap& ScaledRaster(const chart::RasterBlit& blit);
-    // Whether a line or box with these chart corners can show inside the
-    // clip of the paint under way (always true outside a paint).
-    bool MayShow(int x1, int y1, int x2, int y2) const;
 
     wxDocChildFrame* chartFrame = nullptr; // the chart window showing this view
     MyCanvas* canvas = nullptr;            // owned by chartFrame; null once closed
@@ -170,17 +169,8 @@ public:
     bool contoursDrawn = false;
 
     // Where the time of the last paint went, in milliseconds (the chart
-    // benchmark prints it). Each paint starts them from 0; work done between
-    // paints (a map command's resampling) adds to the figures of the paint
-    // before.
-    struct PaintTimes {
-        double sampling = 0;   // the field sampled into the raster
-        double contouring = 0; // contour levels and lines drawn into the raster
-        double barbs = 0;      // the wind barbs
-        double conversion = 0; // the raster made ready to draw and scaled
-        double blit = 0;       // the raster and the drawn chart copied
-        double total = 0;      // the whole paint
-    };
+    // benchmark prints it).
+    using PaintTimes = chart::PaintTimes;
     PaintTimes paintTimes;
 
     // The colour-map inputs of the record shown: its own kind, and the value
@@ -191,65 +181,25 @@ private:
     void SetZoomLevel(int commandId);
     void CheckZoomLevel(wxUpdateUIEvent& event, int commandId);
     WXTervaloDoc* Doc() const;
-    void DrawHeader(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing);
-    void DrawRaster(wxDC* dc);
-    // Drawing calls that skip what lies wholly outside the paint's clip.
-    void DrawLineIfShown(wxDC* dc, wxPoint a, wxPoint b);
-    void DrawTextIfShown(wxDC* dc, const wxString& text, int x, int y);
 
-    // What the layers from the dead-reckoned position to the track draw.
-    struct VesselPlan {
-        bool deadReckoned = false;
-        double drLat = 0, drLon = 0;
-        int barbU = -1, barbV = -1; // the barbs' record and its v component
-        bool operator==(const VesselPlan& o) const
-        {
-            return deadReckoned == o.deadReckoned && drLat == o.drLat && drLon == o.drLon && barbU == o.barbU &&
-                   barbV == o.barbV;
-        }
-    };
-    VesselPlan PlanVesselLayers(WXTervaloDoc* doc);
-    void DrawVesselLayers(wxDC* dc, WXTervaloDoc* doc, const VesselPlan& plan);
+    // The area of a flat chart: the origin moved to the middle of the DC,
+    // and a printed page fitted to 1280 x 1024.
+    chart::ChartArea CentreOrigin(wxDC* dc) const;
+    // The whole DC in window coordinates (the 3D modes).
+    chart::ChartArea WindowArea(wxDC* dc) const;
+    // Skips what lies wholly outside the DC's clip, when it has one.
+    static chart::LayerDc ClippedLayerDc(wxDC& dc);
+    // The layers from the sheet to the track, in their order; in the 3D
+    // modes the depth profile in place of the flat ones.
+    void PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc, const chart::ChartSnapshot& chart,
+                          bool profile);
+    // The same from the kept chart, drawn anew when its snapshot changed.
+    void PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc, const chart::ChartSnapshot& chart);
 
-    // What the cached layers (sheet, raster, graticule, header texts, plotted
-    // lines, own vessel, coastlines, soundings, dead-reckoned position, barbs,
-    // track) were last drawn from. Every input of those layers belongs here.
-    struct BaseKey {
-        VesselPlan plan;
-        int loadCounter = 0;
-        bool showTrack = false;
-        std::vector<float> track;
-        wxSize size;
-        float scale = 0, centreLat = 0, centreLon = 0;
-        double ownLat = 0, ownLon = 0;
-        bool rasterShown = false;
-        unsigned rasterGeneration = 0;
-        bool contours = false, soundings = false, depthMap = false;
-        wxString recordLabel;
-        std::vector<double> plotted;
-        bool operator==(const BaseKey& o) const
-        {
-            return size == o.size && scale == o.scale && centreLat == o.centreLat && centreLon == o.centreLon &&
-                   ownLat == o.ownLat && ownLon == o.ownLon && rasterShown == o.rasterShown &&
-                   rasterGeneration == o.rasterGeneration && contours == o.contours && soundings == o.soundings &&
-                   depthMap == o.depthMap && recordLabel == o.recordLabel && plotted == o.plotted &&
-                   plan == o.plan && loadCounter == o.loadCounter && showTrack == o.showTrack && track == o.track;
-        }
-    };
-    BaseKey MakeBaseKey(WXTervaloDoc* doc, wxSize size, const VesselPlan& plan) const;
-    void DrawBaseLayers(wxDC* dc, WXTervaloDoc* doc, int x0, int y0, int meridianSpacing, bool sheet);
-    wxBitmap baseBitmap;
-    BaseKey baseKey;
-    bool baseValid = false;
-
-    // Scaled raster cache.
-    wxBitmap scaledRaster;
-    unsigned scaledGeneration = 0;
-    float scaledScale = 0.0f;
-    bool scaledValid = false;
-    // Clip of the paint under way, in chart coordinates.
-    wxRect paintClip;
-    bool clipping = false;
+    chart::ColourMapPainter colourMap;  // keeps the scaled raster
+    wxBitmap keptChart;                 // the layers up to the track, the size of the window
+    chart::ChartSnapshot keptSnapshot;  // what keptChart was drawn from
+    bool keptValid = false;
 
     wxDECLARE_DYNAMIC_CLASS(WXTervaloView);
     wxDECLARE_EVENT_TABLE();

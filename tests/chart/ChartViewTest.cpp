@@ -9,6 +9,7 @@
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
+#include "HeaderPainter.h"
 #include "../grib/OracleFiles.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -186,15 +188,23 @@ TEST_F(ChartViewTest, LoadedFileIsCentredWithHeadersAndTrack)
     // The meridian labels at the top, left of x = 199.
     EXPECT_GT(InkIn(img, wxRect(kCx - 97 + 11, 35, 20, 14)), 5);
 
-    // The record label comes from the record box when it holds the item.
+    // The record label is the document's label of the current record, as
+    // the record box lists them: the vector labels, then the scalar labels
+    // past them. The box itself is not read.
     wxComboBox* combo = wxDynamicCast(FrameOf(doc)->FindWindow(ID_GRIB_COMBO), wxComboBox);
     ASSERT_NE(combo, nullptr);
     combo->Clear();
-    combo->Append("label %s %n"); // a user text is never a format
-    doc->gribCombo = combo;
+    ASSERT_GE(doc->vectorLabelCount, 1);
+    ASSERT_GE(doc->bitmapLabelCount, 2);
+    doc->vectorLabels[0] = "label %s %n"; // a user text is never a format
     doc->currentRecord = 0;
+    EXPECT_EQ(chart::HeaderPainter::RecordLabel(*doc), "label %s %n");
     EXPECT_GT(InkIn(Paint(view), kRecordLabel), 20);
-    doc->currentRecord = 1; // past the items: no text, no assert
+    doc->vectorLabelCount = 1;
+    doc->currentRecord = 1; // past the vector labels: the scalar label
+    EXPECT_EQ(chart::HeaderPainter::RecordLabel(*doc), doc->bitmapLabels[1]);
+    EXPECT_GT(InkIn(Paint(view), kRecordLabel), 20);
+    doc->bitmapLabelCount = 1; // past both lists: no text, no assert
     EXPECT_EQ(InkIn(Paint(view), kRecordLabel), 0);
 }
 
@@ -384,6 +394,84 @@ TEST_F(ChartViewTest, RepaintShowsEveryChangeOfWhatItDraws)
     EXPECT_TRUE(IsColour(img, kCx + 60, kCy + 120, kWhite));
     view->scale = 5.0f;
     doc->plotPointCount = 0;
+}
+
+// The chart a repaint keeps from the paint before must be what a new view
+// paints of the changed document, whatever changed.
+TEST_F(ChartViewTest, RepaintAfterEachChangeMatchesANewView)
+{
+    Load(doc, kMed);
+    doc->showColourMap = doc->showContours = false; // a new view has no raster yet
+    doc->showVectors = true;
+    view->showTrack = true;
+    SetEastwardTrack(doc);
+    // The first two records lie 5 hours ahead: a dead-reckoned position to draw.
+    for (int i = 0; i < 2; ++i)
+        doc->gribFields.vectorRecords[doc->vectorRecordIndex[i]].validTime =
+            wxDateTime::Now() + wxTimeSpan::Hours(5 + i) + wxTimeSpan::Seconds(30);
+    doc->speed = 6.25;
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"course", [&] { doc->course = 90; }},
+        {"next record", [&] { doc->currentRecord = 1; }},
+        {"record label", [&] { doc->vectorLabels[1] = "renamed"; }},
+        {"own position within the centre", [&] { doc->ownLon = -8.6; }},
+        {"track point", [&] { doc->trackLon[1] = -6.0f; }},
+        {"plotted line", [&] {
+             doc->plotPoints[0].lat = 36;
+             doc->plotPoints[0].lon = -8.5;
+             doc->plotPoints[1].lat = 35;
+             doc->plotPoints[1].lon = -8.5;
+             doc->plotPointCount = 2;
+         }},
+        {"barbs off", [&] { doc->showVectors = false; }},
+        {"track off", [&] { view->showTrack = false; }},
+        {"scale", [&] { view->scale = 2.5f; }},
+    };
+    for (const Change& c : changes) {
+        Paint(view); // kept for the repaint
+        c.apply();
+        const wxImage repainted = Paint(view);
+        auto fresh = std::make_unique<WXTervaloView>();
+        fresh->SetDocument(doc);
+        fresh->scale = view->scale;
+        fresh->showTrack = view->showTrack;
+        const wxImage expected = Paint(fresh.get());
+        doc->RemoveView(fresh.get());
+        fresh->SetDocument(nullptr);
+        EXPECT_EQ(std::memcmp(repainted.GetData(), expected.GetData(), kWidth * kHeight * 3), 0) << c.what;
+    }
+    view->scale = 5.0f;
+    doc->plotPointCount = 0;
+}
+
+// Two files of the same area and times, one of wind and one of currents: the
+// chart of the second one shows its own arrows, not the barbs of the first
+// kept from the paint before.
+TEST_F(ChartViewTest, AnotherFileOfTheSameAreaAndTimesShowsItsOwnVectors)
+{
+    const wxString wind = ISOVANE_SHARED_DATA_DIR "/grib/gfs_wind_1deg_tasman_sea.grb";
+    const wxString currents = ISOVANE_SHARED_DATA_DIR "/grib/derived_currents49_50_from_wind.grb";
+    Load(doc, currents);
+    ASSERT_TRUE(doc->gribFields.hasCurrent);
+    const wxImage own = Paint(view);
+
+    WXTervaloDoc* other = NewChart();
+    ASSERT_NE(other, nullptr);
+    WXTervaloView* otherView = ViewOf(other);
+    Load(other, wind);
+    const wxImage windChart = Paint(otherView);
+    Load(other, currents);
+    EXPECT_EQ(other->ownLat, doc->ownLat);
+    EXPECT_EQ(other->ownLon, doc->ownLon);
+    const wxImage after = Paint(otherView);
+    CloseChart(other);
+
+    ASSERT_NE(std::memcmp(own.GetData(), windChart.GetData(), kWidth * kHeight * 3), 0);
+    EXPECT_EQ(std::memcmp(own.GetData(), after.GetData(), kWidth * kHeight * 3), 0);
 }
 
 TEST(ChartViewMaking, PensFontsAndSettings)

@@ -1,0 +1,18 @@
+#include "ChartSnapshot.h"
+
+namespace chart {
+
+ChartSnapshot ChartSnapshot::Take(WXTervaloView& view, WXTervaloDoc& doc, const ChartArea& area)
+{
+    ChartSnapshot s;
+    s.area = area;
+    s.sheet = SheetPainter::Read(view, doc);
+    s.colourMap = ColourMapPainter::Read(view, doc);
+    s.header = HeaderPainter::Read(view, doc);
+    s.plottedLines = PlottedLinesPainter::Read(view, doc);
+    s.vessel = VesselPainter::Read(view, doc);
+    s.barbs = BarbPainter::Read(view, doc);
+    return s;
+}
+
+} // namespace chart

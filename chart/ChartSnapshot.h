@@ -1,0 +1,36 @@
+#pragma once
+// Everything the chart's layers from the sheet to the track are drawn from,
+// taken once per paint. Each painter reads its own inputs from the view and
+// the document and draws only from them, so two equal snapshots draw the same
+// pixels: the view keeps the drawn chart while the snapshot stays equal.
+#include <tuple>
+
+#include "BarbPainter.h"
+#include "ChartArea.h"
+#include "ColourMapPainter.h"
+#include "HeaderPainter.h"
+#include "PlottedLinesPainter.h"
+#include "SheetPainter.h"
+#include "VesselPainter.h"
+
+class WXTervaloView;
+class WXTervaloDoc;
+
+namespace chart {
+
+struct ChartSnapshot {
+    ChartArea area;
+    SheetPainter::Inputs sheet;
+    ColourMapPainter::Inputs colourMap;
+    HeaderPainter::Inputs header;
+    PlottedLinesPainter::Inputs plottedLines;
+    VesselPainter::Inputs vessel;
+    BarbPainter::Inputs barbs;
+
+    static ChartSnapshot Take(WXTervaloView& view, WXTervaloDoc& doc, const ChartArea& area);
+
+    auto Tie() const { return std::tie(area, sheet, colourMap, header, plottedLines, vessel, barbs); }
+    bool operator==(const ChartSnapshot& o) const { return Tie() == o.Tie(); }
+};
+
+} // namespace chart
