@@ -2,8 +2,7 @@
 // or a TCP feed and keeps what message types 1-3 (position report), 4 (base
 // station) and 5 (static and voyage data, two sentences) say in a table of
 // 300 targets keyed by MMSI.
-#ifndef NAV_AIS_H
-#define NAV_AIS_H
+#pragma once
 
 #include "Gpsi.h"
 #include "SocketLink.h"
@@ -122,5 +121,3 @@ bool AisIsNever(const wxDateTime &time);
 // call, cut to its last CAIS::kMaxPartialLine characters so that a feed
 // without line ends cannot grow it.
 void TakeReceivedLines(wxString &received, std::vector<wxString> &lines);
-
-#endif

@@ -4,8 +4,7 @@
 // Rows come in two passes over the used part of the table (slot order, that
 // is the order of first contact): first the targets heard less than 6 whole
 // minutes ago, then those heard longer ago. Base stations are left out.
-#ifndef NAV_AISLIST_H
-#define NAV_AISLIST_H
+#pragma once
 
 #include "AIS.h"
 
@@ -52,5 +51,3 @@ wxString AisDegreesMinutes(int position);
 
 // A contact time as "%i/%i %02i:%02i": day, month 1-12, hour, minute (local).
 wxString AisContactTime(const wxDateTime &time);
-
-#endif

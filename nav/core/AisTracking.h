@@ -6,8 +6,7 @@
 // The AIS "not available" codes (speed 1023, course 3600 and above,
 // positions beyond 180/90 degrees) stay in the target table as received, but
 // a target carrying one of them is neither dead-reckoned nor tested.
-#ifndef NAV_AISTRACKING_H
-#define NAV_AISTRACKING_H
+#pragma once
 
 #include "AIS.h"
 #include "AISList.h"
@@ -86,5 +85,3 @@ TargetRuns AdvanceTargets(const chart::ChartGeom &geom, const CAIS::AISLog *targ
 
 // True when the two positions (degrees) are nearer than kCloseApproachMiles.
 bool IsCloseApproach(double lat1, double lon1, double lat2, double lon2);
-
-#endif

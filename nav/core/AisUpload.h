@@ -4,8 +4,7 @@
 //
 // Nothing here shows or logs anything: the texts of what went wrong are
 // handed back, to be logged without a box by the caller.
-#ifndef NAV_AISUPLOAD_H
-#define NAV_AISUPLOAD_H
+#pragma once
 
 #include "AIS.h"
 #include "FtpClient.h"
@@ -88,5 +87,3 @@ wxString UploadRefusedText(const wxString &fileName); // "Couldn't upload " + na
 // wait hook) returns at once with kUploadStillRunning.
 UploadOutcome SendUpload(const UploadSettings &settings, const std::vector<UploadFile> &files,
                          long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds);
-
-#endif

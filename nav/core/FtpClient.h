@@ -6,8 +6,7 @@
 //
 // The client never logs or shows anything, least of all the password; its
 // callers turn LastFailure() into their own texts.
-#ifndef NAV_FTPCLIENT_H
-#define NAV_FTPCLIENT_H
+#pragma once
 
 #include <memory>
 #include <string>
@@ -73,5 +72,3 @@ private:
   std::string replyText;
   Failure failure = Failure::None;
 };
-
-#endif

@@ -1,8 +1,7 @@
 // The display-free part of the main frame's one-second GPS tick and of the
 // GPS port dialog: which source a port name means, what one tick does with
 // the receiver and the TCP link, and what the frame must show and pass on.
-#ifndef NAV_GPSPOLL_H
-#define NAV_GPSPOLL_H
+#pragma once
 
 #include "Gpsi.h"
 #include "NavLink.h"
@@ -46,5 +45,3 @@ struct GpsTickResult {
 GpsTickResult RunGpsTick(const wxString &gpsPort, const wxString &gpsHost, const wxString &gpsIpPort,
                          int &gpsTick, bool &gpsConnected, CGpsi &gps, NavLink &link, char *buffer,
                          size_t bufferSize, const std::function<void()> &sleepBeforeConnect);
-
-#endif

@@ -1,8 +1,7 @@
 // The own vessel's NMEA 0183 GPS receiver: opens the serial port named by the
 // setting "Com Port", gathers the text that arrives and decodes the sentences
 // GLL, GGA, RMC and XTE into one last fix.
-#ifndef NAV_GPSI_H
-#define NAV_GPSI_H
+#pragma once
 
 #include <cstddef>
 #include <string>
@@ -79,5 +78,3 @@ bool NmeaCheckSum(const char *talker, const char *sentence, size_t length);
 // True when the characters from `from` up to the '*' (or the line end) XOR
 // to the two upper-case hex digits after the '*'.
 bool NmeaChecksumMatches(const std::string &text, size_t from);
-
-#endif

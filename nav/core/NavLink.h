@@ -1,8 +1,7 @@
 // The TCP link that the GPS and AIS feeds read from: connect, read what is
 // waiting, notice a lost connection, close. The receivers and the polling
 // talk to this small interface; SocketLink implements it over TCP.
-#ifndef NAV_NAVLINK_H
-#define NAV_NAVLINK_H
+#pragma once
 
 #include <cstddef>
 #include <string>
@@ -35,5 +34,3 @@ size_t ReadLinkWaiting(NavLink &link, char *buffer, size_t bufferSize, std::stri
 // "leading decimal digits" of a port text as a TCP port: 1..65535, or 0 when
 // there are none or the number does not fit (70000 must not wrap to 4464).
 unsigned short PortFromText(const wxString &text);
-
-#endif

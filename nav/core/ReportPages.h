@@ -4,8 +4,7 @@
 // A page shows "PAGE n" at (10, 10) and its lines at x = 50 from y = 120 down
 // in steps of 17 (logical units of one screen pixel), while y stays above the
 // page height less 100.
-#ifndef NAV_REPORTPAGES_H
-#define NAV_REPORTPAGES_H
+#pragma once
 
 #include <vector>
 #include <wx/string.h>
@@ -22,5 +21,3 @@ int ReportLinesPerPage(double pageHeight);
 // As many pages as the text needs; none for an empty text. The text itself
 // is not consumed, so every copy of a print run prints the same pages.
 std::vector<std::vector<wxString>> ReportPages(const wxString &text, int linesPerPage);
-
-#endif

@@ -1,8 +1,7 @@
 // Serial-port access over the POSIX terminal interface: raw, non-blocking
 // reads of what is waiting, and a close that gives the device back with the
 // settings it had before we opened it.
-#ifndef NAV_SERIALPORT_H
-#define NAV_SERIALPORT_H
+#pragma once
 
 #include <cstddef>
 #include <termios.h>
@@ -47,5 +46,3 @@ private:
 
 // Maps a baud rate to its termios constant; B0 when there is none.
 speed_t SerialSpeedConstant(int baudRate);
-
-#endif

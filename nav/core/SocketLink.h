@@ -2,8 +2,7 @@
 // 10 seconds, so an unreachable host cannot freeze the program for the
 // socket's usual 600; a socket that never connected is never asked for its
 // error state.
-#ifndef NAV_SOCKETLINK_H
-#define NAV_SOCKETLINK_H
+#pragma once
 
 #include "NavLink.h"
 
@@ -39,5 +38,3 @@ private:
   bool connected = false; // between a good Connect and Close
   bool lost = false;      // the peer closed or an I/O error while connected
 };
-
-#endif

@@ -7,8 +7,7 @@
 //   anything else (e.g. "EXTENDED YOTREPS dd/mm/yyyy"), header lines, a dash
 //   line, and rows  No|IDENT|Date|Time|Position|Cse|Spd|...
 // Lines may end in CR LF, LF or LF CR (or a lone CR); see NextLine.
-#ifndef NAV_YOTREPS_H
-#define NAV_YOTREPS_H
+#pragma once
 
 #include <cstddef>
 #include <wx/datetime.h>
@@ -84,5 +83,3 @@ void YotrepsPosition(const wxString &field, double *lat, double *lon);
 // always with "." as the decimal point whatever the locale; 0 when the field
 // starts with no number, and for a number that is not finite.
 double YotrepsNumber(const wxString &field);
-
-#endif

@@ -1,6 +1,5 @@
 // A row of the AIS target table made up for a test.
-#ifndef TESTS_NAV_AISTARGETS_H
-#define TESTS_NAV_AISTARGETS_H
+#pragma once
 
 #include "AIS.h"
 
@@ -19,5 +18,3 @@ inline CAIS::AISLog MakeTarget(int mmsi, const char *name, int lat, int lon, int
   t.lastSeen = heard;
   return t;
 }
-
-#endif

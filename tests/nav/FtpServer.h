@@ -1,7 +1,6 @@
 // Runs tests/fixtures/nav/ftp_server.py (Debian's pyftpdlib) on 127.0.0.1
 // for one test, serving a temporary folder.
-#ifndef TESTS_NAV_FTPSERVER_H
-#define TESTS_NAV_FTPSERVER_H
+#pragma once
 
 #include "FileBytes.h"
 #include "ServerProcess.h"
@@ -64,5 +63,3 @@ private:
   std::string root;
   ServerProcess server;
 };
-
-#endif

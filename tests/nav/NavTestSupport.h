@@ -2,8 +2,7 @@
 // recorder of the texts the receivers show, and a pseudo-terminal pair
 // standing in for a serial device. The TCP peers on 127.0.0.1 come from the
 // test support (LoopbackListener.h).
-#ifndef TESTS_NAV_NAVTESTSUPPORT_H
-#define TESTS_NAV_NAVTESTSUPPORT_H
+#pragma once
 
 #include "LoopbackListener.h"
 #include "NoticeSink.h"
@@ -78,5 +77,3 @@ public:
 
 // Waits until the pty or socket has delivered (they are local, so briefly).
 inline void SettleIo() { usleep(50 * 1000); }
-
-#endif
