@@ -25,7 +25,8 @@ wxSizer* About(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticBitmap(parent, ID_ABOUT_PICTURE, MyBitmapsFunc(21)), 0, kItemFlags, kBorder);
+    row->Add(new wxStaticBitmap(parent, ID_ABOUT_PICTURE, MyBitmapsFunc(21)), 0, kItemFlags,
+             kBorder);
     row->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Isovane 10.01"), 0, kItemFlags, kBorder);
     top->Add(row, 0, kItemFlags, kBorder);
     top->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Weather integrator\nVessel tracker\n\n"), 0,

@@ -209,15 +209,9 @@ MyCanvas* WXTervaloApp::CreateCanvas(WXTervaloView* view, wxFrame* parent)
     return mainFrame->CreateCanvas(view, parent);
 }
 
-wxFrame* WXTervaloApp::MainFrameWindow()
-{
-    return mainFrame;
-}
+wxFrame* WXTervaloApp::MainFrameWindow() { return mainFrame; }
 
-void WXTervaloApp::RequestGrib(WXTervaloDoc& doc)
-{
-    RequestGribForDocument(doc);
-}
+void WXTervaloApp::RequestGrib(WXTervaloDoc& doc) { RequestGribForDocument(doc); }
 
 void WXTervaloApp::SaveSettingsForStop()
 {
@@ -230,7 +224,7 @@ void WXTervaloApp::SaveSettingsForStop()
         WriteHistoryKeys(*config, files);
     }
     wxConfigBase::Set(nullptr); // no dangling global; wx must not delete it again
-    delete config; // writes the file
+    delete config;              // writes the file
     config = nullptr;
 }
 
@@ -305,20 +299,11 @@ void WXTervaloApp::OnHigh(wxCommandEvent&)
     ShowRestartNotice("Resolution Changed");
 }
 
-void WXTervaloApp::OnUpdateLow(wxUpdateUIEvent& event)
-{
-    event.Check(mapResolution == "LOW");
-}
+void WXTervaloApp::OnUpdateLow(wxUpdateUIEvent& event) { event.Check(mapResolution == "LOW"); }
 
-void WXTervaloApp::OnUpdateMed(wxUpdateUIEvent& event)
-{
-    event.Check(mapResolution == "STD");
-}
+void WXTervaloApp::OnUpdateMed(wxUpdateUIEvent& event) { event.Check(mapResolution == "STD"); }
 
-void WXTervaloApp::OnUpdateHigh(wxUpdateUIEvent& event)
-{
-    event.Check(mapResolution == "HI");
-}
+void WXTervaloApp::OnUpdateHigh(wxUpdateUIEvent& event) { event.Check(mapResolution == "HI"); }
 
 void WXTervaloApp::OnUseAis(wxCommandEvent&)
 {
@@ -327,7 +312,4 @@ void WXTervaloApp::OnUseAis(wxCommandEvent&)
     ShowRestartNotice("AIS Changed");
 }
 
-void WXTervaloApp::OnUpdateUseAis(wxUpdateUIEvent& event)
-{
-    event.Check(useAis == "TRUE");
-}
+void WXTervaloApp::OnUpdateUseAis(wxUpdateUIEvent& event) { event.Check(useAis == "TRUE"); }

@@ -57,13 +57,13 @@ public:
     void OnUseAis(wxCommandEvent& event);
     void OnUpdateUseAis(wxUpdateUIEvent& event);
 
-    wxString useAis;                 // "TRUE"/"FALSE": chart windows built from now on offer AIS
-    wxCommandEvent dummyEvent;       // passed when one handler calls another directly
+    wxString useAis;           // "TRUE"/"FALSE": chart windows built from now on offer AIS
+    wxCommandEvent dummyEvent; // passed when one handler calls another directly
     wxMenuBar* childMenuBar = nullptr;
     wxMenuBar* frameMenuBar = nullptr;
-    wxString mapResolution;          // "LOW", "STD" or "HI"
+    wxString mapResolution; // "LOW", "STD" or "HI"
     wxHelpControllerHelpProvider* helpProvider = nullptr;
-    wxLongLong utcOffsetSeconds;     // UTC minus local; positive west
+    wxLongLong utcOffsetSeconds; // UTC minus local; positive west
     // utcOffset, resourceFolder, pendingFile, viewCount and config (an
     // AppConfig) are AppShell's.
     bool smtpFromCommandLine = false;
@@ -76,7 +76,7 @@ private:
     void ShowSplash();
     void MakeMainFrame();
 
-    ProgramNotices notices;  // installed as the program's notice sink
+    ProgramNotices notices; // installed as the program's notice sink
 
     wxDECLARE_EVENT_TABLE();
 };

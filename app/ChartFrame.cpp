@@ -12,8 +12,7 @@
 ChartFrame::ChartFrame(wxDocument* doc, wxView* view, wxFrame* parent, const wxString& title,
                        const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxDocChildFrame(doc, view, parent, wxID_ANY, title, pos, size, style, name)
-{
-}
+{}
 
 ChartFrame::~ChartFrame()
 {
@@ -46,10 +45,9 @@ bool ChartFrame::TryBefore(wxEvent& event)
 
 wxDocChildFrame* WXTervaloApp::CreateChildFrame(wxDocument* doc, wxView* view, bool)
 {
-    auto* frame = new ChartFrame(doc, view, GetMainFrame(), "Child Frame", wxPoint(0, 99),
-                                 wxSize(1200, 700),
-                                 wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxFULL_REPAINT_ON_RESIZE,
-                                 "frame");
+    auto* frame =
+        new ChartFrame(doc, view, GetMainFrame(), "Child Frame", wxPoint(0, 99), wxSize(1200, 700),
+                       wxDEFAULT_FRAME_STYLE | wxMAXIMIZE | wxFULL_REPAINT_ON_RESIZE, "frame");
     frame->DragAcceptFiles(true);
 
     childMenuBar = MyMenuBarFunc();

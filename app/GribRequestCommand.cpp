@@ -70,9 +70,11 @@ void RequestGribForDocument(WXTervaloDoc& doc)
 {
     static bool running = false;
     if (running)
-        return;  // one request at a time
+        return; // one request at a time
     running = true;
-    struct Done { ~Done() { running = false; } } done;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
 
     WXTervaloApp& app = wxGetApp();
     wxCHECK_RET(app.config, "the configuration is made at start-up");
@@ -83,8 +85,7 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     const GribService service = ReadGribService(config);
     dialog.SetServiceAddresses(service.smtpHost, service.robotAddress);
     LoadRequestSettings(config, service, dialog);
-    if (dialog.smtp == "localhost")
-    {
+    if (dialog.smtp == "localhost") {
         dialog.GetSmtp()->Disable();
         dialog.GetPort()->Disable();
     }
@@ -101,9 +102,8 @@ void RequestGribForDocument(WXTervaloDoc& doc)
 
     // The address, the server and the robot go into mail headers and SMTP
     // commands: only plain ones, so nothing can add a line of its own.
-    if (!IsPlainEmailAddress(dialog.email) || !IsPlainHostName(dialog.smtp)
-        || !IsPlainEmailAddress(service.robotAddress))
-    {
+    if (!IsPlainEmailAddress(dialog.email) || !IsPlainHostName(dialog.smtp) ||
+        !IsPlainEmailAddress(service.robotAddress)) {
         TellUser(BoxNotice("You should enter a valid return EMail address - Please try again!",
                            "Invalid Email", wxOK | wxICON_ERROR));
         return;
@@ -118,8 +118,7 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     // chart window closes under this one.
     wxBusyCursor busy;
     wxWindowDisabler noCommandsMeanwhile;
-    if (!connection.Connect(doc.smtpHost, port, dialog.user, dialog.pass))
-    {
+    if (!connection.Connect(doc.smtpHost, port, dialog.user, dialog.pass)) {
         TellUser(BoxNotice("Verify your SMTP mail setting is correct.", "Send Mail failed.",
                            wxOK | wxCENTRE));
         return;
@@ -133,15 +132,14 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     message.Subject = requestLine;
     message.AddBody(" ");
 
-    if (!connection.SendMessagex(message))
-    {
+    if (!connection.SendMessagex(message)) {
         TellUser(BoxNotice("SMTP ERROR", connection.GetLastCommandResponse(), wxOK | wxCENTRE));
         connection.Disconnect();
         return;
     }
     connection.Disconnect();
     TellUser(BoxNotice("Your request has been sent - please check your Email in a few minutes.\n"
-                       "You may need to do a Send/Recieve with your Email system"
-                           + requestLine,
+                       "You may need to do a Send/Recieve with your Email system" +
+                           requestLine,
                        "Mail Sent", wxOK | wxCENTRE));
 }

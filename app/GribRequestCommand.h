@@ -11,8 +11,7 @@ class wxConfigBase;
 
 // The service's SMTP server ("GRIBSMTP") and request robot ("GRIBROBOT"),
 // each with its built-in default when the setting is absent.
-struct GribService
-{
+struct GribService {
     wxString smtpHost;
     wxString robotAddress;
 };

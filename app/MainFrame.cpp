@@ -49,8 +49,9 @@ WXTervaloFrame::WXTervaloFrame(wxDocManager* manager, wxFrame* parent, const wxS
     gpsEnabled = gpsPort != "NONE";
     gpsConnected = false;
 
-    SetHelpText("To review toolbar functions, rest mouse over the toolbar button and read the "
-                "description on the bottom Status bar.\nSelect help menu Contents for detailed help");
+    SetHelpText(
+        "To review toolbar functions, rest mouse over the toolbar button and read the "
+        "description on the bottom Status bar.\nSelect help menu Contents for detailed help");
     CreateStatusBar(5);
     const int widths[5] = {-4, -1, -1, -1, -1};
     SetStatusWidths(5, widths);
@@ -101,10 +102,7 @@ void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
         PassTickToView();
 }
 
-void WXTervaloFrame::OnUpGPS(wxUpdateUIEvent& event)
-{
-    event.Check(gpsEnabled);
-}
+void WXTervaloFrame::OnUpGPS(wxUpdateUIEvent& event) { event.Check(gpsEnabled); }
 
 void WXTervaloFrame::OnGPS(wxCommandEvent&)
 {

@@ -24,15 +24,9 @@ TZDlg::TZDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
                 "only and does not allow you to alter the setings.");
 }
 
-wxCheckBox* TZDlg::GetTzcheck()
-{
-    return static_cast<wxCheckBox*>(FindWindow(ID_TZ_CHECK));
-}
+wxCheckBox* TZDlg::GetTzcheck() { return static_cast<wxCheckBox*>(FindWindow(ID_TZ_CHECK)); }
 
-wxTextCtrl* TZDlg::GetTzdisp()
-{
-    return static_cast<wxTextCtrl*>(FindWindow(ID_TZ_DISPLAY));
-}
+wxTextCtrl* TZDlg::GetTzdisp() { return static_cast<wxTextCtrl*>(FindWindow(ID_TZ_DISPLAY)); }
 
 bool TZDlg::TransferDataToWindow()
 {
@@ -48,39 +42,36 @@ bool TZDlg::TransferDataFromWindow()
     return true;
 }
 
-void TZDlg::OnOk(wxCommandEvent& event)
-{
-    event.Skip();
-}
+void TZDlg::OnOk(wxCommandEvent& event) { event.Skip(); }
 
-void TZDlg::OnCancel(wxCommandEvent& event)
-{
-    event.Skip();
-}
+void TZDlg::OnCancel(wxCommandEvent& event) { event.Skip(); }
 
 wxSizer* TimeZone(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* row1 = new wxBoxSizer(wxHORIZONTAL);
-    row1->Add(new wxCheckBox(parent, ID_TZ_CHECK, "Do not show this message again"), 0, kItemFlags, kBorder);
+    row1->Add(new wxCheckBox(parent, ID_TZ_CHECK, "Do not show this message again"), 0, kItemFlags,
+              kBorder);
     auto* ok = new wxButton(parent, ID_DLG_OK, "OK");
     ok->SetDefault();
     row1->Add(ok, 0, kItemFlags, kBorder);
     top->Add(row1, 0, kItemFlags, kBorder);
 
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
-    row2->Add(new wxStaticText(parent, wxID_ANY, "Your local time zone is set to UTC"), 0, kItemFlags, kBorder);
-    row2->Add(new wxTextCtrl(parent, ID_TZ_DISPLAY, wxEmptyString, wxDefaultPosition, wxSize(80, -1),
-                             wxTE_READONLY),
+    row2->Add(new wxStaticText(parent, wxID_ANY, "Your local time zone is set to UTC"), 0,
+              kItemFlags, kBorder);
+    row2->Add(new wxTextCtrl(parent, ID_TZ_DISPLAY, wxEmptyString, wxDefaultPosition,
+                             wxSize(80, -1), wxTE_READONLY),
               0, kItemFlags, kBorder);
     top->Add(row2, 0, kItemFlags, kBorder);
 
     top->Add(new wxBoxSizer(wxVERTICAL), 0, kItemFlags, kBorder);
-    top->Add(new wxStaticText(parent, ID_STATIC_TEXT,
-                              "Grib file times will display in local time.\n\nYou can adjust your time "
-                              "zone in Control Panel Date\ntime properties.\n"),
-             0, kItemFlags, kBorder);
+    top->Add(
+        new wxStaticText(parent, ID_STATIC_TEXT,
+                         "Grib file times will display in local time.\n\nYou can adjust your time "
+                         "zone in Control Panel Date\ntime properties.\n"),
+        0, kItemFlags, kBorder);
 
     if (setSizer) {
         parent->SetSizer(top);

@@ -35,8 +35,8 @@ BarbPainter::Inputs BarbPainter::Read(const WXTervaloView&, WXTervaloDoc& doc)
     return in;
 }
 
-void BarbPainter::Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& doc, const ChartArea& area,
-                        const Inputs& in)
+void BarbPainter::Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& doc,
+                        const ChartArea& area, const Inputs& in)
 {
     CWindComponent& fields = doc.gribFields;
     const int count = static_cast<int>(fields.vectorRecords.GetCount());
@@ -48,7 +48,8 @@ void BarbPainter::Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& d
     const bool waveDirection = IsWaveDirection(ur.parameter);
 
     const ChartGeom& geom = area.geom;
-    const wxPen* pens[] = {view.greenPen, view.bluePen, view.magentaPen, view.redPen}; // in the order of BarbPen
+    const wxPen* pens[] = {view.greenPen, view.bluePen, view.magentaPen,
+                           view.redPen}; // in the order of BarbPen
     // No barb reaches further from its node than this (shaft, pennant and
     // the dot), so nodes further above or below the clip are not laid out.
     const int reach = geom.scale <= 5 ? 210 : 105;
@@ -58,11 +59,13 @@ void BarbPainter::Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& d
         if (!ur.HasCell(node.row, node.col) || !vr.HasCell(node.row, node.col))
             return;
         if (clip) {
-            const ChartPoint p = geom.PosToXY(static_cast<float>(node.lat), static_cast<float>(node.lon));
+            const ChartPoint p =
+                geom.PosToXY(static_cast<float>(node.lat), static_cast<float>(node.lon));
             if (p.y < clip->GetTop() - reach || p.y > clip->GetBottom() + reach)
                 return;
         }
-        const NodeWind wind = WindOfComponents(ur.data[node.row][node.col], vr.data[node.row][node.col], waveDirection);
+        const NodeWind wind = WindOfComponents(ur.data[node.row][node.col],
+                                               vr.data[node.row][node.col], waveDirection);
         BarbInput barb;
         barb.speed = wind.speed;
         barb.direction = wind.direction;

@@ -16,7 +16,7 @@ namespace chart {
 class BarbPainter {
 public:
     struct Inputs {
-        int u = -1, v = -1;  // the record and its v component in the vector list; -1: no barbs
+        int u = -1, v = -1; // the record and its v component in the vector list; -1: no barbs
         // Which load the records are of: the file and the document's count of
         // stacked loads.
         wxString file;
@@ -24,15 +24,18 @@ public:
         bool hasCurrent = false;       // the file holds currents
         bool hasWaveDirection = false; // the file holds wave directions
         bool rain = false;             // the file holds rain flags
-        auto Tie() const { return std::tie(u, v, file, loadCounter, hasCurrent, hasWaveDirection, rain); }
+        auto Tie() const
+        {
+            return std::tie(u, v, file, loadCounter, hasCurrent, hasWaveDirection, rain);
+        }
         bool operator==(const Inputs& o) const { return Tie() == o.Tie(); }
     };
     // A record without its v component has no barbs.
     static Inputs Read(const WXTervaloView& view, WXTervaloDoc& doc);
 
     // Draws nothing unless u and v are both records of the document's vector list.
-    static void Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& doc, const ChartArea& area,
-                      const Inputs& in);
+    static void Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& doc,
+                      const ChartArea& area, const Inputs& in);
 };
 
 } // namespace chart

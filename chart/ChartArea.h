@@ -15,7 +15,10 @@ struct ChartArea {
     int top = 0;    // chart y of the top edge
     ChartGeom geom; // scale and centre
 
-    auto Tie() const { return std::tie(size, left, top, geom.scale, geom.centreLat, geom.centreLon); }
+    auto Tie() const
+    {
+        return std::tie(size, left, top, geom.scale, geom.centreLat, geom.centreLon);
+    }
     bool operator==(const ChartArea& o) const { return Tie() == o.Tie(); }
 };
 

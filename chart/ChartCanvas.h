@@ -8,7 +8,8 @@ class WXTervaloView;
 
 class MyCanvas : public wxScrolledWindow {
 public:
-    MyCanvas(WXTervaloView* view, wxWindow* parent, const wxPoint& pos, const wxSize& size, long style);
+    MyCanvas(WXTervaloView* view, wxWindow* parent, const wxPoint& pos, const wxSize& size,
+             long style);
     ~MyCanvas() override;
 
     void OnDraw(wxDC& dc) override;

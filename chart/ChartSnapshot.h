@@ -29,7 +29,10 @@ struct ChartSnapshot {
 
     static ChartSnapshot Take(WXTervaloView& view, WXTervaloDoc& doc, const ChartArea& area);
 
-    auto Tie() const { return std::tie(area, sheet, colourMap, header, plottedLines, vessel, barbs); }
+    auto Tie() const
+    {
+        return std::tie(area, sheet, colourMap, header, plottedLines, vessel, barbs);
+    }
     bool operator==(const ChartSnapshot& o) const { return Tie() == o.Tie(); }
 };
 

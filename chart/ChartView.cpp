@@ -83,7 +83,8 @@ WXTervaloView::WXTervaloView()
     boatPoints.assign(kBoatPoints, wxPoint(0, 0));
     palette = std::make_unique<chart::Palette>();
     chart::DrawPalette(*palette); // the key can be shown before the first map
-    valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight, chart::kMissingValue);
+    valueGrid.assign(static_cast<size_t>(chart::kRasterWidth) * chart::kRasterHeight,
+                     chart::kMissingValue);
     raster = chart::WhiteRaster();
 
     AppShell* app = TheAppShell();
@@ -96,14 +97,15 @@ WXTervaloView::WXTervaloView()
             // the windows take no commands meanwhile, so nothing closes the
             // document this view is being made for.
             wxWindowDisabler noCommandsMeanwhile;
-            aisReceiver.Open();  // reports a source it cannot open itself
+            aisReceiver.Open(); // reports a source it cannot open itself
             scale = 0.5f;
         }
         uploadActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
         if (config->Read("FTPID", "NONE") == "NONE") {
             const wxDateTime now = wxDateTime::Now();
-            const std::string id = chart::FtpIdText(now.GetYear(), static_cast<int>(now.GetJulianDayNumber()),
-                                                    now.GetHour(), now.GetMinute());
+            const std::string id =
+                chart::FtpIdText(now.GetYear(), static_cast<int>(now.GetJulianDayNumber()),
+                                 now.GetHour(), now.GetMinute());
             config->Write("FTPID", wxString::FromUTF8(id));
         }
     }
@@ -121,10 +123,7 @@ WXTervaloView::~WXTervaloView()
         canvas->view = nullptr;
 }
 
-WXTervaloDoc* WXTervaloView::Doc() const
-{
-    return wxDynamicCast(GetDocument(), WXTervaloDoc);
-}
+WXTervaloDoc* WXTervaloView::Doc() const { return wxDynamicCast(GetDocument(), WXTervaloDoc); }
 
 chart::ChartGeom WXTervaloView::Geom() const
 {
@@ -303,10 +302,7 @@ void WXTervaloView::OnTrack(wxCommandEvent&)
         GetDocument()->UpdateAllViews();
 }
 
-void WXTervaloView::OnUpdateTrack(wxUpdateUIEvent& event)
-{
-    event.Check(showTrack);
-}
+void WXTervaloView::OnUpdateTrack(wxUpdateUIEvent& event) { event.Check(showTrack); }
 
 void WXTervaloView::OnAnimate(wxCommandEvent&)
 {
@@ -329,7 +325,8 @@ void WXTervaloView::RebuildRasterIfNeeded(WXTervaloDoc* doc)
     if (!layerOn || !(scale > 0.99f))
         return;
     // A raster sampled around another centre would be drawn misplaced.
-    const bool moved = rasterBuilt && (rasterCentreLat != centreLat || rasterCentreLon != centreLon);
+    const bool moved =
+        rasterBuilt && (rasterCentreLat != centreLat || rasterCentreLon != centreLon);
     if (!doc->rebuildMap && !moved)
         return;
     DrawPressMap(); // keeps the bookkeeping of what the raster holds
@@ -453,8 +450,8 @@ chart::ChartArea WXTervaloView::CentreOrigin(wxDC* dc) const
     return area;
 }
 
-void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc, const chart::ChartSnapshot& chart,
-                                     bool profile)
+void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc,
+                                     const chart::ChartSnapshot& chart, bool profile)
 {
     using namespace chart;
     if (profile) {
@@ -476,7 +473,8 @@ void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& do
     VesselPainter::PaintTrack(out, *this, chart.area, chart.vessel);
 }
 
-void WXTervaloView::PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc, const chart::ChartSnapshot& chart)
+void WXTervaloView::PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc,
+                                   const chart::ChartSnapshot& chart)
 {
     const chart::ChartArea& area = chart.area;
     if (!keptValid || !(chart == keptSnapshot)) {
@@ -486,8 +484,9 @@ void WXTervaloView::PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc,
         wxMemoryDC kept(keptChart);
         kept.SetFont(chartFont);
         kept.SetDeviceOrigin(area.size.x / 2, area.size.y / 2);
-        PaintChartLayers(chart::LayerDc(kept, wxRect(area.left, area.top, area.size.x, area.size.y)), doc, chart,
-                         false);
+        PaintChartLayers(
+            chart::LayerDc(kept, wxRect(area.left, area.top, area.size.x, area.size.y)), doc, chart,
+            false);
         kept.SelectObject(wxNullBitmap);
         keptSnapshot = chart;
         keptValid = true;

@@ -125,40 +125,41 @@ public:
     wxPen* brownPen = nullptr;             // (174, 87, 0)
     wxPen* greenPen = nullptr;             // (0, 128, 0)
     int uploadTickCount = 0;
-    std::vector<wxPoint> boatPoints;       // 4000, chart point of each report
+    std::vector<wxPoint> boatPoints; // 4000, chart point of each report
     std::unique_ptr<chart::Palette> palette;
     chart::RampState ramp;
     bool showAisList = false;
-    float scale = 5.0f;                    // degrees of latitude per 120 pixels
-    float centreLon = 0.0f;                // set by every paint
+    float scale = 5.0f;     // degrees of latitude per 120 pixels
+    float centreLon = 0.0f; // set by every paint
     float centreLat = 0.0f;
     wxPoint dragAnchor{0, 0};
-    wxFont chartFont;                      // 12 px, modern
-    std::vector<double> valueGrid;         // 1600 x 1200, pixel (x, y) at x*1200 + y; kMissingValue outside the field
+    wxFont chartFont; // 12 px, modern
+    std::vector<double>
+        valueGrid; // 1600 x 1200, pixel (x, y) at x*1200 + y; kMissingValue outside the field
     bool animate = false;
     bool skipDrag = true;
     int boatSearchStart = 0;
     float predictedLon = 0.0f;
     float predictedLat = 0.0f;
-    bool uploadActive = false;             // "FTPACTIVE"
-    bool aisActive = false;                // "AIS Active"
-    int tickCount = 0;                     // one-second ticks of the view
+    bool uploadActive = false; // "FTPACTIVE"
+    bool aisActive = false;    // "AIS Active"
+    int tickCount = 0;         // one-second ticks of the view
     bool depthMap = false;
     bool printing = false;
-    bool showTrack = false;                // command 10036
-    bool heightMap = false;                // the map shows a 500 hPa height
+    bool showTrack = false; // command 10036
+    bool heightMap = false; // the map shows a 500 hPa height
     wxString fieldText;
     bool dragging = false;
-    wxBitmap raster;                       // 1600 x 1200 RGB, white at start; drawn as it is at scale 5
-    wxString readoutText;                  // status field 0
-    wxString titleText;                    // status field 1
-    wxString cogText;                      // status field 3
-    wxString sogText;                      // status field 2
+    wxBitmap raster;      // 1600 x 1200 RGB, white at start; drawn as it is at scale 5
+    wxString readoutText; // status field 0
+    wxString titleText;   // status field 1
+    wxString cogText;     // status field 3
+    wxString sogText;     // status field 2
     bool right3d = false;
     bool left3d = false;
     bool showSoundings = false;
-    wxFont soundingFont;                   // 10 px
-    wxFont labelFont;                      // 12 px
+    wxFont soundingFont; // 10 px
+    wxFont labelFont;    // 12 px
 
     // What the raster holds: sampled around (rasterCentreLat, rasterCentreLon)
     // when rasterBuilt; rasterGeneration grows with every rebuild.
@@ -191,14 +192,15 @@ private:
     static chart::LayerDc ClippedLayerDc(wxDC& dc);
     // The layers from the sheet to the track, in their order; in the 3D
     // modes the depth profile in place of the flat ones.
-    void PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc, const chart::ChartSnapshot& chart,
-                          bool profile);
+    void PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc,
+                          const chart::ChartSnapshot& chart, bool profile);
     // The same from the kept chart, drawn anew when its snapshot changed.
-    void PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc, const chart::ChartSnapshot& chart);
+    void PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc,
+                        const chart::ChartSnapshot& chart);
 
-    chart::ColourMapPainter colourMap;  // keeps the scaled raster
-    wxBitmap keptChart;                 // the layers up to the track, the size of the window
-    chart::ChartSnapshot keptSnapshot;  // what keptChart was drawn from
+    chart::ColourMapPainter colourMap; // keeps the scaled raster
+    wxBitmap keptChart;                // the layers up to the track, the size of the window
+    chart::ChartSnapshot keptSnapshot; // what keptChart was drawn from
     bool keptValid = false;
 
     wxDECLARE_DYNAMIC_CLASS(WXTervaloView);

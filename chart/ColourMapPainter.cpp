@@ -55,7 +55,8 @@ void ColourMapPainter::Rebuild(WXTervaloView& view, WXTervaloDoc& doc)
             wxBitmap bitmap(kRasterWidth, kRasterHeight, 24);
             {
                 wxNativePixelData pixels(bitmap);
-                static_assert(wxNativePixelFormat::SizePixel == 3 && wxNativePixelFormat::RED == 0 &&
+                static_assert(wxNativePixelFormat::SizePixel == 3 &&
+                                  wxNativePixelFormat::RED == 0 &&
                                   wxNativePixelFormat::GREEN == 1 && wxNativePixelFormat::BLUE == 2,
                               "the raster is written as red, green and blue bytes");
                 if (pixels) {
@@ -66,8 +67,8 @@ void ColourMapPainter::Rebuild(WXTervaloView& view, WXTervaloDoc& doc)
                     RebuildRasterOfField(view.centreLat, view.centreLon, *view.palette,
                                          WXTervaloView::MapParamsOf(&doc), doc.showColourMap,
                                          record, view.valueGrid.data(),
-                                         &wxNativePixelData::Iterator(pixels).Red(), &view.heightMap,
-                                         pixels.GetRowStride());
+                                         &wxNativePixelData::Iterator(pixels).Red(),
+                                         &view.heightMap, pixels.GetRowStride());
                     sampled = true;
                 }
             }
@@ -96,7 +97,8 @@ void ColourMapPainter::Rebuild(WXTervaloView& view, WXTervaloDoc& doc)
     view.contoursDrawn = false;
 }
 
-void ColourMapPainter::Paint(const LayerDc& out, WXTervaloView& view, const ChartArea& area, const Inputs& in)
+void ColourMapPainter::Paint(const LayerDc& out, WXTervaloView& view, const ChartArea& area,
+                             const Inputs& in)
 {
     if (!in.shown)
         return;
@@ -111,8 +113,8 @@ void ColourMapPainter::Paint(const LayerDc& out, WXTervaloView& view, const Char
 const wxBitmap& ColourMapPainter::Scaled(WXTervaloView& view, const RasterBlit& blit)
 {
     // At scale 5 the raster is drawn as it is.
-    if (blit.srcX == 0 && blit.srcY == 0 && blit.srcW == kRasterWidth && blit.srcH == kRasterHeight &&
-        blit.dstW == blit.srcW && blit.dstH == blit.srcH)
+    if (blit.srcX == 0 && blit.srcY == 0 && blit.srcW == kRasterWidth &&
+        blit.srcH == kRasterHeight && blit.dstW == blit.srcW && blit.dstH == blit.srcH)
         return view.raster;
     if (scaledValid_ && scaledGeneration_ == view.rasterGeneration && scaledScale_ == view.scale)
         return scaled_;
@@ -125,8 +127,8 @@ const wxBitmap& ColourMapPainter::Scaled(WXTervaloView& view, const RasterBlit& 
         // Nearest-neighbour, so that raster pixels stay whole squares.
         if (wxGraphicsContext* gc = to.GetGraphicsContext())
             gc->SetInterpolationQuality(wxINTERPOLATION_NONE);
-        to.StretchBlit(0, 0, scaled_.GetWidth(), scaled_.GetHeight(), &from, blit.srcX, blit.srcY, blit.srcW,
-                       blit.srcH);
+        to.StretchBlit(0, 0, scaled_.GetWidth(), scaled_.GetHeight(), &from, blit.srcX, blit.srcY,
+                       blit.srcW, blit.srcH);
     }
     scaledGeneration_ = view.rasterGeneration;
     scaledScale_ = view.scale;
@@ -148,8 +150,8 @@ void ColourMapPainter::PaintKey(wxDC& dc, const WXTervaloView& view, WXTervaloDo
     const WaveData* record = doc.CurrentBitmapRecord();
     const MapParams params = WXTervaloView::MapParamsOf(&doc);
     dc.SetTextForeground(*wxBLACK);
-    for (const KeyLabel& label :
-         KeyLabels(params.flags, view.heightMap, params.valueMin, params.valueMax, record ? record->parameter : 0))
+    for (const KeyLabel& label : KeyLabels(params.flags, view.heightMap, params.valueMin,
+                                           params.valueMax, record ? record->parameter : 0))
         dc.DrawText(wxString::FromUTF8(label.text), label.x, label.y);
 }
 

@@ -20,7 +20,10 @@ class DcContourSink : public ContourSink {
 public:
     explicit DcContourSink(wxDC& dc) : dc_(dc) {}
     void Segment(int x1, int y1, int x2, int y2) override { dc_.DrawLine(x1, y1, x2, y2); }
-    void Label(int x, int y, const std::string& text) override { dc_.DrawText(wxString::FromUTF8(text), x, y); }
+    void Label(int x, int y, const std::string& text) override
+    {
+        dc_.DrawText(wxString::FromUTF8(text), x, y);
+    }
 
 private:
     wxDC& dc_;
@@ -47,8 +50,8 @@ void ContourPainter::Paint(wxDC& dc, const WXTervaloView& view, WXTervaloDoc& do
     const std::vector<double> levels =
         ContourLevels(params.flags, view.heightMap, params.valueMin, params.valueMax, *grid);
     DcContourSink sink(dc);
-    Contour(grid->d, 2, 158, 2, 118, grid->x, grid->y, static_cast<int>(levels.size()), levels.data(),
-            ContourLabelRuleFor(params.flags, view.heightMap), sink);
+    Contour(grid->d, 2, 158, 2, 118, grid->x, grid->y, static_cast<int>(levels.size()),
+            levels.data(), ContourLabelRuleFor(params.flags, view.heightMap), sink);
 }
 
 } // namespace chart

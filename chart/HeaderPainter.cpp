@@ -66,9 +66,9 @@ void HeaderPainter::WriteWindowTitle(WXTervaloView& view, const WXTervaloDoc& do
 
 void HeaderPainter::WriteStatusTexts(WXTervaloView& view, const WXTervaloDoc& doc)
 {
-    view.titleText = wxString::FromUTF8(RecordTitle(doc.loaded, Labels(doc.vectorLabels, doc.vectorLabelCount),
-                                                    Labels(doc.bitmapLabels, doc.bitmapLabelCount),
-                                                    doc.currentRecord));
+    view.titleText = wxString::FromUTF8(
+        RecordTitle(doc.loaded, Labels(doc.vectorLabels, doc.vectorLabelCount),
+                    Labels(doc.bitmapLabels, doc.bitmapLabelCount), doc.currentRecord));
     view.cogText = wxString::FromUTF8(CogText(doc.course));
     view.sogText = wxString::FromUTF8(SogText(doc.speed));
 }

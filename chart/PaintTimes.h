@@ -22,7 +22,9 @@ public:
     explicit Stopwatch(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
     ~Stopwatch()
     {
-        total_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        total_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_)
+                .count();
     }
     Stopwatch(const Stopwatch&) = delete;
     Stopwatch& operator=(const Stopwatch&) = delete;

@@ -26,8 +26,10 @@ void PlottedLinesPainter::Paint(const LayerDc& out, WXTervaloView& view, const I
         return;
     out.Dc().SetPen(*view.darkGreenPen);
     for (size_t i = 0; i + 1 < in.lat.size(); i += 2) {
-        const wxPoint a = view.PosToXY(static_cast<float>(in.lat[i]), static_cast<float>(in.lon[i]));
-        const wxPoint b = view.PosToXY(static_cast<float>(in.lat[i + 1]), static_cast<float>(in.lon[i + 1]));
+        const wxPoint a =
+            view.PosToXY(static_cast<float>(in.lat[i]), static_cast<float>(in.lon[i]));
+        const wxPoint b =
+            view.PosToXY(static_cast<float>(in.lat[i + 1]), static_cast<float>(in.lon[i + 1]));
         out.Line(a, b);
     }
 }

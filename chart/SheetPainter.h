@@ -14,9 +14,9 @@ namespace chart {
 class SheetPainter {
 public:
     struct Inputs {
-        bool sheet = true;   // the white sheet is drawn (not while animating without barbs)
-        double ownLat = 0;   // sets the meridians' spacing
-        double ownLon = 0;   // names the meridians
+        bool sheet = true; // the white sheet is drawn (not while animating without barbs)
+        double ownLat = 0; // sets the meridians' spacing
+        double ownLon = 0; // names the meridians
         auto Tie() const { return std::tie(sheet, ownLat, ownLon); }
         bool operator==(const Inputs& o) const { return Tie() == o.Tie(); }
     };

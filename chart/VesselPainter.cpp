@@ -21,12 +21,13 @@ VesselPainter::Inputs VesselPainter::Read(const WXTervaloView& view, const WXTer
     in.ownLon = doc.ownLon;
     // The own position moved on to the time of the current record.
     if (doc.loaded && (doc.showVectors || doc.showColourMap || doc.showContours)) {
-        const WaveData* record = doc.showVectors ? doc.CurrentVectorRecord() : doc.CurrentBitmapRecord();
+        const WaveData* record =
+            doc.showVectors ? doc.CurrentVectorRecord() : doc.CurrentBitmapRecord();
         if (record && record->validTime.IsValid()) {
             // validTime is the field's instant, so no zone offset applies.
             const long long span = (record->validTime - wxDateTime::Now()).GetSeconds().GetValue();
-            in.deadReckoned =
-                DeadReckonedPosition(doc.ownLat, doc.ownLon, doc.course, doc.speed, span, &in.drLat, &in.drLon);
+            in.deadReckoned = DeadReckonedPosition(doc.ownLat, doc.ownLon, doc.course, doc.speed,
+                                                   span, &in.drLat, &in.drLon);
         }
     }
     in.showTrack = view.showTrack;
@@ -58,13 +59,15 @@ void VesselPainter::PaintDeadReckoned(const LayerDc& out, WXTervaloView& view, c
     out.Cross(to, *view.darkGreenPen, 10);
 }
 
-void VesselPainter::PaintTrack(const LayerDc& out, const WXTervaloView& view, const ChartArea& area, const Inputs& in)
+void VesselPainter::PaintTrack(const LayerDc& out, const WXTervaloView& view, const ChartArea& area,
+                               const Inputs& in)
 {
     if (!in.showTrack)
         return;
     out.Dc().SetPen(*view.magentaPen);
     const int count = static_cast<int>(in.trackLat.size());
-    for (const ChartLine& line : TrackLines(area.geom, in.trackLat.data(), in.trackLon.data(), count))
+    for (const ChartLine& line :
+         TrackLines(area.geom, in.trackLat.data(), in.trackLon.data(), count))
         out.Line(ToWx(line.a), ToWx(line.b));
 }
 

@@ -22,7 +22,11 @@ public:
         double drLat = 0, drLon = 0;
         bool showTrack = false;
         std::vector<double> trackLat, trackLon; // empty while the track is not shown
-        auto Tie() const { return std::tie(ownLat, ownLon, deadReckoned, drLat, drLon, showTrack, trackLat, trackLon); }
+        auto Tie() const
+        {
+            return std::tie(ownLat, ownLon, deadReckoned, drLat, drLon, showTrack, trackLat,
+                            trackLon);
+        }
         bool operator==(const Inputs& o) const { return Tie() == o.Tie(); }
     };
     // The dead-reckoned position is worked out here, from the present time.
@@ -30,7 +34,8 @@ public:
 
     static void PaintOwnVessel(const LayerDc& out, WXTervaloView& view, const Inputs& in);
     static void PaintDeadReckoned(const LayerDc& out, WXTervaloView& view, const Inputs& in);
-    static void PaintTrack(const LayerDc& out, const WXTervaloView& view, const ChartArea& area, const Inputs& in);
+    static void PaintTrack(const LayerDc& out, const WXTervaloView& view, const ChartArea& area,
+                           const Inputs& in);
 
     // The pen the layers from the own vessel to the track leave on the DC.
     static const wxPen& LastPen(const WXTervaloView& view, const Inputs& in);

@@ -5,10 +5,7 @@
 
 #include <sys/stat.h>
 
-CBZip::~CBZip()
-{
-    Close();
-}
+CBZip::~CBZip() { Close(); }
 
 void CBZip::Close()
 {
@@ -27,7 +24,8 @@ void CBZip::Close()
     }
 }
 
-int CBZip::Decompress(const wxString& source, const wxString& destination, const LoadProgress& progress)
+int CBZip::Decompress(const wxString& source, const wxString& destination,
+                      const LoadProgress& progress)
 {
     Close();
     failure = BZipFailure::None;
@@ -63,14 +61,16 @@ int CBZip::Decompress(const wxString& source, const wxString& destination, const
             break;
         }
         while (status == BZ_OK && failure == BZipFailure::None) {
-            const int got = BZ2_bzRead(&status, bzFile, buffer.data(), static_cast<int>(buffer.size()));
+            const int got =
+                BZ2_bzRead(&status, bzFile, buffer.data(), static_cast<int>(buffer.size()));
             if (status != BZ_OK && status != BZ_STREAM_END)
                 break;
             if (got <= 0)
                 continue;
             if (expandedOctets + std::uint64_t(got) > kMaxExpandedOctets) {
                 failure = BZipFailure::TooLarge;
-            } else if (std::fwrite(buffer.data(), 1, std::size_t(got), output) != std::size_t(got)) {
+            } else if (std::fwrite(buffer.data(), 1, std::size_t(got), output) !=
+                       std::size_t(got)) {
                 failure = BZipFailure::WriteFailed;
             } else {
                 expandedOctets += std::uint64_t(got);

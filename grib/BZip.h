@@ -16,8 +16,7 @@ constexpr std::uint64_t kMaxExpandedOctets = std::uint64_t(1) << 30;
 // Why an expansion failed.
 enum class BZipFailure { None, CannotOpen, Damaged, TooLarge, Cancelled, WriteFailed };
 
-class CBZip
-{
+class CBZip {
 public:
     CBZip() = default;
     virtual ~CBZip();
@@ -34,13 +33,13 @@ public:
     int Decompress(const wxString& source, const wxString& destination,
                    const LoadProgress& progress = LoadProgress());
 
-    BZipFailure failure = BZipFailure::None;  // of the last Decompress
-    std::uint64_t expandedOctets = 0;         // written by the last Decompress
+    BZipFailure failure = BZipFailure::None; // of the last Decompress
+    std::uint64_t expandedOctets = 0;        // written by the last Decompress
 
 private:
     void Close();
 
-    FILE* input = nullptr;     // the compressed file
-    BZFILE* bzFile = nullptr;  // libbz2's handle on it, one stream at a time
-    FILE* output = nullptr;    // the expanded file
+    FILE* input = nullptr;    // the compressed file
+    BZFILE* bzFile = nullptr; // libbz2's handle on it, one stream at a time
+    FILE* output = nullptr;   // the expanded file
 };

@@ -10,14 +10,12 @@
 #include "FieldLayout.h"
 #include "WaveData.h"
 
-class FieldQuery
-{
+class FieldQuery {
 public:
     // Where a position falls along one axis: the nearest node, the neighbour
     // on its side (the node itself when that lies outside the field, so it
     // adds nothing), and the signed share of the neighbour.
-    struct Axis
-    {
+    struct Axis {
         bool inside = false;
         int node = 0;
         int neighbour = 0;
@@ -53,7 +51,8 @@ public:
         if (IsMaskedValue(node) || (col.share != 0 && IsMaskedValue(colNeighbour)) ||
             (row.share != 0 && IsMaskedValue(rowNeighbour)))
             return kMaskedValue;
-        return node + (colNeighbour - node) * std::fabs(col.share) + (rowNeighbour - node) * std::fabs(row.share);
+        return node + (colNeighbour - node) * std::fabs(col.share) +
+               (rowNeighbour - node) * std::fabs(row.share);
     }
 
     // The value at a position; false (value untouched) outside the field.
@@ -72,9 +71,9 @@ private:
 // Inline: a query may be asked at every pixel of a chart.
 
 inline FieldQuery::FieldQuery(const WaveData& field, Edges edges)
-    : layout(field), rows(field.RowCount()), cols(field.ColumnCount()), values(field.data), edges(edges)
-{
-}
+    : layout(field), rows(field.RowCount()), cols(field.ColumnCount()), values(field.data),
+      edges(edges)
+{}
 
 inline FieldQuery::Axis FieldQuery::Column(double lon) const
 {
@@ -82,18 +81,23 @@ inline FieldQuery::Axis FieldQuery::Column(double lon) const
     if (rows == 0 || cols == 0 || !std::isfinite(lon))
         return a;
     if (lon > 180 || lon < -180)
-        lon = std::remainder(lon, 360.0);  // into [-180, 180]
+        lon = std::remainder(lon, 360.0); // into [-180, 180]
     double l1 = layout.lo1, l2 = layout.lo2;
-    if (l1 > 180) l1 -= 360;
-    if (l2 > 180) l2 -= 360;
+    if (l1 > 180)
+        l1 -= 360;
+    if (l2 > 180)
+        l2 -= 360;
     if (edges == Edges::RaiseLow) {
-        if (l1 < -180) l1 += 360;
-        if (l2 < -180) l2 += 360;
+        if (l1 < -180)
+            l1 += 360;
+        if (l2 < -180)
+            l2 += 360;
     }
     const double di = layout.di;
     const int ni = layout.ni;
     const bool global = di > 0 && ni * di >= 360 - di / 2;
-    const bool inLon = global || (l1 < lon && lon < l2) || (l1 > 0 && l2 < 0 && (lon > l1 || lon < l2));
+    const bool inLon =
+        global || (l1 < lon && lon < l2) || (l1 > 0 && l2 < 0 && (lon > l1 || lon < l2));
     if (!inLon)
         return a;
     double fx = lon - l1;

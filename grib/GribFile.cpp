@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 
 // Largest grid the reader builds (nx * ny); the 16-bit counts of a grid
 // description could otherwise ask for tens of gigabytes.
@@ -51,8 +50,18 @@ inline bool bitSet(const unsigned char* map, std::uint64_t k)
 bool isSixteenBitLevel(int levelType)
 {
     switch (levelType) {
-    case 100: case 103: case 105: case 107: case 109: case 111:
-    case 113: case 115: case 125: case 160: case 200: case 201:
+    case 100:
+    case 103:
+    case 105:
+    case 107:
+    case 109:
+    case 111:
+    case 113:
+    case 115:
+    case 125:
+    case 160:
+    case 200:
+    case 201:
         return true;
     default:
         return false;
@@ -62,8 +71,16 @@ bool isSixteenBitLevel(int levelType)
 bool hasAverageCount(int timeRange)
 {
     switch (timeRange) {
-    case 3: case 4: case 51: case 113: case 114: case 115:
-    case 116: case 117: case 123: case 124:
+    case 3:
+    case 4:
+    case 51:
+    case 113:
+    case 114:
+    case 115:
+    case 116:
+    case 117:
+    case 123:
+    case 124:
         return true;
     default:
         return false;
@@ -83,14 +100,11 @@ void warnSections()
     std::fputs("Warning: section lengths do not fit the message, message skipped\n", stderr);
 }
 
-}  // namespace
+} // namespace
 
 CGribFile::CGribFile() = default;
 
-CGribFile::~CGribFile()
-{
-    CloseFile();
-}
+CGribFile::~CGribFile() { CloseFile(); }
 
 int CGribFile::OpenFile(const wxString& path)
 {
@@ -129,8 +143,8 @@ void CGribFile::CleanUp(GRIBRecord& rec)
     }
 }
 
-bool CGribFile::getBits(const unsigned char* octets, unsigned int* result,
-                        std::size_t bitPos, int count)
+bool CGribFile::getBits(const unsigned char* octets, unsigned int* result, std::size_t bitPos,
+                        int count)
 {
     if (count == 0)
         return true;
@@ -249,7 +263,7 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec)
             continue;
         }
         if (head[7] != 1 || total <= 10)
-            return -1;  // edition 2 and later: the end of the edition 1 data
+            return -1; // edition 2 and later: the end of the edition 1 data
 
         rec.edition = 1;
         rec.totalLength = int(total);
@@ -405,7 +419,7 @@ CGribFile::SectionResult CGribFile::unpackGDS(GRIBRecord& rec)
             rec.di = nx > 1 ? span / (nx - 1) : 0.0;
         }
         if (type == 4) {
-            rec.dj = rawDj;  // number of parallels between a pole and the equator
+            rec.dj = rawDj; // number of parallels between a pole and the equator
         } else if (given && rawDj != 0xFFFF) {
             rec.dj = (rawDj & 0x7FFF) * 0.001;
         } else {
@@ -468,7 +482,8 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
         return SkipReason::ComplexPacking;
     }
     if (rec.bdsFlags & 0x8) {
-        std::fputs("Warning: spherical harmonic coefficients not supported, message skipped\n", stderr);
+        std::fputs("Warning: spherical harmonic coefficients not supported, message skipped\n",
+                   stderr);
         return SkipReason::SphericalHarmonics;
     }
     if (rec.bdsFlags & 0x1) {
@@ -528,7 +543,7 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
     const double base = reference / decimal;
     const double scale = std::ldexp(1.0, binaryScale) / decimal;
     const double missing = missingValue;
-    std::uint64_t storage = 0;  // index in the file's order (bit map)
+    std::uint64_t storage = 0; // index in the file's order (bit map)
     std::uint64_t bit = dataBit;
     auto next = [&]() -> double {
         if (bitmap && !bitSet(bitmap, storage++))

@@ -13,13 +13,11 @@
 #include "FieldLayout.h"
 #include "SkippedMessages.h"
 
-class CGribFile
-{
+class CGribFile {
 public:
     // One decoded message. Header fields keep their value until a later
     // message overwrites them.
-    struct GRIBRecord
-    {
+    struct GRIBRecord {
         int totalLength = 0;
         int pdsLength = 0;
         int pdsExtLength = 0;
@@ -48,8 +46,8 @@ public:
         int year = 0;
         int month = 0;
         int day = 0;
-        int time = 0;             // hour * 100 + minute
-        std::size_t bitOffset = 0;  // from the first bit of the message
+        int time = 0;              // hour * 100 + minute
+        std::size_t bitOffset = 0; // from the first bit of the message
         int decimalScale = 0;
         int dataRepresentation = 0;
         int nx = 0;
@@ -61,7 +59,7 @@ public:
         int scanMode = 0;
         int projectionFlag = 0;
         double la1 = 0, lo1 = 0, la2 = 0, lo2 = 0;
-        double dj = 0;  // degrees; for Gaussian grids the number of parallels N
+        double dj = 0; // degrees; for Gaussian grids the number of parallels N
         double di = 0;
         double lov = 0;
         int dx = 0, dy = 0;
@@ -98,17 +96,17 @@ public:
     // Unsigned value of count bits (at most 32) at bitPos, most significant
     // bit first. A count of 0 leaves result untouched; a wider count writes an
     // error and returns false.
-    static bool getBits(const unsigned char* octets, unsigned int* result,
-                        std::size_t bitPos, int count);
+    static bool getBits(const unsigned char* octets, unsigned int* result, std::size_t bitPos,
+                        int count);
     // IBM System/360 single-precision number at bitPos.
     static double ibm2real(const unsigned char* octets, std::size_t bitPos);
     // Reverses each group of groupSize octets (word conversion on
     // little-endian hosts); the reader itself reads octets big-endian.
     static void byteSwap(unsigned char* octets, std::size_t length, int groupSize);
 
-    std::vector<unsigned char> messageBuffer;  // the current message plus padding
+    std::vector<unsigned char> messageBuffer; // the current message plus padding
     bool ownsMessageBuffer = false;
-    double missingValue = kMaskedValue;  // what an absent point of a bit map becomes
+    double missingValue = kMaskedValue; // what an absent point of a bit map becomes
     GRIBRecord record;
     FILE* stream = nullptr;
     // The messages found since the file was opened, and why any were skipped.

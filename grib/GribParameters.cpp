@@ -14,35 +14,36 @@ using Q = Quantity;
 // parameter are read and dropped.
 const GribParameter kParameters[] = {
     // number, list, flag, v partner, quantity
-    {33, K::Vector, F::Wind, 34},            // u-component of wind
-    {34, K::Vector, F::None},                // v-component of wind
-    {190, K::Vector, F::Wind, 191},          // u of a second wind pair
-    {191, K::Vector, F::None},               // v of that pair
-    {49, K::Vector, F::Current, 50},         // u-component of current
-    {50, K::Vector, F::None},                // v-component of current
-    {101, K::Vector, F::WaveDirection},      // direction of wind waves
-    {104, K::Vector, F::WaveDirection},      // direction of swell waves
-    {107, K::Vector, F::WaveDirection},      // primary wave direction
-    {109, K::Vector, F::WaveDirection},      // secondary wave direction
-    {2, K::Scalar, F::Pressure, 0, Q::PressureInPascal},  // pressure reduced to mean sea level
-    {7, K::Scalar, F::Pressure},             // geopotential height
-    {11, K::Scalar, F::Temperature},         // temperature
-    {80, K::Scalar, F::Temperature},         // water temperature
-    {71, K::Scalar, F::Cloud},               // total cloud cover
-    {8, K::Scalar, F::OtherScalar, 0, Q::MixedLayerDepth},  // geometric height, read out as a mixed layer
-    {67, K::Scalar, F::OtherScalar},         // mixed layer depth
+    {33, K::Vector, F::Wind, 34},                        // u-component of wind
+    {34, K::Vector, F::None},                            // v-component of wind
+    {190, K::Vector, F::Wind, 191},                      // u of a second wind pair
+    {191, K::Vector, F::None},                           // v of that pair
+    {49, K::Vector, F::Current, 50},                     // u-component of current
+    {50, K::Vector, F::None},                            // v-component of current
+    {101, K::Vector, F::WaveDirection},                  // direction of wind waves
+    {104, K::Vector, F::WaveDirection},                  // direction of swell waves
+    {107, K::Vector, F::WaveDirection},                  // primary wave direction
+    {109, K::Vector, F::WaveDirection},                  // secondary wave direction
+    {2, K::Scalar, F::Pressure, 0, Q::PressureInPascal}, // pressure reduced to mean sea level
+    {7, K::Scalar, F::Pressure},                         // geopotential height
+    {11, K::Scalar, F::Temperature},                     // temperature
+    {80, K::Scalar, F::Temperature},                     // water temperature
+    {71, K::Scalar, F::Cloud},                           // total cloud cover
+    {8, K::Scalar, F::OtherScalar, 0,
+     Q::MixedLayerDepth},            // geometric height, read out as a mixed layer
+    {67, K::Scalar, F::OtherScalar}, // mixed layer depth
     {88, K::Scalar, F::OtherScalar, 0, Q::Salinity},
-    {61, K::Scalar, F::PrecipWaves, 0, Q::Precipitation},   // total precipitation
-    {63, K::Scalar, F::PrecipWaves, 0, Q::Precipitation},   // convective precipitation
-    {100, K::Scalar, F::PrecipWaves},        // significant height of combined wind waves and swell
-    {102, K::Scalar, F::PrecipWaves},        // significant height of wind waves
-    {103, K::Scalar, F::PrecipWaves, 0, Q::WavePeriod},     // mean period of wind waves
-    {105, K::Scalar, F::PrecipWaves},        // significant height of swell waves
-    {106, K::Scalar, F::PrecipWaves, 0, Q::WavePeriod},     // mean period of swell waves
-    {108, K::Scalar, F::PrecipWaves, 0, Q::WavePeriod},     // primary wave mean period
-    {110, K::Scalar, F::PrecipWaves, 0, Q::WavePeriod},     // secondary wave mean period
-    {171, K::Scalar, F::Scatterometer},      // scatterometer field
-    {140, K::Rain, F::PrecipWaves},          // rain flag (1 = raining)
+    {61, K::Scalar, F::PrecipWaves, 0, Q::Precipitation}, // total precipitation
+    {63, K::Scalar, F::PrecipWaves, 0, Q::Precipitation}, // convective precipitation
+    {100, K::Scalar, F::PrecipWaves}, // significant height of combined wind waves and swell
+    {102, K::Scalar, F::PrecipWaves}, // significant height of wind waves
+    {103, K::Scalar, F::PrecipWaves, 0, Q::WavePeriod}, // mean period of wind waves
+    {105, K::Scalar, F::PrecipWaves},                   // significant height of swell waves
+    {106, K::Scalar, F::PrecipWaves, 0, Q::WavePeriod}, // mean period of swell waves
+    {108, K::Scalar, F::PrecipWaves, 0, Q::WavePeriod}, // primary wave mean period
+    {110, K::Scalar, F::PrecipWaves, 0, Q::WavePeriod}, // secondary wave mean period
+    {171, K::Scalar, F::Scatterometer},                 // scatterometer field
+    {140, K::Rain, F::PrecipWaves},                     // rain flag (1 = raining)
 };
 
 // The rows by number: a parameter is one octet of the message.
@@ -58,7 +59,7 @@ ParameterIndex MakeIndex()
     return index;
 }
 
-}  // namespace
+} // namespace
 
 const GribParameter& GribParameterOf(double number)
 {

@@ -9,35 +9,34 @@ enum class FieldKind { None, Vector, Scalar, Rain };
 
 // The kind flag of the field collection that filing the parameter sets.
 enum class FieldFlag {
-    None,           // a v component
-    Wind,           // hasWind (and clears hasCurrent)
-    Current,        // hasCurrent
-    WaveDirection,  // hasWaveDirection; the record holds a direction, not a component
-    Pressure,       // hasPressure (pressure or height)
-    Temperature,    // hasTemperature
-    Cloud,          // hasCloud
-    OtherScalar,    // hasOtherScalar
-    PrecipWaves,    // hasPrecipWaves (precipitation, waves, the rain flag)
-    Scatterometer,  // hasScatterometer
+    None,          // a v component
+    Wind,          // hasWind (and clears hasCurrent)
+    Current,       // hasCurrent
+    WaveDirection, // hasWaveDirection; the record holds a direction, not a component
+    Pressure,      // hasPressure (pressure or height)
+    Temperature,   // hasTemperature
+    Cloud,         // hasCloud
+    OtherScalar,   // hasOtherScalar
+    PrecipWaves,   // hasPrecipWaves (precipitation, waves, the rain flag)
+    Scatterometer, // hasScatterometer
 };
 
 // What the values measure, where the key and the cursor readout word or
 // scale them differently from the rest of their kind.
 enum class Quantity {
-    Plain,             // as the kind says
-    PressureInPascal,  // shown in hPa
+    Plain,            // as the kind says
+    PressureInPascal, // shown in hPa
     MixedLayerDepth,
-    Salinity,          // no unit
-    Precipitation,     // kg/m2
-    WavePeriod,        // seconds
+    Salinity,      // no unit
+    Precipitation, // kg/m2
+    WavePeriod,    // seconds
 };
 
-struct GribParameter
-{
+struct GribParameter {
     int number = 0;
     FieldKind kind = FieldKind::None;
     FieldFlag flag = FieldFlag::None;
-    int partner = 0;  // the v parameter of a u parameter, else 0
+    int partner = 0; // the v parameter of a u parameter, else 0
     Quantity quantity = Quantity::Plain;
 
     bool IsWaveDirection() const { return flag == FieldFlag::WaveDirection; }
@@ -52,8 +51,7 @@ const GribParameter& GribParameterOf(double number);
 
 // The kind flags of the scalar fields, as the field collection keeps them.
 // hasPrecipWaves can be set beside another kind (a rain-flag record).
-struct ScalarFlags
-{
+struct ScalarFlags {
     bool hasPressure = false;
     bool hasTemperature = false;
     bool hasCloud = false;

@@ -1,8 +1,7 @@
 // A geographic point in degrees (south and west negative).
 #pragma once
 
-class CPos
-{
+class CPos {
 public:
     virtual ~CPos() = default;
 

@@ -3,21 +3,36 @@
 wxString SkipReasonText(SkipReason reason)
 {
     switch (reason) {
-    case SkipReason::ComplexPacking: return "complex packing";
-    case SkipReason::SphericalHarmonics: return "spherical harmonics";
-    case SkipReason::GridTypeUnknown: return "grid type not understood";
-    case SkipReason::NotLatLon: return "not a latitude/longitude grid";
-    case SkipReason::QuasiRegular: return "quasi-regular grid";
-    case SkipReason::Rotated: return "rotated grid";
-    case SkipReason::NoGridDescription: return "no grid description";
-    case SkipReason::Edition0: return "GRIB edition 0";
-    case SkipReason::PredefinedBitMap: return "predefined bit map";
-    case SkipReason::TooWide: return "values wider than 32 bits";
-    case SkipReason::SectionLengths: return "section lengths do not fit";
-    case SkipReason::BitMapShort: return "bit map shorter than the grid";
-    case SkipReason::TooFewValues: return "fewer values than grid points";
-    case SkipReason::GridTooLarge: return "grid too large";
-    case SkipReason::BadDate: return "invalid date";
+    case SkipReason::ComplexPacking:
+        return "complex packing";
+    case SkipReason::SphericalHarmonics:
+        return "spherical harmonics";
+    case SkipReason::GridTypeUnknown:
+        return "grid type not understood";
+    case SkipReason::NotLatLon:
+        return "not a latitude/longitude grid";
+    case SkipReason::QuasiRegular:
+        return "quasi-regular grid";
+    case SkipReason::Rotated:
+        return "rotated grid";
+    case SkipReason::NoGridDescription:
+        return "no grid description";
+    case SkipReason::Edition0:
+        return "GRIB edition 0";
+    case SkipReason::PredefinedBitMap:
+        return "predefined bit map";
+    case SkipReason::TooWide:
+        return "values wider than 32 bits";
+    case SkipReason::SectionLengths:
+        return "section lengths do not fit";
+    case SkipReason::BitMapShort:
+        return "bit map shorter than the grid";
+    case SkipReason::TooFewValues:
+        return "fewer values than grid points";
+    case SkipReason::GridTooLarge:
+        return "grid too large";
+    case SkipReason::BadDate:
+        return "invalid date";
     }
     return "unknown";
 }

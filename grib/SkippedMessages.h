@@ -8,21 +8,21 @@
 #include <wx/string.h>
 
 enum class SkipReason {
-    ComplexPacking,      // complex (second-order) packing
-    SphericalHarmonics,  // spherical harmonic coefficients
-    GridTypeUnknown,     // a grid type the reader does not understand
-    NotLatLon,           // a projected grid: nothing to place on the chart
-    QuasiRegular,        // rows of different lengths
-    Rotated,             // a rotated latitude/longitude grid
-    NoGridDescription,   // a catalogued grid without its description
-    Edition0,            // GRIB edition 0
-    PredefinedBitMap,    // a bit map by catalogue number
-    TooWide,             // packed values wider than 32 bits
-    SectionLengths,      // sections that do not fit the message
-    BitMapShort,         // a bit map shorter than the grid
-    TooFewValues,        // fewer packed values than grid points
-    GridTooLarge,        // more points than the reader builds
-    BadDate,             // a reference date that does not exist
+    ComplexPacking,     // complex (second-order) packing
+    SphericalHarmonics, // spherical harmonic coefficients
+    GridTypeUnknown,    // a grid type the reader does not understand
+    NotLatLon,          // a projected grid: nothing to place on the chart
+    QuasiRegular,       // rows of different lengths
+    Rotated,            // a rotated latitude/longitude grid
+    NoGridDescription,  // a catalogued grid without its description
+    Edition0,           // GRIB edition 0
+    PredefinedBitMap,   // a bit map by catalogue number
+    TooWide,            // packed values wider than 32 bits
+    SectionLengths,     // sections that do not fit the message
+    BitMapShort,        // a bit map shorter than the grid
+    TooFewValues,       // fewer packed values than grid points
+    GridTooLarge,       // more points than the reader builds
+    BadDate,            // a reference date that does not exist
 };
 constexpr int kSkipReasonCount = static_cast<int>(SkipReason::BadDate) + 1;
 
@@ -30,8 +30,7 @@ constexpr int kSkipReasonCount = static_cast<int>(SkipReason::BadDate) + 1;
 wxString SkipReasonText(SkipReason reason);
 
 // The messages met while reading a file and the reasons any were skipped.
-class SkippedMessages
-{
+class SkippedMessages {
 public:
     // Counts a message found (skipped or not).
     void Found() { ++found; }

@@ -31,25 +31,45 @@ std::int64_t UnitSeconds(int timeUnit, int* months)
 {
     *months = 0;
     switch (timeUnit) {
-    case 0: return 60;         // minute
-    case 1: return 3600;       // hour
-    case 2: return 86400;      // day
-    case 3: *months = 1; return 0;        // month
-    case 4: *months = 12; return 0;       // year
-    case 5: *months = 120; return 0;      // decade
-    case 6: *months = 360; return 0;      // normal (30 years)
-    case 7: *months = 1200; return 0;     // century
-    case 10: return 3 * 3600;
-    case 11: return 6 * 3600;
-    case 12: return 12 * 3600;
-    case 13: return 15 * 60;
-    case 14: return 30 * 60;
-    case 254: return 1;        // second
-    default: return 3600;      // unknown units count as hours
+    case 0:
+        return 60; // minute
+    case 1:
+        return 3600; // hour
+    case 2:
+        return 86400; // day
+    case 3:
+        *months = 1;
+        return 0; // month
+    case 4:
+        *months = 12;
+        return 0; // year
+    case 5:
+        *months = 120;
+        return 0; // decade
+    case 6:
+        *months = 360;
+        return 0; // normal (30 years)
+    case 7:
+        *months = 1200;
+        return 0; // century
+    case 10:
+        return 3 * 3600;
+    case 11:
+        return 6 * 3600;
+    case 12:
+        return 12 * 3600;
+    case 13:
+        return 15 * 60;
+    case 14:
+        return 30 * 60;
+    case 254:
+        return 1; // second
+    default:
+        return 3600; // unknown units count as hours
     }
 }
 
-}  // namespace
+} // namespace
 
 bool IsValidReferenceTime(const GribTimeFields& t)
 {
@@ -83,8 +103,8 @@ wxDateTime GribValidTime(const GribTimeFields& t)
         year = m0 / 12;
         month = static_cast<int>(m0 % 12) + 1;
     }
-    const std::int64_t seconds = DaysFromCivil(year, month, t.day) * 86400
-                                 + std::int64_t(t.time / 100) * 3600 + std::int64_t(t.time % 100) * 60
-                                 + (months == 0 ? f * unit : 0);
+    const std::int64_t seconds = DaysFromCivil(year, month, t.day) * 86400 +
+                                 std::int64_t(t.time / 100) * 3600 +
+                                 std::int64_t(t.time % 100) * 60 + (months == 0 ? f * unit : 0);
     return wxDateTime(static_cast<time_t>(seconds));
 }

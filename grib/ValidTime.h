@@ -4,10 +4,9 @@
 
 #include <wx/datetime.h>
 
-struct GribTimeFields
-{
+struct GribTimeFields {
     int year = 0, month = 0, day = 0;
-    int time = 0;  // hour * 100 + minute
+    int time = 0; // hour * 100 + minute
     int timeUnit = 1;
     int p1 = 0, p2 = 0;
     int timeRange = 0;

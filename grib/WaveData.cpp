@@ -32,7 +32,8 @@ FieldValues& FieldValues::operator=(FieldValues&& other) noexcept
 void FieldValues::Resize(int rows, int cols)
 {
     Allocate(rows, cols);
-    std::fill_n(values.get(), static_cast<std::size_t>(Rows()) * static_cast<std::size_t>(columns), 0.0);
+    std::fill_n(values.get(), static_cast<std::size_t>(Rows()) * static_cast<std::size_t>(columns),
+                0.0);
 }
 
 void FieldValues::Allocate(int rows, int cols)
@@ -52,12 +53,12 @@ void FieldValues::Allocate(int rows, int cols)
 
 int WaveData::RowCount() const { return std::max(0, std::min({nj, kWaveDataSize, data.Rows()})); }
 
-int WaveData::ColumnCount() const { return std::max(0, std::min({ni, kWaveDataSize, data.Columns()})); }
-
-void WaveData::SizeData()
+int WaveData::ColumnCount() const
 {
-    data.Resize(std::min(nj, kWaveDataSize), std::min(ni, kWaveDataSize));
+    return std::max(0, std::min({ni, kWaveDataSize, data.Columns()}));
 }
+
+void WaveData::SizeData() { data.Resize(std::min(nj, kWaveDataSize), std::min(ni, kWaveDataSize)); }
 
 int grib_sort(WaveData** first, WaveData** second)
 {
@@ -86,7 +87,7 @@ void StableSortList(List& list)
         list.Add(item);
 }
 
-}  // namespace
+} // namespace
 
 void SortByValidTime(vectorData& list) { StableSortList(list); }
 void SortByValidTime(bitmapData& list) { StableSortList(list); }

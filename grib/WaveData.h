@@ -16,8 +16,7 @@
 // The values of one field, read and written as values[row][column]. Holds
 // exactly the rows and columns it was sized for, in one block, so a small
 // field costs only its own values.
-class FieldValues
-{
+class FieldValues {
 public:
     FieldValues() = default;
     FieldValues(const FieldValues& other) { *this = other; }
@@ -45,9 +44,15 @@ public:
     // The row as an array of Columns() values. Any integer type indexes, so
     // that the built-in subscript of the conversion below never competes.
     template <class Row, class = std::enable_if_t<std::is_integral_v<Row>>>
-    double* operator[](Row row) { return rowStarts[static_cast<std::size_t>(row)]; }
+    double* operator[](Row row)
+    {
+        return rowStarts[static_cast<std::size_t>(row)];
+    }
     template <class Row, class = std::enable_if_t<std::is_integral_v<Row>>>
-    const double* operator[](Row row) const { return rowStarts[static_cast<std::size_t>(row)]; }
+    const double* operator[](Row row) const
+    {
+        return rowStarts[static_cast<std::size_t>(row)];
+    }
 
     // The rows as pointers, for code that walks a field given as such.
     operator const double* const*() const { return rowStarts.data(); }
@@ -65,8 +70,7 @@ private:
 // it) and its values. The values cover min(nj, 500) rows and min(ni, 500)
 // columns once sized (SizeData); a reader stays below RowCount() and
 // ColumnCount(), which also keep within the values actually held.
-class WaveData : public FieldLayout
-{
+class WaveData : public FieldLayout {
 public:
     // Rows and columns that hold values of this field.
     int RowCount() const;
@@ -80,10 +84,10 @@ public:
     // most 500 each), every value 0.0. Throws std::bad_alloc.
     void SizeData();
 
-    wxDateTime validTime;  // the instant the field is valid for
-    int forecastHour = 0;  // P1, or P2 when P1 is 0
-    double parameter = 0;  // GRIB parameter number
-    FieldValues data;      // [row][column]; masked = kMaskedValue
+    wxDateTime validTime; // the instant the field is valid for
+    int forecastHour = 0; // P1, or P2 when P1 is 0
+    double parameter = 0; // GRIB parameter number
+    FieldValues data;     // [row][column]; masked = kMaskedValue
 };
 
 WX_DECLARE_OBJARRAY(WaveData, vectorData);

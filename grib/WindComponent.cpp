@@ -45,7 +45,7 @@ void DropRecordsFrom(List& list, size_t length)
 // Values outside (-kRangeLimit, kRangeLimit) never enter the value range.
 constexpr int kRangeLimit = 20000;
 
-}  // namespace
+} // namespace
 
 CWindComponent::CWindComponent() = default;
 
@@ -54,8 +54,10 @@ CWindComponent::~CWindComponent() = default;
 bool CWindComponent::IsFileable()
 {
     if (record.dataRepresentation != 0 && record.dataRepresentation != 4) {
-        std::fprintf(stderr, "Warning: grid type %d is not a latitude/longitude grid; parameter %d skipped\n",
-                     record.dataRepresentation, record.parameter);
+        std::fprintf(
+            stderr,
+            "Warning: grid type %d is not a latitude/longitude grid; parameter %d skipped\n",
+            record.dataRepresentation, record.parameter);
         skipped.Skip(SkipReason::NotLatLon);
         return false;
     }
@@ -67,8 +69,8 @@ bool CWindComponent::IsFileable()
     t.day = record.day;
     t.time = record.time;
     if (!IsValidReferenceTime(t)) {
-        std::fprintf(stderr, "Warning: invalid date %04d-%02d-%02d %04d; parameter %d skipped\n", record.year,
-                     record.month, record.day, record.time, record.parameter);
+        std::fprintf(stderr, "Warning: invalid date %04d-%02d-%02d %04d; parameter %d skipped\n",
+                     record.year, record.month, record.day, record.time, record.parameter);
         skipped.Skip(SkipReason::BadDate);
         return false;
     }
@@ -97,7 +99,8 @@ void CWindComponent::FillWork(bool trackRange)
     // first 500 of each.
     const int rows = std::min({r.ny, kWaveDataSize, static_cast<int>(r.grid.size())});
     const int cols = std::min(r.nx, kWaveDataSize);
-    work.data.AssignRows(rows, cols, [&r](int row) { return r.grid[static_cast<size_t>(row)].data(); });
+    work.data.AssignRows(rows, cols,
+                         [&r](int row) { return r.grid[static_cast<size_t>(row)].data(); });
     if (!trackRange)
         return;
     // The extremes of this field's values within the limits, then the range:
@@ -117,17 +120,14 @@ void CWindComponent::FillWork(bool trackRange)
         valueMax = static_cast<int>(highest);
 }
 
-int CWindComponent::UnpackWaveData()
-{
-    return UnpackWaveData(LoadProgress());
-}
+int CWindComponent::UnpackWaveData() { return UnpackWaveData(LoadProgress()); }
 
 int CWindComponent::UnpackWaveData(const LoadProgress& progress)
 {
     valueMax = -kRangeLimit;
     valueMin = kRangeLimit;
     lastStop = LoadStop::None;
-    int filed = 0;  // vector and scalar records filed by this load
+    int filed = 0; // vector and scalar records filed by this load
     const WaveData* last = nullptr;
 
     std::uint64_t fileSize = 0;
@@ -137,21 +137,24 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
 
     try {
         while (stream != nullptr) {
-            if (progress && !progress(static_cast<std::uint64_t>(std::max<long>(0, std::ftell(stream))), fileSize)) {
+            if (progress &&
+                !progress(static_cast<std::uint64_t>(std::max<long>(0, std::ftell(stream))),
+                          fileSize)) {
                 lastStop = LoadStop::Cancelled;
                 break;
             }
             if (unpackgrib(stream, record) != 0)
                 break;
             if (vectorCount >= kMaxVectorRecords)
-                break;  // the message just read is dropped and the load ends
+                break; // the message just read is dropped and the load ends
             const GribParameter& parameter = GribParameterOf(record.parameter);
             const FieldKind kind = parameter.kind;
-            if (kind == FieldKind::None || (kind == FieldKind::Scalar && !acceptScalars) || !IsFileable())
+            if (kind == FieldKind::None || (kind == FieldKind::Scalar && !acceptScalars) ||
+                !IsFileable())
                 continue;
             if ((kind == FieldKind::Scalar && bitmapCount >= kMaxScalarRecords) ||
                 (kind == FieldKind::Rain && extraCount >= kMaxRainRecords))
-                continue;  // that list is full; other kinds may still come
+                continue; // that list is full; other kinds may still come
 
             switch (kind) {
             case FieldKind::Vector:
@@ -214,7 +217,8 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
     if (lastStop != LoadStop::None)
         return 0;
     if (last != nullptr && (last->ni > 498 || last->nj > 498))
-        TellUser(MessageNotice("More than 500x500 grid points. Only the first 500x500 will be displayed"),
+        TellUser(MessageNotice(
+                     "More than 500x500 grid points. Only the first 500x500 will be displayed"),
                  noticeSink);
     return filed > 0 ? 1 : 0;
 }
@@ -233,8 +237,9 @@ int CWindComponent::FindVSub(int u)
         return -1;
     for (int k = 0; k < count; ++k) {
         const WaveData& v = vectorRecords[k];
-        if (v.parameter == partner && v.forecastHour == rec.forecastHour && v.validTime == rec.validTime
-            && v.ni == rec.ni && v.nj == rec.nj && v.la1 == rec.la1 && v.lo1 == rec.lo1)
+        if (v.parameter == partner && v.forecastHour == rec.forecastHour &&
+            v.validTime == rec.validTime && v.ni == rec.ni && v.nj == rec.nj && v.la1 == rec.la1 &&
+            v.lo1 == rec.lo1)
             return k;
     }
     return -1;
@@ -249,7 +254,7 @@ double CWindComponent::ComputeWindSpeed(int u, int row, int col)
         return 15.0;
     const double U = vectorRecords[u].data[row][col], V = vectorRecords[v].data[row][col];
     if (IsMaskedValue(U) || IsMaskedValue(V))
-        return -1.0;  // no wind known at a masked node
+        return -1.0; // no wind known at a masked node
     return FlowFromComponents(U, V).speed;
 }
 
@@ -281,8 +286,8 @@ double CWindComponent::UVFact(const WaveData& w, double lat, double lon)
 int CWindComponent::ScattsTime(const WaveData& w, double lat, double lon)
 {
     double value;
-    if (!FieldQuery(w, FieldQuery::Edges::AsGiven).ValueAt(lat, lon, &value) || !std::isfinite(value) ||
-        std::fabs(value) >= 2147483648.0)
+    if (!FieldQuery(w, FieldQuery::Edges::AsGiven).ValueAt(lat, lon, &value) ||
+        !std::isfinite(value) || std::fabs(value) >= 2147483648.0)
         return 0;
     return static_cast<int>(value);
 }
@@ -303,7 +308,8 @@ void CWindComponent::TellSkippedMessages(const wxString& fileName)
         TellUser(StatusNotice(summary), noticeSink);
 }
 
-FieldsCheckpoint::FieldsCheckpoint(CWindComponent& fields, bool replacing) : fields(fields), saved(FilingOf(fields))
+FieldsCheckpoint::FieldsCheckpoint(CWindComponent& fields, bool replacing)
+    : fields(fields), saved(FilingOf(fields))
 {
     if (replacing) {
         MoveRecords(fields.vectorRecords, vectorsAside);
@@ -331,9 +337,10 @@ void FieldsCheckpoint::Undo()
 
 FieldsCheckpoint::Filing FieldsCheckpoint::FilingOf(const CWindComponent& f)
 {
-    return {f.vectorCount,      f.bitmapCount,    f.extraCount,     f.valueMin,     f.valueMax,
-            f.hasWind,          f.hasCurrent,     f.hasWaveDirection, f.hasPressure, f.hasTemperature,
-            f.hasPrecipWaves,   f.hasCloud,       f.hasOtherScalar, f.hasScatterometer, f.acceptScalars};
+    return {f.vectorCount,    f.bitmapCount,      f.extraCount,     f.valueMin,
+            f.valueMax,       f.hasWind,          f.hasCurrent,     f.hasWaveDirection,
+            f.hasPressure,    f.hasTemperature,   f.hasPrecipWaves, f.hasCloud,
+            f.hasOtherScalar, f.hasScatterometer, f.acceptScalars};
 }
 
 void FieldsCheckpoint::SetFiling(CWindComponent& f, const Filing& s)

@@ -21,8 +21,7 @@ constexpr int kMaxRainRecords = 300;
 // How the last load of a collection ended when it did not read to the end.
 enum class LoadStop { None, Cancelled, OutOfMemory };
 
-class CWindComponent : public CGribFile
-{
+class CWindComponent : public CGribFile {
 public:
     CWindComponent();
     ~CWindComponent() override;
@@ -94,8 +93,7 @@ private:
 
 // What a load may change in a collection, kept so that a load that is
 // cancelled or runs out of memory can be undone and leave the earlier file.
-class FieldsCheckpoint
-{
+class FieldsCheckpoint {
 public:
     // replacing: the load is to replace the records. They are moved aside
     // (not copied) and the collection is cleared for the load: no records,
@@ -109,11 +107,10 @@ public:
     void Undo();
 
 private:
-    struct Filing
-    {
+    struct Filing {
         int vectorCount, bitmapCount, extraCount, valueMin, valueMax;
-        bool hasWind, hasCurrent, hasWaveDirection, hasPressure, hasTemperature, hasPrecipWaves, hasCloud,
-            hasOtherScalar, hasScatterometer, acceptScalars;
+        bool hasWind, hasCurrent, hasWaveDirection, hasPressure, hasTemperature, hasPrecipWaves,
+            hasCloud, hasOtherScalar, hasScatterometer, acceptScalars;
     };
     static Filing FilingOf(const CWindComponent& fields);
     static void SetFiling(CWindComponent& fields, const Filing& filing);
@@ -123,7 +120,7 @@ private:
     vectorData vectorsAside;
     bitmapData bitmapsAside;
     extraData extrasAside;
-    size_t vectorLength, bitmapLength, extraLength;  // of the lists the load adds to
+    size_t vectorLength, bitmapLength, extraLength; // of the lists the load adds to
 };
 
 // True for the parameters that hold a wave direction rather than a vector

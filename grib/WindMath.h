@@ -3,10 +3,9 @@
 // arithmetic, usable by the chart without the rest of the GRIB library.
 #pragma once
 
-struct FlowAtNode
-{
-    double speed = 0;      // knots
-    double direction = 0;  // degrees the flow comes from; 0 for a calm node
+struct FlowAtNode {
+    double speed = 0;     // knots
+    double direction = 0; // degrees the flow comes from; 0 for a calm node
 };
 
 // u and v in metres per second.

@@ -20,10 +20,8 @@ namespace {
 // the current selection when none does.
 void SelectNoCase(wxChoice* choice, const wxString& text)
 {
-    for (unsigned int i = 0; i < choice->GetCount(); ++i)
-    {
-        if (choice->GetString(i).CmpNoCase(text) == 0)
-        {
+    for (unsigned int i = 0; i < choice->GetCount(); ++i) {
+        if (choice->GetString(i).CmpNoCase(text) == 0) {
             choice->SetSelection(static_cast<int>(i));
             return;
         }
@@ -46,18 +44,15 @@ void CEmail::SetServiceAddresses(const wxString& smtpHost, const wxString& robot
 {
     serviceSmtpHost = smtpHost;
     robotAddress = robot;
-    SetHelpText("You enter the product you want and your Email data here. The email is sent to "
-                + robotAddress
-                + ". The SMTP server below is not an Email address but a remote server address. "
-                  "This should all work as is unless your Internet service provider is blocking "
-                  "access to external mail servers. If you get SMTP error messages, contact your "
-                  "Internet Service Provider.");
+    SetHelpText("You enter the product you want and your Email data here. The email is sent to " +
+                robotAddress +
+                ". The SMTP server below is not an Email address but a remote server address. "
+                "This should all work as is unless your Internet service provider is blocking "
+                "access to external mail servers. If you get SMTP error messages, contact your "
+                "Internet Service Provider.");
 }
 
-bool CEmail::Validate()
-{
-    return true;
-}
+bool CEmail::Validate() { return true; }
 
 bool CEmail::TransferDataToWindow()
 {
@@ -91,75 +86,33 @@ bool CEmail::TransferDataFromWindow()
     return true;
 }
 
-wxChoice* CEmail::GetChoice()
-{
-    return static_cast<wxChoice*>(FindWindow(ID_REQ_FILE_TYPE));
-}
+wxChoice* CEmail::GetChoice() { return static_cast<wxChoice*>(FindWindow(ID_REQ_FILE_TYPE)); }
 
-wxChoice* CEmail::GetRadius()
-{
-    return static_cast<wxChoice*>(FindWindow(ID_REQ_RADIUS));
-}
+wxChoice* CEmail::GetRadius() { return static_cast<wxChoice*>(FindWindow(ID_REQ_RADIUS)); }
 
-wxCheckBox* CEmail::GetWind()
-{
-    return static_cast<wxCheckBox*>(FindWindow(ID_REQ_WIND));
-}
+wxCheckBox* CEmail::GetWind() { return static_cast<wxCheckBox*>(FindWindow(ID_REQ_WIND)); }
 
-wxCheckBox* CEmail::GetWaves()
-{
-    return static_cast<wxCheckBox*>(FindWindow(ID_REQ_WAVES));
-}
+wxCheckBox* CEmail::GetWaves() { return static_cast<wxCheckBox*>(FindWindow(ID_REQ_WAVES)); }
 
-wxCheckBox* CEmail::GetPres()
-{
-    return static_cast<wxCheckBox*>(FindWindow(ID_REQ_PRESSURE));
-}
+wxCheckBox* CEmail::GetPres() { return static_cast<wxCheckBox*>(FindWindow(ID_REQ_PRESSURE)); }
 
-wxCheckBox* CEmail::GetPrecip()
-{
-    return static_cast<wxCheckBox*>(FindWindow(ID_REQ_PRECIP));
-}
+wxCheckBox* CEmail::GetPrecip() { return static_cast<wxCheckBox*>(FindWindow(ID_REQ_PRECIP)); }
 
-wxTextCtrl* CEmail::GetEmail()
-{
-    return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_EMAIL));
-}
+wxTextCtrl* CEmail::GetEmail() { return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_EMAIL)); }
 
-wxTextCtrl* CEmail::GetSmtp()
-{
-    return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_SMTP));
-}
+wxTextCtrl* CEmail::GetSmtp() { return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_SMTP)); }
 
-wxTextCtrl* CEmail::GetPort()
-{
-    return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_SMTP_PORT));
-}
+wxTextCtrl* CEmail::GetPort() { return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_SMTP_PORT)); }
 
-wxTextCtrl* CEmail::GetUsername()
-{
-    return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_USER));
-}
+wxTextCtrl* CEmail::GetUsername() { return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_USER)); }
 
-wxTextCtrl* CEmail::GetPass()
-{
-    return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_PASSWORD));
-}
+wxTextCtrl* CEmail::GetPass() { return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_PASSWORD)); }
 
-wxButton* CEmail::GetLocalhost()
-{
-    return static_cast<wxButton*>(FindWindow(ID_REQ_LOCAL_HOST));
-}
+wxButton* CEmail::GetLocalhost() { return static_cast<wxButton*>(FindWindow(ID_REQ_LOCAL_HOST)); }
 
-void CEmail::OnOk(wxCommandEvent& event)
-{
-    event.Skip();
-}
+void CEmail::OnOk(wxCommandEvent& event) { event.Skip(); }
 
-void CEmail::OnCancel(wxCommandEvent& event)
-{
-    event.Skip();
-}
+void CEmail::OnCancel(wxCommandEvent& event) { event.Skip(); }
 
 void CEmail::OnLocalHost(wxCommandEvent&)
 {

@@ -13,8 +13,7 @@ class wxChoice;
 class wxSizer;
 class wxTextCtrl;
 
-class CEmail : public wxDialog
-{
+class CEmail : public wxDialog {
 public:
     CEmail(wxWindow* parent, wxWindowID id, const wxString& title,
            const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
@@ -33,18 +32,18 @@ public:
     // the constructor starts from the built-in defaults.
     void SetServiceAddresses(const wxString& smtpHost, const wxString& robotAddress);
 
-    wxChoice* GetChoice();      // 10003
-    wxChoice* GetRadius();      // 10004
-    wxCheckBox* GetWind();      // 10005
-    wxCheckBox* GetWaves();     // 10006
-    wxCheckBox* GetPres();      // 10007
-    wxCheckBox* GetPrecip();    // 10008
-    wxTextCtrl* GetEmail();     // 10009
-    wxTextCtrl* GetSmtp();      // 10010
-    wxTextCtrl* GetPort();      // 10011
-    wxTextCtrl* GetUsername();  // 10012
-    wxTextCtrl* GetPass();      // 10013
-    wxButton* GetLocalhost();   // 10014
+    wxChoice* GetChoice();     // 10003
+    wxChoice* GetRadius();     // 10004
+    wxCheckBox* GetWind();     // 10005
+    wxCheckBox* GetWaves();    // 10006
+    wxCheckBox* GetPres();     // 10007
+    wxCheckBox* GetPrecip();   // 10008
+    wxTextCtrl* GetEmail();    // 10009
+    wxTextCtrl* GetSmtp();     // 10010
+    wxTextCtrl* GetPort();     // 10011
+    wxTextCtrl* GetUsername(); // 10012
+    wxTextCtrl* GetPass();     // 10013
+    wxButton* GetLocalhost();  // 10014
 
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);

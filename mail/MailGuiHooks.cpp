@@ -16,7 +16,4 @@ void YieldToGui()
 
 } // namespace
 
-void InstallMailGuiHooks()
-{
-    CSMTPSocket::SetWaitHook(&YieldToGui);
-}
+void InstallMailGuiHooks() { CSMTPSocket::SetWaitHook(&YieldToGui); }

@@ -38,9 +38,9 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
     AddText(parent, typeRow, "1: Select the type of file");
     AddSpacers(typeRow, 1, 22);
-    const wxString types[] = {"2day Forecast",  "3day Forecast",  "4day Forecast",  "5day Forecast",
-                              "7day Forecast",  "24 hours ahead", "36 hours ahead", "48 hours ahead",
-                              "60 hours ahead", "72 hours ahead"};
+    const wxString types[] = {
+        "2day Forecast",  "3day Forecast",  "4day Forecast",  "5day Forecast",  "7day Forecast",
+        "24 hours ahead", "36 hours ahead", "48 hours ahead", "60 hours ahead", "72 hours ahead"};
     typeRow->Add(new wxChoice(parent, ID_REQ_FILE_TYPE, wxDefaultPosition, wxSize(100, -1),
                               WXSIZEOF(types), types),
                  0, kItemFlags, kBorder);
@@ -74,25 +74,27 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
 
     auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
     AddText(parent, addressRow, "3: Where would you like this emailed to ?");
-    addressRow->Add(new wxTextCtrl(parent, ID_REQ_EMAIL, wxEmptyString, wxDefaultPosition,
-                                   wxSize(170, -1)),
-                    0, kItemFlags, kBorder);
+    addressRow->Add(
+        new wxTextCtrl(parent, ID_REQ_EMAIL, wxEmptyString, wxDefaultPosition, wxSize(170, -1)), 0,
+        kItemFlags, kBorder);
     top->Add(addressRow, 0, wxALL, kBorder);
 
-    auto* serverBox = new wxStaticBox(parent, wxID_ANY,
-                                      "SMTP Server information. Do not alter if this setting works.");
+    auto* serverBox = new wxStaticBox(
+        parent, wxID_ANY, "SMTP Server information. Do not alter if this setting works.");
     auto* server = new wxStaticBoxSizer(serverBox, wxVERTICAL);
-    server->Add(new wxTextCtrl(parent, ID_REQ_SMTP, "localhost", wxDefaultPosition, wxSize(370, -1)),
-                0, kItemFlags, kBorder);
+    server->Add(
+        new wxTextCtrl(parent, ID_REQ_SMTP, "localhost", wxDefaultPosition, wxSize(370, -1)), 0,
+        kItemFlags, kBorder);
 
     auto* portRow = new wxBoxSizer(wxHORIZONTAL);
     AddText(parent, portRow, "SMTP Port");
-    portRow->Add(new wxTextCtrl(parent, ID_REQ_SMTP_PORT, "25", wxDefaultPosition, wxSize(80, -1)), 0,
-                 kItemFlags, kBorder);
+    portRow->Add(new wxTextCtrl(parent, ID_REQ_SMTP_PORT, "25", wxDefaultPosition, wxSize(80, -1)),
+                 0, kItemFlags, kBorder);
     auto* authBox = new wxStaticBox(parent, wxID_ANY, "Authentication (optional)");
     auto* auth = new wxStaticBoxSizer(authBox, wxHORIZONTAL);
     AddText(parent, auth, "Name");
-    auto* user = new wxTextCtrl(parent, ID_REQ_USER, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
+    auto* user =
+        new wxTextCtrl(parent, ID_REQ_USER, wxEmptyString, wxDefaultPosition, wxSize(80, -1));
     user->Disable();
     auth->Add(user, 0, kItemFlags, kBorder);
     AddText(parent, auth, "Passwd");
@@ -114,8 +116,7 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
                 kBorder);
     top->Add(server, 0, wxALL, kBorder);
 
-    if (setSizer)
-    {
+    if (setSizer) {
         parent->SetSizer(top);
         if (callFit)
             top->SetSizeHints(parent);

@@ -19,25 +19,17 @@ CGPSSel::CGPSSel(wxWindow* parent, wxWindowID id, const wxString& title, const w
     : wxDialog(parent, id, title, pos, size, style)
 {
     GPSFix(this, true, true);
-    SetHelpText("Select your com port that you have connected the GPS to. In most cases this is COM1.");
+    SetHelpText(
+        "Select your com port that you have connected the GPS to. In most cases this is COM1.");
 }
 
 CGPSSel::~CGPSSel() = default;
 
-wxChoice* CGPSSel::GetChoice()
-{
-    return static_cast<wxChoice*>(FindWindow(ID_REQ_FILE_TYPE));
-}
+wxChoice* CGPSSel::GetChoice() { return static_cast<wxChoice*>(FindWindow(ID_REQ_FILE_TYPE)); }
 
-wxTextCtrl* CGPSSel::GetIp()
-{
-    return static_cast<wxTextCtrl*>(FindWindow(ID_SRC_HOST));
-}
+wxTextCtrl* CGPSSel::GetIp() { return static_cast<wxTextCtrl*>(FindWindow(ID_SRC_HOST)); }
 
-wxTextCtrl* CGPSSel::GetPort()
-{
-    return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_SMTP_PORT));
-}
+wxTextCtrl* CGPSSel::GetPort() { return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_SMTP_PORT)); }
 
 bool CGPSSel::TransferDataToWindow()
 {
@@ -68,7 +60,8 @@ wxSizer* GPSFix(wxWindow* parent, bool callFit, bool setSizer)
     warning->Add(title, 0, flags, border);
     auto* disclaimer = new wxStaticText(
         parent, ID_STATIC_TEXT,
-        "Not to be Used for Navigation\n\nThese advanced features of the software are\n for planning "
+        "Not to be Used for Navigation\n\nThese advanced features of the software are\n for "
+        "planning "
         "purposes only and are not to replace \ntraditional methods of watch keeping. \nUse these "
         "features at your own risk",
         wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL);
@@ -82,23 +75,27 @@ wxSizer* GPSFix(wxWindow* parent, bool callFit, bool setSizer)
     wxArrayString entries;
     for (const wxString& entry : GpsPortChoices())
         entries.Add(entry);
-    portRow->Add(new wxChoice(parent, ID_REQ_FILE_TYPE, wxDefaultPosition, wxSize(100, -1), entries), 0,
-                 flags, border);
+    portRow->Add(
+        new wxChoice(parent, ID_REQ_FILE_TYPE, wxDefaultPosition, wxSize(100, -1), entries), 0,
+        flags, border);
     portRow->Add(new wxBoxSizer(wxHORIZONTAL), 0, flags, border);
     body->Add(portRow, 0, flags, border);
 
     auto* box = new wxStaticBox(parent, wxID_ANY, "TCP/IP Settings");
     auto* tcp = new wxStaticBoxSizer(box, wxHORIZONTAL);
     tcp->Add(new wxStaticText(parent, ID_STATIC_TEXT, "HOST"), 0, flags, border);
-    tcp->Add(new wxTextCtrl(parent, ID_SRC_HOST, wxEmptyString, wxDefaultPosition, wxSize(100, -1), 0), 0,
-             flags, border);
+    tcp->Add(
+        new wxTextCtrl(parent, ID_SRC_HOST, wxEmptyString, wxDefaultPosition, wxSize(100, -1), 0),
+        0, flags, border);
     tcp->Add(new wxStaticText(parent, ID_STATIC_TEXT, "PORT"), 0, flags, border);
-    tcp->Add(new wxTextCtrl(parent, ID_REQ_SMTP_PORT, wxEmptyString, wxDefaultPosition, wxSize(60, -1), 0),
+    tcp->Add(new wxTextCtrl(parent, ID_REQ_SMTP_PORT, wxEmptyString, wxDefaultPosition,
+                            wxSize(60, -1), 0),
              0, flags, border);
     body->Add(tcp, 0, flags, border);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(new wxButton(parent, wxID_OK, "I Agree to the above terms and conditons."), 0, flags, border);
+    buttons->Add(new wxButton(parent, wxID_OK, "I Agree to the above terms and conditons."), 0,
+                 flags, border);
     buttons->Add(new wxButton(parent, wxID_CANCEL, "Cancel"), 0, flags, border);
     body->Add(buttons, 0, flags, border);
 

@@ -7384,146 +7384,73 @@ const unsigned char kPicture39[3072] = {
 };
 
 const unsigned char* const kRgb[kNumberedPictureCount] = {
-    kPicture00,
-    kPicture01,
-    kPicture02,
-    kPicture03,
-    kPicture04,
-    kPicture05,
-    kPicture06,
-    kPicture07,
-    kPicture08,
-    kPicture09,
-    nullptr,
-    kPicture11,
-    kPicture12,
-    kPicture13,
-    kPicture14,
-    kPicture15,
-    kPicture16,
-    nullptr,
-    kPicture18,
-    kPicture19,
-    kPicture20,
-    kPicture21,
-    kPicture22,
-    kPicture23,
-    kPicture24,
-    kPicture25,
-    kPicture26,
-    kPicture27,
-    kPicture28,
-    kPicture29,
-    kPicture30,
-    kPicture31,
-    kPicture32,
-    kPicture33,
-    nullptr,
-    kPicture35,
-    kPicture36,
-    kPicture37,
-    kPicture38,
-    kPicture39,
+    kPicture00, kPicture01, kPicture02, kPicture03, kPicture04, kPicture05, kPicture06, kPicture07,
+    kPicture08, kPicture09, nullptr,    kPicture11, kPicture12, kPicture13, kPicture14, kPicture15,
+    kPicture16, nullptr,    kPicture18, kPicture19, kPicture20, kPicture21, kPicture22, kPicture23,
+    kPicture24, kPicture25, kPicture26, kPicture27, kPicture28, kPicture29, kPicture30, kPicture31,
+    kPicture32, kPicture33, nullptr,    kPicture35, kPicture36, kPicture37, kPicture38, kPicture39,
 };
 
 const char* const* const kXpm[kNumberedPictureCount] = {
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    kPicture10,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    kPicture17,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    kPicture34,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
+    nullptr, nullptr,    nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr,    kPicture10, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, kPicture17, nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr,    nullptr,    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr,    kPicture34, nullptr, nullptr, nullptr, nullptr, nullptr,
 };
 
 const bool kMasked[kNumberedPictureCount] = {
-    false,  // 0
-    false,  // 1
-    false,  // 2
-    false,  // 3
+    false, // 0
+    false, // 1
+    false, // 2
+    false, // 3
     true,  // 4
-    false,  // 5
-    false,  // 6
+    false, // 5
+    false, // 6
     true,  // 7
     true,  // 8
-    false,  // 9
-    false,  // 10
-    false,  // 11
-    false,  // 12
+    false, // 9
+    false, // 10
+    false, // 11
+    false, // 12
     true,  // 13
-    false,  // 14
-    false,  // 15
-    false,  // 16
-    false,  // 17
-    false,  // 18
-    false,  // 19
-    false,  // 20
-    false,  // 21
-    false,  // 22
-    false,  // 23
-    false,  // 24
-    false,  // 25
-    false,  // 26
-    false,  // 27
-    false,  // 28
-    false,  // 29
-    false,  // 30
-    false,  // 31
-    false,  // 32
-    false,  // 33
-    false,  // 34
-    false,  // 35
-    false,  // 36
-    false,  // 37
-    false,  // 38
+    false, // 14
+    false, // 15
+    false, // 16
+    false, // 17
+    false, // 18
+    false, // 19
+    false, // 20
+    false, // 21
+    false, // 22
+    false, // 23
+    false, // 24
+    false, // 25
+    false, // 26
+    false, // 27
+    false, // 28
+    false, // 29
+    false, // 30
+    false, // 31
+    false, // 32
+    false, // 33
+    false, // 34
+    false, // 35
+    false, // 36
+    false, // 37
+    false, // 38
     true,  // 39
 };
 
 bool InRange(int index) { return index >= 0 && index < kNumberedPictureCount; }
 
-}  // namespace
+} // namespace
 
-const unsigned char* NumberedPictureRgb(int index) {
-  return InRange(index) ? kRgb[index] : nullptr;
+const unsigned char* NumberedPictureRgb(int index)
+{
+    return InRange(index) ? kRgb[index] : nullptr;
 }
 
-const char* const* NumberedPictureXpm(int index) {
-  return InRange(index) ? kXpm[index] : nullptr;
-}
+const char* const* NumberedPictureXpm(int index) { return InRange(index) ? kXpm[index] : nullptr; }
 
-bool NumberedPictureHasMask(int index) {
-  return InRange(index) && kMasked[index];
-}
+bool NumberedPictureHasMask(int index) { return InRange(index) && kMasked[index]; }

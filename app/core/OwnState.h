@@ -4,10 +4,10 @@
 #include <wx/string.h>
 
 struct OwnState {
-    double lat = 0;     // degrees, south negative
-    double lon = 0;     // degrees, west negative
-    double speed = 0;   // knots
-    double course = 0;  // degrees true
+    double lat = 0;    // degrees, south negative
+    double lon = 0;    // degrees, west negative
+    double speed = 0;  // knots
+    double course = 0; // degrees true
 };
 
 // Reads "LAT", "LON", "Speed" and "Course" (default 0). A value outside its

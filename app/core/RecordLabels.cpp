@@ -27,16 +27,18 @@ bool IsLabelledVectorParameter(double parameter)
     return p.kind == FieldKind::Vector && p.LeadsVector();
 }
 
-RecordLabels MakeRecordLabels(const vectorData& vectors, int vectorCount,
-                              const bitmapData& bitmaps, int bitmapCount)
+RecordLabels MakeRecordLabels(const vectorData& vectors, int vectorCount, const bitmapData& bitmaps,
+                              int bitmapCount)
 {
     RecordLabels labels;
-    const int vectorEnd = std::min({vectorCount, static_cast<int>(vectors.GetCount()), kLabelledRecordLimit});
+    const int vectorEnd =
+        std::min({vectorCount, static_cast<int>(vectors.GetCount()), kLabelledRecordLimit});
     for (int i = 0; i < vectorEnd; ++i) {
         if (IsLabelledVectorParameter(vectors[i].parameter))
             labels.vector.push_back({MakeRecordLabel(vectors[i].validTime), i, true});
     }
-    const int bitmapEnd = std::min({bitmapCount, static_cast<int>(bitmaps.GetCount()), kLabelledRecordLimit});
+    const int bitmapEnd =
+        std::min({bitmapCount, static_cast<int>(bitmaps.GetCount()), kLabelledRecordLimit});
     for (int i = 0; i < bitmapEnd; ++i) {
         // The scatterometer's times are not offered in the combo box.
         const bool listed = GribParameterOf(bitmaps[i].parameter).flag != FieldFlag::Scatterometer;
@@ -66,7 +68,4 @@ int NextRecord(int current, int vectorLabelCount, int bitmapLabelCount)
     return current < last ? current + 1 : current;
 }
 
-int PreviousRecord(int current)
-{
-    return current > 0 ? current - 1 : current;
-}
+int PreviousRecord(int current) { return current > 0 ? current - 1 : current; }

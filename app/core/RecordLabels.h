@@ -20,13 +20,13 @@ wxString MakeRecordLabel(const wxDateTime& validTime);
 
 struct RecordLabel {
     wxString text;
-    int recordIndex = 0;  // index of the record in its list
-    bool listed = true;   // offered in the combo box (scatterometer times are not)
+    int recordIndex = 0; // index of the record in its list
+    bool listed = true;  // offered in the combo box (scatterometer times are not)
 };
 
 struct RecordLabels {
-    std::vector<RecordLabel> vector;  // one per first component or wave direction
-    std::vector<RecordLabel> bitmap;  // one per scalar record
+    std::vector<RecordLabel> vector; // one per first component or wave direction
+    std::vector<RecordLabel> bitmap; // one per scalar record
 };
 
 // True for the vector parameters that get a label: the first component of a
@@ -35,8 +35,8 @@ bool IsLabelledVectorParameter(double parameter);
 
 // Labels of the sorted lists; only the first count records of a list, and
 // at most kLabelledRecordLimit of them, are looked at.
-RecordLabels MakeRecordLabels(const vectorData& vectors, int vectorCount,
-                              const bitmapData& bitmaps, int bitmapCount);
+RecordLabels MakeRecordLabels(const vectorData& vectors, int vectorCount, const bitmapData& bitmaps,
+                              int bitmapCount);
 
 // The texts the combo box receives after a load when it already holds
 // itemsPresent items: vector labels first, then scalar labels, each only

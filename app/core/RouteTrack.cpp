@@ -30,7 +30,8 @@ bool ParseLine(const wxString& line, TrackPoint& point)
     if (!ReadNumberField(fields[0], latDegrees) || !ReadNumberField(fields[1], latMinutes) ||
         !ReadNumberField(fields[3], lonDegrees) || !ReadNumberField(fields[4], lonMinutes))
         return false;
-    if (wxString(fields[2]).Trim(true).Trim(false).empty() || wxString(fields[5]).Trim(true).Trim(false).empty())
+    if (wxString(fields[2]).Trim(true).Trim(false).empty() ||
+        wxString(fields[5]).Trim(true).Trim(false).empty())
         return false;
     double lat = latDegrees + latMinutes / 60.0;
     double lon = lonDegrees + lonMinutes / 60.0;

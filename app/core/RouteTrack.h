@@ -6,8 +6,8 @@
 #include <vector>
 
 struct TrackPoint {
-    float lat = 0;  // degrees, south negative
-    float lon = 0;  // degrees, west negative
+    float lat = 0; // degrees, south negative
+    float lon = 0; // degrees, west negative
 };
 
 // Most points of a track.

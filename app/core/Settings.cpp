@@ -76,10 +76,7 @@ bool AppConfig::Flush(bool currentOnly)
     return ok;
 }
 
-bool AppConfig::IsSecretKey(const wxString& key)
-{
-    return BareKey(key).CmpNoCase("SMTPpass") == 0;
-}
+bool AppConfig::IsSecretKey(const wxString& key) { return BareKey(key).CmpNoCase("SMTPpass") == 0; }
 
 bool AppConfig::DoReadString(const wxString& key, wxString* value) const
 {
@@ -112,10 +109,7 @@ bool AppConfig::DeleteEntry(const wxString& key, bool deleteGroupIfEmpty)
     return wxFileConfig::DeleteEntry(key, deleteGroupIfEmpty);
 }
 
-wxString FlagText(bool on)
-{
-    return on ? "TRUE" : "FALSE";
-}
+wxString FlagText(bool on) { return on ? "TRUE" : "FALSE"; }
 
 wxString NumberText(double value)
 {

@@ -43,16 +43,13 @@ public:
     // dialog, its settings and the request mail.
     virtual void RequestGrib(WXTervaloDoc& doc) = 0;
 
-    wxTimeSpan utcOffset;            // UTC minus local
-    wxString resourceFolder;         // ends with "/"
-    wxString pendingFile;            // opened by the next new view
-    int viewCount = 0;               // open chart views
-    wxConfigBase* config = nullptr;  // the one configuration object
+    wxTimeSpan utcOffset;           // UTC minus local
+    wxString resourceFolder;        // ends with "/"
+    wxString pendingFile;           // opened by the next new view
+    int viewCount = 0;              // open chart views
+    wxConfigBase* config = nullptr; // the one configuration object
 };
 
 // The running program's shell, or null when the running application is not
 // the program (a test's plain wxApp).
-inline AppShell* TheAppShell()
-{
-    return dynamic_cast<AppShell*>(wxTheApp);
-}
+inline AppShell* TheAppShell() { return dynamic_cast<AppShell*>(wxTheApp); }

@@ -86,13 +86,14 @@ class LoadProgressDialog {
 public:
     LoadProgressDialog(wxWindow* parent, const wxString& path)
         : parent(parent), name(wxFileName(path).GetFullName())
-    {
-    }
+    {}
 
     LoadProgress Step(const wxString& what)
     {
         const wxString text = what + " " + name;
-        return [this, text](std::uint64_t done, std::uint64_t total) { return Ask(text, done, total); };
+        return [this, text](std::uint64_t done, std::uint64_t total) {
+            return Ask(text, done, total);
+        };
     }
 
     // Takes the dialog down, before a box tells how the load ended.
@@ -109,16 +110,17 @@ private:
         if (!dialog) {
             if (now < kShowAfterMs)
                 return true;
-            dialog = std::make_unique<wxProgressDialog>(
-                "Loading GRIB file", text, kRange, parent,
-                wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+            dialog = std::make_unique<wxProgressDialog>("Loading GRIB file", text, kRange, parent,
+                                                        wxPD_APP_MODAL | wxPD_CAN_ABORT |
+                                                            wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
         } else if (now - lastUpdate < kUpdateEveryMs) {
             return true;
         }
         lastUpdate = now;
         // The end of the range would close the dialog: the load is not over
         // until OpenGrib returns.
-        const int value = total > 0 ? static_cast<int>(std::min(done, total) * (kRange - 1) / total) : 0;
+        const int value =
+            total > 0 ? static_cast<int>(std::min(done, total) * (kRange - 1) / total) : 0;
         return dialog->Update(value, text);
     }
 
@@ -190,10 +192,7 @@ bool WXTervaloDoc::OnOpenDocument(const wxString& path)
     return true;
 }
 
-bool WXTervaloDoc::IsModified() const
-{
-    return wxDocument::IsModified();
-}
+bool WXTervaloDoc::IsModified() const { return wxDocument::IsModified(); }
 
 void WXTervaloDoc::Modify(bool modified)
 {
@@ -203,10 +202,12 @@ void WXTervaloDoc::Modify(bool modified)
 
 int WXTervaloDoc::CurrentVectorIndex() const
 {
-    if (!loaded || currentRecord < 0 || currentRecord >= vectorLabelCount || currentRecord >= kMaxRecordLabels)
+    if (!loaded || currentRecord < 0 || currentRecord >= vectorLabelCount ||
+        currentRecord >= kMaxRecordLabels)
         return -1;
     const int index = vectorRecordIndex[currentRecord];
-    const int count = std::min<int>(gribFields.vectorCount, static_cast<int>(gribFields.vectorRecords.GetCount()));
+    const int count = std::min<int>(gribFields.vectorCount,
+                                    static_cast<int>(gribFields.vectorRecords.GetCount()));
     return index >= 0 && index < count ? index : -1;
 }
 
@@ -218,10 +219,12 @@ const WaveData* WXTervaloDoc::CurrentVectorRecord() const
 
 int WXTervaloDoc::CurrentBitmapIndex() const
 {
-    if (!loaded || currentRecord < 0 || currentRecord >= bitmapLabelCount || currentRecord >= kMaxRecordLabels)
+    if (!loaded || currentRecord < 0 || currentRecord >= bitmapLabelCount ||
+        currentRecord >= kMaxRecordLabels)
         return -1;
     const int index = bitmapRecordIndex[currentRecord];
-    const int count = std::min<int>(gribFields.bitmapCount, static_cast<int>(gribFields.bitmapRecords.GetCount()));
+    const int count = std::min<int>(gribFields.bitmapCount,
+                                    static_cast<int>(gribFields.bitmapRecords.GetCount()));
     return index >= 0 && index < count ? index : -1;
 }
 
@@ -260,7 +263,7 @@ void WXTervaloDoc::WindowNotices::Tell(const Notice& notice)
     if (frame && frame->GetStatusBar())
         frame->SetStatusText(notice.text, 0);
     else
-        TellUser(notice);  // no window yet: the program's sink
+        TellUser(notice); // no window yet: the program's sink
 }
 
 int WXTervaloDoc::ShowBox(const wxString& text, const wxString& caption, long style) const
@@ -325,9 +328,11 @@ void WXTervaloDoc::RebuildLabels()
 void WXTervaloDoc::CentreOnLoadedArea()
 {
     WaveData* firstVector = gribFields.vectorCount > 0 && !gribFields.vectorRecords.IsEmpty()
-                                ? &gribFields.vectorRecords[0] : nullptr;
+                                ? &gribFields.vectorRecords[0]
+                                : nullptr;
     WaveData* firstBitmap = gribFields.bitmapCount > 0 && !gribFields.bitmapRecords.IsEmpty()
-                                ? &gribFields.bitmapRecords[0] : nullptr;
+                                ? &gribFields.bitmapRecords[0]
+                                : nullptr;
     if (showVectors && firstVector)
         DateLineFix(firstVector->lo1, firstVector->lo2);
     if (showColourMap && firstBitmap)
@@ -343,7 +348,8 @@ void WXTervaloDoc::CentreOnLoadedArea()
 
 void WXTervaloDoc::SelectCurrentRecordInCombo()
 {
-    if (gribCombo && currentRecord >= 0 && static_cast<unsigned>(currentRecord) < gribCombo->GetCount())
+    if (gribCombo && currentRecord >= 0 &&
+        static_cast<unsigned>(currentRecord) < gribCombo->GetCount())
         gribCombo->SetSelection(currentRecord);
 }
 
@@ -380,8 +386,10 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
             progress.Close();
             RemoveWorkFile(workFile);
             if (failure == BZipFailure::TooLarge)
-                ShowBox(wxString::Format("The file %s expands to more than 1 GiB, far beyond any GRIB file: "
-                                         "it was not loaded.", path),
+                ShowBox(wxString::Format(
+                            "The file %s expands to more than 1 GiB, far beyond any GRIB file: "
+                            "it was not loaded.",
+                            path),
                         "Bad Data", wxOK | wxICON_STOP);
             else if (failure != BZipFailure::Cancelled)
                 ShowBox(kBadDataText, "Bad Data", wxOK | wxICON_STOP);
@@ -446,7 +454,8 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
         showKey = true;
     }
     SelectCurrentRecordInCombo();
-    hasVectors = showVectors = gribFields.hasWind || gribFields.hasCurrent || gribFields.hasWaveDirection;
+    hasVectors = showVectors =
+        gribFields.hasWind || gribFields.hasCurrent || gribFields.hasWaveDirection;
     CentreOnLoadedArea();
     return true;
 }
@@ -561,15 +570,9 @@ void WXTervaloDoc::OnPlotRequestgribfile(wxCommandEvent&)
         app->RequestGrib(*this);
 }
 
-void WXTervaloDoc::OnUpdateStack(wxUpdateUIEvent& event)
-{
-    event.Check(stackNext);
-}
+void WXTervaloDoc::OnUpdateStack(wxUpdateUIEvent& event) { event.Check(stackNext); }
 
-void WXTervaloDoc::OnStack(wxCommandEvent&)
-{
-    stackNext = !stackNext;
-}
+void WXTervaloDoc::OnStack(wxCommandEvent&) { stackNext = !stackNext; }
 
 void WXTervaloDoc::OnCOGSOG(wxCommandEvent&) {}
 
@@ -587,35 +590,17 @@ void WXTervaloDoc::ChooseTool(bool pointer, bool plotter, bool dividers)
     UpdateAllViews();
 }
 
-void WXTervaloDoc::OnPtr(wxCommandEvent&)
-{
-    ChooseTool(true, false, false);
-}
+void WXTervaloDoc::OnPtr(wxCommandEvent&) { ChooseTool(true, false, false); }
 
-void WXTervaloDoc::OnUpdatePtr(wxUpdateUIEvent& event)
-{
-    event.Check(ptrMode);
-}
+void WXTervaloDoc::OnUpdatePtr(wxUpdateUIEvent& event) { event.Check(ptrMode); }
 
-void WXTervaloDoc::OnPlot(wxCommandEvent&)
-{
-    ChooseTool(false, true, false);
-}
+void WXTervaloDoc::OnPlot(wxCommandEvent&) { ChooseTool(false, true, false); }
 
-void WXTervaloDoc::OnUpdatePlot(wxUpdateUIEvent& event)
-{
-    event.Check(plotMode);
-}
+void WXTervaloDoc::OnUpdatePlot(wxUpdateUIEvent& event) { event.Check(plotMode); }
 
-void WXTervaloDoc::OnDevid(wxCommandEvent&)
-{
-    ChooseTool(false, false, true);
-}
+void WXTervaloDoc::OnDevid(wxCommandEvent&) { ChooseTool(false, false, true); }
 
-void WXTervaloDoc::OnUpdateDevid(wxUpdateUIEvent& event)
-{
-    event.Check(devidMode);
-}
+void WXTervaloDoc::OnUpdateDevid(wxUpdateUIEvent& event) { event.Check(devidMode); }
 
 void WXTervaloDoc::OnYotreps(wxCommandEvent&) {}
 void WXTervaloDoc::OnUpdateYotreps(wxUpdateUIEvent&) {}
@@ -625,7 +610,8 @@ void WXTervaloDoc::OnUpdateYotdis(wxUpdateUIEvent&) {}
 void WXTervaloDoc::OnGribCombo(wxCommandEvent& event)
 {
     const int selection = event.GetSelection() >= 0 ? event.GetSelection()
-                          : gribCombo ? gribCombo->GetSelection() : wxNOT_FOUND;
+                          : gribCombo               ? gribCombo->GetSelection()
+                                                    : wxNOT_FOUND;
     if (selection < 0)
         return;
     currentRecord = std::min(selection, kMaxRecordLabels - 1);
@@ -633,10 +619,7 @@ void WXTervaloDoc::OnGribCombo(wxCommandEvent& event)
     UpdateAllViews();
 }
 
-void WXTervaloDoc::OnUpdateGrbcombo(wxUpdateUIEvent& event)
-{
-    event.Enable(loaded);
-}
+void WXTervaloDoc::OnUpdateGrbcombo(wxUpdateUIEvent& event) { event.Enable(loaded); }
 
 void WXTervaloDoc::OnMRUFile(wxCommandEvent& event)
 {

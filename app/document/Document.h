@@ -14,8 +14,7 @@ class wxComboBox;
 // The hint with which the document asks its views to resample the colour map
 // at once (the map and contour commands), through UpdateAllViews; a view
 // does only that on this hint.
-class ResampleMapHint : public wxObject {
-};
+class ResampleMapHint : public wxObject {};
 
 // Room for the time labels of the records, and for the track and plot points.
 constexpr int kMaxRecordLabels = 300;

@@ -7,35 +7,35 @@
 
 enum TervaloId : int {
     // The framework's standard ids, named here so the tables read as numbers.
-    ID_NEW = wxID_NEW,                    // 5002
-    ID_QUIT = wxID_EXIT,                  // 5006
-    ID_PRINT = wxID_PRINT,                // 5010
-    ID_PRINT_SETUP = wxID_PRINT_SETUP,    // 5011
-    ID_PREVIEW = wxID_PREVIEW,            // 5013
-    ID_ABOUT = wxID_ABOUT,                // 5014
-    ID_HELP_CONTENTS = wxID_HELP_CONTENTS,// 5015
-    ID_FILE1 = wxID_FILE1,                // 5051 .. 5059: the file history rows
+    ID_NEW = wxID_NEW,                     // 5002
+    ID_QUIT = wxID_EXIT,                   // 5006
+    ID_PRINT = wxID_PRINT,                 // 5010
+    ID_PRINT_SETUP = wxID_PRINT_SETUP,     // 5011
+    ID_PREVIEW = wxID_PREVIEW,             // 5013
+    ID_ABOUT = wxID_ABOUT,                 // 5014
+    ID_HELP_CONTENTS = wxID_HELP_CONTENTS, // 5015
+    ID_FILE1 = wxID_FILE1,                 // 5051 .. 5059: the file history rows
     ID_FILE9 = wxID_FILE9,
-    ID_DLG_OK = wxID_OK,                  // 5100
-    ID_DLG_CANCEL = wxID_CANCEL,          // 5101
+    ID_DLG_OK = wxID_OK,         // 5100
+    ID_DLG_CANCEL = wxID_CANCEL, // 5101
 
-    ID_FRAME_TICK = 6001,  // update event sent by the ticker to the main frame
-    ID_VIEW_TICK = 6002,   // update event passed on to the current view
-    ID_GRIB_COMBO = 6003,  // record combo box in a chart window's toolbar
+    ID_FRAME_TICK = 6001, // update event sent by the ticker to the main frame
+    ID_VIEW_TICK = 6002,  // update event passed on to the current view
+    ID_GRIB_COMBO = 6003, // record combo box in a chart window's toolbar
 
     // Dialog controls.
     ID_TZ_CHECK = 10000,
     ID_TZ_DISPLAY = 10001,
     ID_STATIC_TEXT = 10002,
-    ID_REQ_FILE_TYPE = 10003,  // also the port choice of the source dialog
+    ID_REQ_FILE_TYPE = 10003, // also the port choice of the source dialog
     ID_REQ_RADIUS = 10004,
     ID_REQ_WIND = 10005,
     ID_REQ_WAVES = 10006,
     ID_REQ_PRESSURE = 10007,
     ID_REQ_PRECIP = 10008,
-    ID_REQ_EMAIL = 10009,      // same number as ID_REQUEST_GRIB
+    ID_REQ_EMAIL = 10009, // same number as ID_REQUEST_GRIB
     ID_REQ_SMTP = 10010,
-    ID_REQ_SMTP_PORT = 10011,  // also the TCP port of the source dialog
+    ID_REQ_SMTP_PORT = 10011, // also the TCP port of the source dialog
     ID_REQ_USER = 10012,
     ID_REQ_PASSWORD = 10013,
     ID_REQ_LOCAL_HOST = 10014,
@@ -100,5 +100,6 @@ enum TervaloId : int {
 
 static_assert(ID_NEW == 5002 && ID_QUIT == 5006 && ID_PRINT == 5010 && ID_PRINT_SETUP == 5011 &&
                   ID_PREVIEW == 5013 && ID_ABOUT == 5014 && ID_HELP_CONTENTS == 5015 &&
-                  ID_FILE1 == 5051 && ID_FILE9 == 5059 && ID_DLG_OK == 5100 && ID_DLG_CANCEL == 5101,
+                  ID_FILE1 == 5051 && ID_FILE9 == 5059 && ID_DLG_OK == 5100 &&
+                  ID_DLG_CANCEL == 5101,
               "the standard ids must keep the numbers the menus and tables use");

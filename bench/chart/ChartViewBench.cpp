@@ -131,12 +131,14 @@ void PrintStepBreakdown(const WXTervaloView::PaintTimes& t)
 {
     const double work = t.sampling + t.contouring + t.barbs;
     const double other = t.total - work - t.conversion - t.blit;
-    std::printf("  first paint after a record step: %.1f ms = %.2fx its sampling, contouring and barbs (%.1f ms; "
+    std::printf("  first paint after a record step: %.1f ms = %.2fx its sampling, contouring and "
+                "barbs (%.1f ms; "
                 "target <= 5x)\n",
                 t.total, t.total / work, work);
-    std::printf("    sampling %.1f ms, contouring %.1f ms, barbs %.1f ms, conversion and scaling %.1f ms, "
-                "blit %.1f ms, the rest (graticule, texts, vessel) %.1f ms\n",
-                t.sampling, t.contouring, t.barbs, t.conversion, t.blit, other);
+    std::printf(
+        "    sampling %.1f ms, contouring %.1f ms, barbs %.1f ms, conversion and scaling %.1f ms, "
+        "blit %.1f ms, the rest (graticule, texts, vessel) %.1f ms\n",
+        t.sampling, t.contouring, t.barbs, t.conversion, t.blit, other);
 }
 
 } // namespace
@@ -171,8 +173,9 @@ int main(int argc, char** argv)
             view->OnDraw(&dc); // rebuilds what the scale needs
             const double rebuilt = std::chrono::duration<double>(Clock::now() - first).count();
             const double repaint = BestSeconds(repeats, [&] { view->OnDraw(&dc); });
-            std::printf("scale %g: repaint %.3f ms = %.2fx blit (first paint at this scale %.1f ms)\n", scale,
-                        repaint * 1e3, repaint / blit, rebuilt * 1e3);
+            std::printf(
+                "scale %g: repaint %.3f ms = %.2fx blit (first paint at this scale %.1f ms)\n",
+                scale, repaint * 1e3, repaint / blit, rebuilt * 1e3);
         }
         dc.SelectObject(wxNullBitmap);
         view->SetDocument(nullptr);
@@ -205,19 +208,23 @@ int main(int argc, char** argv)
             doc->currentRecord = 0;
             doc->rebuildMap = true;
             const auto first = Clock::now();
-            view->OnDraw(&dc); // rebuilds the raster, draws the contours into it, lays out the barbs
+            view->OnDraw(
+                &dc); // rebuilds the raster, draws the contours into it, lays out the barbs
             const double drawn = std::chrono::duration<double>(Clock::now() - first).count();
             const double repaint = BestSeconds(repeats, [&] { view->OnDraw(&dc); });
             // The barb layer of the whole field, outside a paint (no clip: every
             // picked node is laid out and drawn, on the window or not).
             const double barbs = BestSeconds(5, [&] {
                 dc.SetDeviceOrigin(width / 2, height / 2);
-                view->DrawWindBarbs(&dc, doc->vectorRecordIndex[0], doc->gribFields.FindVSub(doc->vectorRecordIndex[0]));
+                view->DrawWindBarbs(&dc, doc->vectorRecordIndex[0],
+                                    doc->gribFields.FindVSub(doc->vectorRecordIndex[0]));
                 dc.SetDeviceOrigin(0, 0);
             });
-            std::printf("scale %g, %s: repaint %.3f ms = %.2fx blit; first paint %.1f ms; barb layer %.2f ms "
+            std::printf("scale %g, %s: repaint %.3f ms = %.2fx blit; first paint %.1f ms; barb "
+                        "layer %.2f ms "
                         "= %.1fx blit (whole field, unclipped)\n",
-                        c.scale, c.what, repaint * 1e3, repaint / blit, drawn * 1e3, barbs * 1e3, barbs / blit);
+                        c.scale, c.what, repaint * 1e3, repaint / blit, drawn * 1e3, barbs * 1e3,
+                        barbs / blit);
             // A record step as the next- and previous-record commands make it,
             // then the first paint, as a user stepping or animating meets it
             // (the best of a few steps back and forth).

@@ -35,196 +35,211 @@ namespace {
 
 // Drops the file's pages from the page cache, so the next read comes from
 // the disk as at the first start after a boot.
-void DropCache(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  ::fdatasync(fd);
-  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-  ::close(fd);
+void DropCache(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
 }
 
-long long PlainRead(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const long long size = in.tellg();
-  std::unique_ptr<char[]> buffer(new char[size]);
-  in.seekg(0);
-  in.read(buffer.get(), size);
-  return in.gcount() + buffer[size / 2];
+long long PlainRead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const long long size = in.tellg();
+    std::unique_ptr<char[]> buffer(new char[size]);
+    in.seekg(0);
+    in.read(buffer.get(), size);
+    return in.gcount() + buffer[size / 2];
 }
 
-void BenchCoast(const std::string& folder, const std::string& name) {
-  const std::string path = folder + name;
-  if (!std::ifstream(path)) {
-    std::printf("%s: not found in %s\n", name.c_str(), folder.c_str());
-    return;
-  }
-  const bool tab = name == "16807.dat";
-  long long sink = 0;
-  int points = 0;
-  const auto load = [&] {
-    auto map = std::make_unique<CWorldMap>();
-    map->folder = folder;
-    map->systemFolder = "";
-    if (tab)
-      map->LoadXFileSet(name);
-    else
-      map->LoadYFileSet(name);
-    points = map->count;
-  };
-  const double read = BestSeconds(7, [&] { sink += PlainRead(path); });
-  // The copy alone: the same read into a buffer whose pages are already there.
-  std::vector<char> kept(static_cast<size_t>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg()));
-  const double copy = BestSeconds(7, [&] {
-    std::ifstream in(path, std::ios::binary);
-    in.read(kept.data(), static_cast<std::streamsize>(kept.size()));
-    sink += in.gcount();
-  });
-  const double loaded = BestSeconds(7, load);
-  const double coldRead = BestSeconds(3, [&] {
-    DropCache(path);
-    sink += PlainRead(path);
-  });
-  const double coldLoad = BestSeconds(3, [&] {
-    DropCache(path);
-    load();
-  });
-  std::ifstream size(path, std::ios::binary | std::ios::ate);
-  std::printf("%-13s %6.2f MB %8d points: read %6.2f ms, load %6.2f ms, ratio %.2f (target <= 3); "
-              "cold: read %6.2f ms, load %6.2f ms, ratio %.2f; copy into a kept buffer %.2f ms%s\n",
-              name.c_str(), static_cast<double>(size.tellg()) / 1e6, points, read * 1e3,
-              loaded * 1e3, loaded / read, coldRead * 1e3, coldLoad * 1e3, coldLoad / coldRead,
-              copy * 1e3, sink == 42 ? " " : "");
+void BenchCoast(const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + name;
+    if (!std::ifstream(path)) {
+        std::printf("%s: not found in %s\n", name.c_str(), folder.c_str());
+        return;
+    }
+    const bool tab = name == "16807.dat";
+    long long sink = 0;
+    int points = 0;
+    const auto load = [&] {
+        auto map = std::make_unique<CWorldMap>();
+        map->folder = folder;
+        map->systemFolder = "";
+        if (tab)
+            map->LoadXFileSet(name);
+        else
+            map->LoadYFileSet(name);
+        points = map->count;
+    };
+    const double read = BestSeconds(7, [&] { sink += PlainRead(path); });
+    // The copy alone: the same read into a buffer whose pages are already there.
+    std::vector<char> kept(
+        static_cast<size_t>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg()));
+    const double copy = BestSeconds(7, [&] {
+        std::ifstream in(path, std::ios::binary);
+        in.read(kept.data(), static_cast<std::streamsize>(kept.size()));
+        sink += in.gcount();
+    });
+    const double loaded = BestSeconds(7, load);
+    const double coldRead = BestSeconds(3, [&] {
+        DropCache(path);
+        sink += PlainRead(path);
+    });
+    const double coldLoad = BestSeconds(3, [&] {
+        DropCache(path);
+        load();
+    });
+    std::ifstream size(path, std::ios::binary | std::ios::ate);
+    std::printf(
+        "%-13s %6.2f MB %8d points: read %6.2f ms, load %6.2f ms, ratio %.2f (target <= 3); "
+        "cold: read %6.2f ms, load %6.2f ms, ratio %.2f; copy into a kept buffer %.2f ms%s\n",
+        name.c_str(), static_cast<double>(size.tellg()) / 1e6, points, read * 1e3, loaded * 1e3,
+        loaded / read, coldRead * 1e3, coldLoad * 1e3, coldLoad / coldRead, copy * 1e3,
+        sink == 42 ? " " : "");
 }
 
 // A full grid of the layout with made-up relief: an ocean deepening away from
 // the equator's coasts and ridges of land, every cell written.
-bool WriteSyntheticGrid(const std::string& path, const GridLayout& layout) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  std::vector<unsigned char> row(static_cast<size_t>(layout.columns) * layout.cellBytes);
-  for (int r = 0; r < layout.rows; ++r) {
-    const double lat = 90.0 - (r + 0.5) / layout.cellsPerDegree;
-    for (int c = 0; c < layout.columns; ++c) {
-      const double lon = c / layout.cellsPerDegree;
-      const int e = static_cast<int>(-4000 * std::cos(lat * 0.01745) +
-                                     4500 * std::sin(lon * 0.09) * std::cos(lat * 0.11));
-      unsigned char* p = &row[static_cast<size_t>(c) * layout.cellBytes];
-      if (layout.cellBytes == 4) {
-        p[0] = static_cast<unsigned char>(e >> 24), p[1] = static_cast<unsigned char>(e >> 16);
-        p[2] = static_cast<unsigned char>(e >> 8), p[3] = static_cast<unsigned char>(e);
-      } else {
-        p[0] = static_cast<unsigned char>(e), p[1] = static_cast<unsigned char>(e >> 8);
-      }
+bool WriteSyntheticGrid(const std::string& path, const GridLayout& layout)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::vector<unsigned char> row(static_cast<size_t>(layout.columns) * layout.cellBytes);
+    for (int r = 0; r < layout.rows; ++r) {
+        const double lat = 90.0 - (r + 0.5) / layout.cellsPerDegree;
+        for (int c = 0; c < layout.columns; ++c) {
+            const double lon = c / layout.cellsPerDegree;
+            const int e = static_cast<int>(-4000 * std::cos(lat * 0.01745) +
+                                           4500 * std::sin(lon * 0.09) * std::cos(lat * 0.11));
+            unsigned char* p = &row[static_cast<size_t>(c) * layout.cellBytes];
+            if (layout.cellBytes == 4) {
+                p[0] = static_cast<unsigned char>(e >> 24),
+                p[1] = static_cast<unsigned char>(e >> 16);
+                p[2] = static_cast<unsigned char>(e >> 8), p[3] = static_cast<unsigned char>(e);
+            } else {
+                p[0] = static_cast<unsigned char>(e), p[1] = static_cast<unsigned char>(e >> 8);
+            }
+        }
+        out.write(reinterpret_cast<const char*>(row.data()),
+                  static_cast<std::streamsize>(row.size()));
     }
-    out.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
-  }
-  return static_cast<bool>(out);
+    return static_cast<bool>(out);
 }
 
 template <class Grid>
-void BenchRender(const char* label, const std::string& folder, double fill, double loopFill) {
-  constexpr size_t kPixels = static_cast<size_t>(kRasterWidth) * kRasterHeight;
-  std::vector<unsigned char> raster(kPixels * 3);
-  auto palette = std::make_unique<Palette>();
-  const float centreLat = 45, centreLon = 10;
-  long long sink = 0;
+void BenchRender(const char* label, const std::string& folder, double fill, double loopFill)
+{
+    constexpr size_t kPixels = static_cast<size_t>(kRasterWidth) * kRasterHeight;
+    std::vector<unsigned char> raster(kPixels * 3);
+    auto palette = std::make_unique<Palette>();
+    const float centreLat = 45, centreLon = 10;
+    long long sink = 0;
 
-  // The first render as a user meets it: the grid opened and its pages
-  // dropped, then the palette built and the raster painted.
-  const std::string path = folder + Grid().Grid().Layout().fileName;
-  const double cold = BestSeconds(3, [&] {
-    DropCache(path);
+    // The first render as a user meets it: the grid opened and its pages
+    // dropped, then the palette built and the raster painted.
+    const std::string path = folder + Grid().Grid().Layout().fileName;
+    const double cold = BestSeconds(3, [&] {
+        DropCache(path);
+        Grid grid;
+        grid.Init(folder, "");
+        DrawDepthPalette(*palette);
+        RenderDepthRaster(grid.Grid(), *palette, centreLat, centreLon, raster.data());
+        sink += raster[kPixels];
+    });
     Grid grid;
     grid.Init(folder, "");
-    DrawDepthPalette(*palette);
-    RenderDepthRaster(grid.Grid(), *palette, centreLat, centreLon, raster.data());
-    sink += raster[kPixels];
-  });
-  Grid grid;
-  grid.Init(folder, "");
-  const double warm = BestSeconds(7, [&] {
-    DrawDepthPalette(*palette);
-    RenderDepthRaster(grid.Grid(), *palette, centreLat, centreLon, raster.data());
-    sink += raster[kPixels];
-  });
-  // For comparison: LComputeDepth and PixToPos at every pixel.
-  ChartGeom geom;
-  geom.centreLat = centreLat;
-  geom.centreLon = centreLon;
-  geom.scale = 5;
-  const double perPixel = BestSeconds(5, [&] {
-    unsigned char* out = raster.data();
-    for (int y = 0; y < kRasterHeight; ++y)
-      for (int x = 0; x < kRasterWidth; ++x, out += 3) {
-        float lat = 0, lon = 0;
-        geom.PixToPos({x - kRasterWidth / 2, y - kRasterHeight / 2}, &lat, &lon);
-        const Rgb c = (*palette)[DepthPaletteIndex(grid.LComputeDepth(lat, lon))];
-        out[0] = c.r, out[1] = c.g, out[2] = c.b;
-      }
-    sink += raster[kPixels];
-  });
-  std::printf("%s render: %.2f ms, ratio to the fill %.1f, to the per-pixel fill %.1f (target <= 20); "
-              "first render, grid cold: %.2f ms (%.1f x the fill); look-up and PixToPos at every "
-              "pixel: %.2f ms (%.1f)%s\n",
-              label, warm * 1e3, warm / fill, warm / loopFill, cold * 1e3, cold / fill,
-              perPixel * 1e3, perPixel / fill, sink == 42 ? " " : "");
+    const double warm = BestSeconds(7, [&] {
+        DrawDepthPalette(*palette);
+        RenderDepthRaster(grid.Grid(), *palette, centreLat, centreLon, raster.data());
+        sink += raster[kPixels];
+    });
+    // For comparison: LComputeDepth and PixToPos at every pixel.
+    ChartGeom geom;
+    geom.centreLat = centreLat;
+    geom.centreLon = centreLon;
+    geom.scale = 5;
+    const double perPixel = BestSeconds(5, [&] {
+        unsigned char* out = raster.data();
+        for (int y = 0; y < kRasterHeight; ++y)
+            for (int x = 0; x < kRasterWidth; ++x, out += 3) {
+                float lat = 0, lon = 0;
+                geom.PixToPos({x - kRasterWidth / 2, y - kRasterHeight / 2}, &lat, &lon);
+                const Rgb c = (*palette)[DepthPaletteIndex(grid.LComputeDepth(lat, lon))];
+                out[0] = c.r, out[1] = c.g, out[2] = c.b;
+            }
+        sink += raster[kPixels];
+    });
+    std::printf(
+        "%s render: %.2f ms, ratio to the fill %.1f, to the per-pixel fill %.1f (target <= 20); "
+        "first render, grid cold: %.2f ms (%.1f x the fill); look-up and PixToPos at every "
+        "pixel: %.2f ms (%.1f)%s\n",
+        label, warm * 1e3, warm / fill, warm / loopFill, cold * 1e3, cold / fill, perPixel * 1e3,
+        perPixel / fill, sink == 42 ? " " : "");
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  // Every large block a fresh mapping, as at start-up: the allocator would
-  // otherwise keep the 26 MB store and the file buffers of one run for the
-  // next, and the pages they touch would no longer be new.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
-  const std::string coast = argc > 1 ? std::string(argv[1]) + "/" : ISOVANE_BUILD_RESOURCES "/";
-  std::printf("Coastline files in %s, best of runs:\n", coast.c_str());
-  for (const char* name : {"16807.dat", "locoord.xmp", "medcoord.xmp", "hicoord.xmp"})
-    BenchCoast(coast, name);
+int main(int argc, char** argv)
+{
+    // Every large block a fresh mapping, as at start-up: the allocator would
+    // otherwise keep the 26 MB store and the file buffers of one run for the
+    // next, and the pages they touch would no longer be new.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    const std::string coast = argc > 1 ? std::string(argv[1]) + "/" : ISOVANE_BUILD_RESOURCES "/";
+    std::printf("Coastline files in %s, best of runs:\n", coast.c_str());
+    for (const char* name : {"16807.dat", "locoord.xmp", "medcoord.xmp", "hicoord.xmp"})
+        BenchCoast(coast, name);
 
-  {
-    auto map = std::make_unique<CWorldMap>();
-    map->folder = coast;
-    map->systemFolder = "";
-    map->LoadAll("VARIABLE", 1);
-    size_t lines = 0;
-    for (const float scale : {5.0f, 0.5f}) {
-      const ChartGeom geom = ChartCentre(43.0, 7.0, scale);
-      const double layout = BestSeconds(5, [&] {
-        lines = CoastlineLayout(geom, map->points.get(), map->count, 43.0, 7.0).size();
-      });
-      std::printf("coastline layout of the STD store (%d points) at scale %.1f around (43 N, 7 E): "
-                  "%.2f ms, %zu lines\n", map->count, scale, layout * 1e3, lines);
+    {
+        auto map = std::make_unique<CWorldMap>();
+        map->folder = coast;
+        map->systemFolder = "";
+        map->LoadAll("VARIABLE", 1);
+        size_t lines = 0;
+        for (const float scale : {5.0f, 0.5f}) {
+            const ChartGeom geom = ChartCentre(43.0, 7.0, scale);
+            const double layout = BestSeconds(5, [&] {
+                lines = CoastlineLayout(geom, map->points.get(), map->count, 43.0, 7.0).size();
+            });
+            std::printf(
+                "coastline layout of the STD store (%d points) at scale %.1f around (43 N, 7 E): "
+                "%.2f ms, %zu lines\n",
+                map->count, scale, layout * 1e3, lines);
+        }
     }
-  }
 
-  constexpr size_t kPixels = static_cast<size_t>(kRasterWidth) * kRasterHeight;
-  std::vector<unsigned char> raster(kPixels * 3);
-  auto palette = std::make_unique<Palette>();
-  DrawDepthPalette(*palette);
-  long long sink = 0;
-  const double fill = BestSeconds(10, [&] {
-    std::fill(raster.begin(), raster.end(), static_cast<unsigned char>(255));
-    sink += raster[kPixels];
-  });
-  const double loopFill = BestSeconds(10, [&] {
-    unsigned char* out = raster.data();
-    for (int y = 0; y < kRasterHeight; ++y)
-      for (int x = 0; x < kRasterWidth; ++x, out += 3) {
-        const Rgb c = (*palette)[(x + y) % kPaletteSize];
-        out[0] = c.r, out[1] = c.g, out[2] = c.b;
-      }
-    sink += raster[kPixels];
-  });
-  std::printf("\nplain fill of the 1600 x 1200 RGB raster: %.2f ms (per-pixel palette loop %.2f ms)%s\n",
-              fill * 1e3, loopFill * 1e3, sink == 42 ? " " : "");
+    constexpr size_t kPixels = static_cast<size_t>(kRasterWidth) * kRasterHeight;
+    std::vector<unsigned char> raster(kPixels * 3);
+    auto palette = std::make_unique<Palette>();
+    DrawDepthPalette(*palette);
+    long long sink = 0;
+    const double fill = BestSeconds(10, [&] {
+        std::fill(raster.begin(), raster.end(), static_cast<unsigned char>(255));
+        sink += raster[kPixels];
+    });
+    const double loopFill = BestSeconds(10, [&] {
+        unsigned char* out = raster.data();
+        for (int y = 0; y < kRasterHeight; ++y)
+            for (int x = 0; x < kRasterWidth; ++x, out += 3) {
+                const Rgb c = (*palette)[(x + y) % kPaletteSize];
+                out[0] = c.r, out[1] = c.g, out[2] = c.b;
+            }
+        sink += raster[kPixels];
+    });
+    std::printf(
+        "\nplain fill of the 1600 x 1200 RGB raster: %.2f ms (per-pixel palette loop %.2f ms)%s\n",
+        fill * 1e3, loopFill * 1e3, sink == 42 ? " " : "");
 
-  TempFolder grids("isovane-bench-grids");
-  if (!WriteSyntheticGrid(grids.File("tbase.int"), kTbaseLayout) ||
-      !WriteSyntheticGrid(grids.File("ETOPO2.dos.bin"), kEtopo2Layout)) {
-    std::fprintf(stderr, "cannot write the synthetic grids in %s\n", grids.Path().c_str());
-    return 1;
-  }
-  BenchRender<CSeaDepth>("tbase.int (5')", grids.Slash(), fill, loopFill);
-  BenchRender<CSeaDepth2>("ETOPO2.dos.bin (2')", grids.Slash(), fill, loopFill);
-  return 0;
+    TempFolder grids("isovane-bench-grids");
+    if (!WriteSyntheticGrid(grids.File("tbase.int"), kTbaseLayout) ||
+        !WriteSyntheticGrid(grids.File("ETOPO2.dos.bin"), kEtopo2Layout)) {
+        std::fprintf(stderr, "cannot write the synthetic grids in %s\n", grids.Path().c_str());
+        return 1;
+    }
+    BenchRender<CSeaDepth>("tbase.int (5')", grids.Slash(), fill, loopFill);
+    BenchRender<CSeaDepth2>("ETOPO2.dos.bin (2')", grids.Slash(), fill, loopFill);
+    return 0;
 }

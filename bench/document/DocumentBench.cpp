@@ -51,12 +51,13 @@ int main(int argc, char** argv)
         return 1;
     }
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
-    const wxString plain = argc > 2 ? wxString(argv[2])
-                                    : wxString(ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb");
+    const wxString plain =
+        argc > 2 ? wxString(argv[2])
+                 : wxString(ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb");
 
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* combo = new wxComboBox(frame, ID_GRIB_COMBO, "", wxDefaultPosition, wxSize(140, -1), 0, nullptr,
-                                 wxCB_DROPDOWN);
+    auto* combo = new wxComboBox(frame, ID_GRIB_COMBO, "", wxDefaultPosition, wxSize(140, -1), 0,
+                                 nullptr, wxCB_DROPDOWN);
     auto* doc = new WXTervaloDoc;
     auto* view = new BenchView;
     view->SetFrame(frame);
@@ -92,26 +93,30 @@ int main(int argc, char** argv)
             auto* freshView = new BenchView;
             freshView->SetFrame(frame);
             freshView->SetDocument(freshDoc);
-            t.freshDocument = std::min(t.freshDocument, time([&] { t.ok = freshDoc->OpenGrib(t.file) && t.ok; }));
+            t.freshDocument =
+                std::min(t.freshDocument, time([&] { t.ok = freshDoc->OpenGrib(t.file) && t.ok; }));
             delete freshView; // and its document
             t.bare = std::min(t.bare, time([&] {
-                if (t.bz2) {
-                    CBZip bzip;
-                    t.ok = bzip.Decompress(t.file, work) == 1 && t.ok;
-                }
-                t.ok = BareLoad(fields, t.bz2 ? work : t.file) && t.ok;
-            }));
+                                  if (t.bz2) {
+                                      CBZip bzip;
+                                      t.ok = bzip.Decompress(t.file, work) == 1 && t.ok;
+                                  }
+                                  t.ok = BareLoad(fields, t.bz2 ? work : t.file) && t.ok;
+                              }));
         }
     }
     int status = 0;
     for (const Timed& t : timed) {
         if (!t.ok || t.items == 0) {
-            std::fprintf(stderr, "document_bench: %s did not load\n", static_cast<const char*>(t.file.utf8_str()));
+            std::fprintf(stderr, "document_bench: %s did not load\n",
+                         static_cast<const char*>(t.file.utf8_str()));
             status = 1;
             continue;
         }
-        std::printf("%s\n  OpenGrib to filled combo box: %.2f ms (%u items); a new document's first: %.2f ms\n"
-                    "  bare field load%s: %.2f ms\n  ratio document / bare: %.2f, new document / bare: %.2f\n",
+        std::printf("%s\n  OpenGrib to filled combo box: %.2f ms (%u items); a new document's "
+                    "first: %.2f ms\n"
+                    "  bare field load%s: %.2f ms\n  ratio document / bare: %.2f, new document / "
+                    "bare: %.2f\n",
                     static_cast<const char*>(t.file.AfterLast('/').utf8_str()), t.document, t.items,
                     t.freshDocument, t.bz2 ? " with expansion" : "", t.bare, t.document / t.bare,
                     t.freshDocument / t.bare);

@@ -34,10 +34,7 @@ long PeakKiB()
     return -1;
 }
 
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 int LoadFile(CWindComponent& c, const std::string& path)
 {
@@ -72,12 +69,13 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string path = argc > 1 ? argv[1]
-                                      : std::string(ISOVANE_SHARED_DATA_DIR) + "/grib/gfs_0p5_mediterranean_8param.grb";
+    const std::string path =
+        argc > 1 ? argv[1]
+                 : std::string(ISOVANE_SHARED_DATA_DIR) + "/grib/gfs_0p5_mediterranean_8param.grb";
     constexpr int kRuns = 20;
 
     // The first load of the process, into a new collection: what a user
@@ -119,15 +117,16 @@ int main(int argc, char** argv)
     // The same collection loaded again and again.
     const double reused = BestSeconds(kRuns, [&] { LoadFile(*fields, path); });
 
-    std::printf("load (decode, file, sort) of %s: %d records, %.1f KiB of values\n", path.c_str(), records,
-                values / 1024.0);
+    std::printf("load (decode, file, sort) of %s: %d records, %.1f KiB of values\n", path.c_str(),
+                records, values / 1024.0);
     std::printf("  fresh collection per load (as a new document): %.3f ms\n", fresh * 1e3);
     std::printf("  reused collection: %.3f ms\n", reused * 1e3);
-    std::printf("  first load of the process: %.3f ms, of which first use of as much new memory as the values "
+    std::printf("  first load of the process: %.3f ms, of which first use of as much new memory as "
+                "the values "
                 "takes %.3f ms on its own\n",
                 first * 1e3, firstTouch * 1e3);
-    std::printf("peak memory of a load: %ld KiB for %.1f KiB of values: ratio %.2f (target <= 2)\n", peak,
-                values / 1024.0, peak * 1024.0 / values);
+    std::printf("peak memory of a load: %ld KiB for %.1f KiB of values: ratio %.2f (target <= 2)\n",
+                peak, values / 1024.0, peak * 1024.0 / values);
 
 #ifdef HAVE_ECCODES
     const double eccodes = BestSeconds(kRuns, [&] {
@@ -144,7 +143,8 @@ int main(int argc, char** argv)
         }
         std::fclose(f);
     });
-    std::printf("eccodes bare decode: %.3f ms; eccodes / fresh load = %.1f (target >= 8), eccodes / reused load = "
+    std::printf("eccodes bare decode: %.3f ms; eccodes / fresh load = %.1f (target >= 8), eccodes "
+                "/ reused load = "
                 "%.1f, eccodes / first load = %.1f\n",
                 eccodes * 1e3, eccodes / fresh, eccodes / reused, eccodes / first);
 #else
@@ -153,7 +153,8 @@ int main(int argc, char** argv)
 
     // Value query at every pixel of a 1600 x 1200 chart across the first
     // pressure field (else the first scalar or vector field).
-    const WaveData* field = fields->bitmapCount > 0 ? &fields->bitmapRecords[0] : &fields->vectorRecords[0];
+    const WaveData* field =
+        fields->bitmapCount > 0 ? &fields->bitmapRecords[0] : &fields->vectorRecords[0];
     for (int i = 0; i < fields->bitmapCount; ++i)
         if (fields->bitmapRecords[i].parameter == 2) {
             field = &fields->bitmapRecords[i];
@@ -169,7 +170,8 @@ int main(int argc, char** argv)
         for (int y = 0; y < height; ++y) {
             const double lat = top - (top - bottom) * y / (height - 1);
             for (int x = 0; x < width; ++x)
-                sweep[static_cast<size_t>(y) * width + x] = fields->Pressure(w, lat, west + (east - west) * x / (width - 1));
+                sweep[static_cast<size_t>(y) * width + x] =
+                    fields->Pressure(w, lat, west + (east - west) * x / (width - 1));
         }
         checksum += sweep[sweep.size() / 2 + width / 2];
     });
@@ -178,7 +180,8 @@ int main(int argc, char** argv)
             sweep[i] = static_cast<double>(i & 1023);
         checksum += sweep[sweep.size() / 3 + 1];
     });
-    std::printf("Pressure over %d x %d positions: %.2f ms; plain fill %.2f ms; ratio %.1f (checksum %g)\n", width,
-                height, query * 1e3, fill * 1e3, query / fill, checksum);
+    std::printf(
+        "Pressure over %d x %d positions: %.2f ms; plain fill %.2f ms; ratio %.1f (checksum %g)\n",
+        width, height, query * 1e3, fill * 1e3, query / fill, checksum);
     return 0;
 }

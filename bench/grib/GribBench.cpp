@@ -16,16 +16,14 @@
 #include <eccodes.h>
 #endif
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Rate
-{
+struct Rate {
     double messagesPerSecond = 0;
     double valuesPerSecond = 0;
-    long messages = 0;  // per pass
+    long messages = 0; // per pass
 };
 
 // Runs one pass of the file through a decoder; returns messages and values.
@@ -33,7 +31,7 @@ template <class Pass>
 Rate timeIt(Pass pass, double seconds)
 {
     long messages = 0, values = 0, perPass = 0;
-    pass(perPass, values);  // warm the page cache and the allocator
+    pass(perPass, values); // warm the page cache and the allocator
     messages = 0;
     values = 0;
     auto start = Clock::now();
@@ -94,8 +92,8 @@ std::vector<std::string> sharedFiles()
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             std::string name = e->d_name;
-            if (name[0] == '.' || name.find(".md") != std::string::npos || name.find(".bz2") != std::string::npos ||
-                name == "oracle")
+            if (name[0] == '.' || name.find(".md") != std::string::npos ||
+                name.find(".bz2") != std::string::npos || name == "oracle")
                 continue;
             files.push_back(dir + "/" + name);
         }
@@ -104,7 +102,7 @@ std::vector<std::string> sharedFiles()
     return files;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -135,7 +133,8 @@ int main(int argc, char** argv)
 #ifdef HAVE_ECCODES
         Rate other = timeIt([&](long& m, long& v) { eccodesPass(path, m, v); }, seconds);
         std::printf(" %12.0f %14.3e %7.2f", other.messagesPerSecond, other.valuesPerSecond,
-                    other.messagesPerSecond > 0 ? mine.messagesPerSecond / other.messagesPerSecond : 0.0);
+                    other.messagesPerSecond > 0 ? mine.messagesPerSecond / other.messagesPerSecond
+                                                : 0.0);
 #endif
         std::printf("\n");
         std::fflush(stdout);

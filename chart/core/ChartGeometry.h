@@ -13,8 +13,8 @@
 namespace chart {
 
 struct ChartPoint {
-  int x = 0;
-  int y = 0;
+    int x = 0;
+    int y = 0;
 };
 
 inline bool operator==(ChartPoint a, ChartPoint b) { return a.x == b.x && a.y == b.y; }
@@ -22,8 +22,8 @@ inline bool operator!=(ChartPoint a, ChartPoint b) { return !(a == b); }
 
 // A line between two chart points.
 struct ChartLine {
-  ChartPoint a;
-  ChartPoint b;
+    ChartPoint a;
+    ChartPoint b;
 };
 
 // Where a position that cannot be placed (NaN, infinity) lands: far off any
@@ -38,16 +38,16 @@ constexpr double kChartRadian = 0.0174533;
 int CosineLatitude(float centreLat);
 
 struct ChartGeom {
-  float centreLat = 0.0f;
-  float centreLon = 0.0f;
-  float scale = 5.0f;  // degrees of latitude per 120 pixels
+    float centreLat = 0.0f;
+    float centreLon = 0.0f;
+    float scale = 5.0f; // degrees of latitude per 120 pixels
 
-  ChartPoint PosToXY(float lat, float lon) const;
-  void PixToPos(ChartPoint p, float* lat, float* lon) const;
-  // The two halves of PixToPos: latitude depends only on the row, longitude
-  // only on the column; PixToPos is made of exactly these two.
-  float PixToLat(int py) const;
-  float PixToLon(int px) const;
+    ChartPoint PosToXY(float lat, float lon) const;
+    void PixToPos(ChartPoint p, float* lat, float* lon) const;
+    // The two halves of PixToPos: latitude depends only on the row, longitude
+    // only on the column; PixToPos is made of exactly these two.
+    float PixToLat(int py) const;
+    float PixToLon(int px) const;
 };
 
 // Chart centre for a paint: whole degrees (truncated toward zero) at scale 1
@@ -95,8 +95,8 @@ constexpr float kRasterScale = 5.0f;
 // exact expressions of PixToPos at scale 5: the raster pixel (x, y) samples
 // (lat[y], lon[x]) exactly as PixToPos(x - 800, y - 600) would.
 struct RasterAxes {
-  std::vector<float> lat;  // kRasterHeight rows
-  std::vector<float> lon;  // kRasterWidth columns
+    std::vector<float> lat; // kRasterHeight rows
+    std::vector<float> lon; // kRasterWidth columns
 };
 RasterAxes RasterSampleAxes(float centreLat, float centreLon);
 
@@ -104,9 +104,9 @@ RasterAxes RasterSampleAxes(float centreLat, float centreLon);
 // cut the source rectangle out of the raster, scale it to the destination
 // size and draw it at the destination corner (chart coordinates).
 struct RasterBlit {
-  int srcX, srcY, srcW, srcH;
-  int dstX, dstY, dstW, dstH;
+    int srcX, srcY, srcW, srcH;
+    int dstX, dstY, dstW, dstH;
 };
 RasterBlit RasterBlitLayout(float scale);
 
-}  // namespace chart
+} // namespace chart

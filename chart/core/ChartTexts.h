@@ -24,26 +24,26 @@ std::string RecordTitle(bool loaded, const std::vector<std::string>& vectorLabel
 // Item index of a list, or "" when there is no such item.
 std::string LabelAt(const std::vector<std::string>& labels, int index);
 
-std::string CogText(double course);  // "COG: %3.1f"
-std::string SogText(double speed);   // "SOG: %3.1f"
+std::string CogText(double course); // "COG: %3.1f"
+std::string SogText(double speed);  // "SOG: %3.1f"
 
 // The upload id made from the local time: year, Julian day number, hour and
 // minute one after another, then ".txt" (14:07 gives "...147.txt").
 std::string FtpIdText(int year, int julianDay, int hour, int minute);
 
 struct ChartText {
-  int x = 0;
-  int y = 0;
-  std::string text;
+    int x = 0;
+    int y = 0;
+    std::string text;
 };
 
 // The graticule of a paint (drawn only when visible, scale > 0.5).
 // Parallels run from x = -2400 to 2400, meridians from y = -400 to 2400.
 struct Graticule {
-  bool visible = false;
-  std::vector<int> parallelY;
-  std::vector<int> meridianX;
-  std::vector<ChartText> meridianLabels;  // "%i" of the meridian's longitude
+    bool visible = false;
+    std::vector<int> parallelY;
+    std::vector<int> meridianX;
+    std::vector<ChartText> meridianLabels; // "%i" of the meridian's longitude
 };
 // w: MeridianSpacing of the own latitude; truncLon: own longitude truncated
 // to whole degrees; top: the chart y of the window's top edge (y0).
@@ -54,4 +54,4 @@ Graticule GraticuleLayout(float scale, int w, int truncLon, int top);
 // window's left edge (x0). Empty at scale 10 and above.
 std::vector<ChartText> LatitudeLabels(double ownLat, float scale, int left);
 
-}  // namespace chart
+} // namespace chart

@@ -16,9 +16,9 @@ namespace chart {
 enum class CoastPen { Unchanged, DarkGreen, Blue, Brown };
 
 struct CoastLine {
-  ChartPoint a;
-  ChartPoint b;
-  CoastPen pen;
+    ChartPoint a;
+    ChartPoint b;
+    CoastPen pen;
 };
 
 // The lines of the first count points of the store on the chart of geom,
@@ -32,4 +32,4 @@ struct CoastLine {
 std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* points, int count,
                                        double ownLat, double ownLon);
 
-}  // namespace chart
+} // namespace chart

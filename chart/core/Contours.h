@@ -18,9 +18,9 @@ constexpr int kMaxContourLevels = 200;
 
 // About 150 KB: keep it on the heap.
 struct ContourGrid {
-  double d[kContourCols][kContourRows];
-  double x[kContourCols];
-  double y[kContourRows];
+    double d[kContourCols][kContourRows];
+    double x[kContourCols];
+    double y[kContourRows];
 };
 
 // Samples the raster's value grid (1600 x 1200, pixel (x, y) at x*1200 + y).
@@ -46,10 +46,10 @@ std::string ContourLabelText(double level, ContourLabelRule rule);
 // Receives what CONREC draws, in raster pixels (end points truncated).
 class ContourSink {
 public:
-  virtual ~ContourSink() = default;
-  virtual void Segment(int x1, int y1, int x2, int y2) = 0;
-  // A label with its corner at (x, y).
-  virtual void Label(int x, int y, const std::string& text) = 0;
+    virtual ~ContourSink() = default;
+    virtual void Segment(int x1, int y1, int x2, int y2) = 0;
+    // A label with its corner at (x, y).
+    virtual void Label(int x, int y, const std::string& text) = 0;
 };
 
 // CONREC over the cells i = ilb .. iub - 1, j = jlb .. jub - 1 of d (rows from
@@ -62,4 +62,4 @@ public:
 void Contour(const double (*d)[kContourRows], int ilb, int iub, int jlb, int jub, const double* x,
              const double* y, int nc, const double* z, ContourLabelRule rule, ContourSink& sink);
 
-}  // namespace chart
+} // namespace chart

@@ -19,9 +19,9 @@ namespace chart {
 // A position under the cursor. Finite() is false when it cannot be placed
 // (a degenerate scale or centre); such a position is shown and used nowhere.
 struct CursorPosition {
-  float lat = 0;
-  float lon = 0;
-  bool Finite() const;
+    float lat = 0;
+    float lon = 0;
+    bool Finite() const;
 };
 
 // The position of a window pixel at (px, py) from the window's middle, as the
@@ -68,4 +68,4 @@ std::vector<ScalarKind> ReadoutScalarKinds(const ScalarFlags& flags);
 //          "Wave ht %2.2f mtrs " with values above 1000 divided by 10000.
 std::string ScalarReadout(ScalarKind kind, int parameter, double v, bool thyrFile);
 
-}  // namespace chart
+} // namespace chart

@@ -20,23 +20,23 @@ std::vector<ChartText> Soundings(const ChartGeom& geom, const ElevationLookup& e
 enum class ProfilePen { Blue, Brown, Red, Green };
 
 struct ProfileLine {
-  ChartPoint a;
-  ChartPoint b;
-  ProfilePen pen;
+    ChartPoint a;
+    ChartPoint b;
+    ProfilePen pen;
 };
 
 struct ProfileRect {
-  int x, y, width, height;
-  ProfilePen pen;
+    int x, y, width, height;
+    ProfilePen pen;
 };
 
 // The 3D profile in window coordinates: a stack of elevation profiles of
 // chart rows seen from the left or the right, the own vessel as a red mast,
 // and at scale 5 the green "300 Miles" scale bar.
 struct DepthProfile {
-  std::vector<ProfileLine> lines;  // in drawing order
-  std::vector<ProfileRect> rects;  // the scale bar's frame (no fill)
-  std::vector<ChartText> texts;    // the scale bar's label, in its pen
+    std::vector<ProfileLine> lines; // in drawing order
+    std::vector<ProfileRect> rects; // the scale bar's frame (no fill)
+    std::vector<ChartText> texts;   // the scale bar's label, in its pen
 };
 
 enum class ProfileSide { Left, Right };
@@ -47,4 +47,4 @@ enum class ProfileSide { Left, Right };
 DepthProfile DepthProfileLayout(const ChartGeom& geom, ChartPoint own, ProfileSide side,
                                 const ElevationLookup& elevation);
 
-}  // namespace chart
+} // namespace chart

@@ -8,8 +8,8 @@ namespace chart {
 namespace {
 
 struct DepthRamp {
-  int entries;
-  float r, g, b;  // end colour
+    int entries;
+    float r, g, b; // end colour
 };
 
 // In palette order from entry 0; each ramp starts at the previous ramp's end
@@ -24,37 +24,44 @@ constexpr DepthRamp kDepthRamps[] = {
 constexpr int kSeaLevelEntry = -kDepthPaletteLowest;
 constexpr float kSeaLevelColour[3] = {20, 252, 32};
 
-std::uint8_t ToByte(float v) {
-  if (!(v > 0)) return 0;
-  if (v >= 255) return 255;
-  return static_cast<std::uint8_t>(static_cast<int>(v));
+std::uint8_t ToByte(float v)
+{
+    if (!(v > 0))
+        return 0;
+    if (v >= 255)
+        return 255;
+    return static_cast<std::uint8_t>(static_cast<int>(v));
 }
 
-}  // namespace
+} // namespace
 
-void DrawDepthPalette(Palette& palette) {
-  palette.red.fill(255);
-  palette.green.fill(255);
-  palette.blue.fill(255);
-  float start[3] = {0, 0, 0};
-  int entry = 0;
-  for (const DepthRamp& ramp : kDepthRamps) {
-    if (entry == kSeaLevelEntry)
-      for (int k = 0; k < 3; ++k) start[k] = kSeaLevelColour[k];
-    const float end[3] = {ramp.r, ramp.g, ramp.b};
-    float step[3], running[3];
-    for (int k = 0; k < 3; ++k) {
-      step[k] = (end[k] - start[k]) / ramp.entries;
-      running[k] = start[k];
+void DrawDepthPalette(Palette& palette)
+{
+    palette.red.fill(255);
+    palette.green.fill(255);
+    palette.blue.fill(255);
+    float start[3] = {0, 0, 0};
+    int entry = 0;
+    for (const DepthRamp& ramp : kDepthRamps) {
+        if (entry == kSeaLevelEntry)
+            for (int k = 0; k < 3; ++k)
+                start[k] = kSeaLevelColour[k];
+        const float end[3] = {ramp.r, ramp.g, ramp.b};
+        float step[3], running[3];
+        for (int k = 0; k < 3; ++k) {
+            step[k] = (end[k] - start[k]) / ramp.entries;
+            running[k] = start[k];
+        }
+        for (int i = 0; i < ramp.entries; ++i, ++entry) {
+            palette.red[entry] = ToByte(running[0]);
+            palette.green[entry] = ToByte(running[1]);
+            palette.blue[entry] = ToByte(running[2]);
+            for (int k = 0; k < 3; ++k)
+                running[k] += step[k];
+        }
+        for (int k = 0; k < 3; ++k)
+            start[k] = end[k];
     }
-    for (int i = 0; i < ramp.entries; ++i, ++entry) {
-      palette.red[entry] = ToByte(running[0]);
-      palette.green[entry] = ToByte(running[1]);
-      palette.blue[entry] = ToByte(running[2]);
-      for (int k = 0; k < 3; ++k) running[k] += step[k];
-    }
-    for (int k = 0; k < 3; ++k) start[k] = end[k];
-  }
 }
 
 namespace {
@@ -63,64 +70,68 @@ namespace {
 // of the grid's cell type fixed at compile time.
 template <int Bytes, bool BigEndian>
 void PaintRow(const unsigned char* cells, const int* cellOffsets, const std::uint32_t* colours,
-              unsigned char* out) {
-  for (int x = 0; x < kRasterWidth; ++x, out += 3) {
-    int e = 0;
-    if (cellOffsets[x] >= 0) {
-      const unsigned char* p = cells + cellOffsets[x];
-      if (Bytes == 4)
-        e = static_cast<std::int32_t>(BigEndian ? (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-                                                      (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3])
-                                                : (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) |
-                                                      (std::uint32_t(p[1]) << 8) | std::uint32_t(p[0]));
-      else
-        e = static_cast<std::int16_t>(BigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
-    }
-    const std::uint32_t c = colours[DepthPaletteIndex(e)];
-    out[0] = static_cast<unsigned char>(c);
-    out[1] = static_cast<unsigned char>(c >> 8);
-    out[2] = static_cast<unsigned char>(c >> 16);
-  }
-}
-
-}  // namespace
-
-void RenderDepthRaster(const ElevationFile& grid, const Palette& depthPalette, float centreLat,
-                       float centreLon, unsigned char* rgb,
-                       const std::function<void(int step)>& progress) {
-  // Rows depend only on the latitude and columns only on the longitude, so
-  // each is worked out once; every pixel is then one cell and one colour.
-  const RasterAxes axes = RasterSampleAxes(centreLat, centreLon);
-  const GridLayout& layout = grid.Layout();
-  std::vector<int> columns(kRasterWidth), cellOffsets(kRasterWidth);
-  for (int x = 0; x < kRasterWidth; ++x) {
-    columns[x] = grid.Column(axes.lon[x]);
-    cellOffsets[x] = columns[x] < 0 ? -1 : columns[x] * layout.cellBytes;
-  }
-  std::vector<std::uint32_t> colours(kPaletteSize);
-  for (int i = 0; i < kPaletteSize; ++i)
-    colours[i] = depthPalette.red[i] | (depthPalette.green[i] << 8) | (depthPalette.blue[i] << 16);
-  const auto paint = layout.cellBytes == 4
-                         ? (layout.bigEndian ? PaintRow<4, true> : PaintRow<4, false>)
-                         : (layout.bigEndian ? PaintRow<2, true> : PaintRow<2, false>);
-  for (int y = 0; y < kRasterHeight; ++y) {
-    const int row = grid.Row(axes.lat[y]);
-    unsigned char* out = rgb + static_cast<std::size_t>(y) * kRasterWidth * 3;
-    if (const unsigned char* cells = grid.RowCells(row)) {
-      paint(cells, cellOffsets.data(), colours.data(), out);
-    } else {
-      // A row outside the grid, or one the file ends in: cell by cell.
-      for (int x = 0; x < kRasterWidth; ++x, out += 3) {
-        const int e = row < 0 || columns[x] < 0 ? 0 : grid.Cell(row, columns[x]);
+              unsigned char* out)
+{
+    for (int x = 0; x < kRasterWidth; ++x, out += 3) {
+        int e = 0;
+        if (cellOffsets[x] >= 0) {
+            const unsigned char* p = cells + cellOffsets[x];
+            if (Bytes == 4)
+                e = static_cast<std::int32_t>(
+                    BigEndian ? (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
+                                    (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3])
+                              : (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) |
+                                    (std::uint32_t(p[1]) << 8) | std::uint32_t(p[0]));
+            else
+                e = static_cast<std::int16_t>(BigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+        }
         const std::uint32_t c = colours[DepthPaletteIndex(e)];
         out[0] = static_cast<unsigned char>(c);
         out[1] = static_cast<unsigned char>(c >> 8);
         out[2] = static_cast<unsigned char>(c >> 16);
-      }
     }
-    if (progress && (y + 1) % kDepthRenderRowsPerStep == 0)
-      progress((y + 1) / kDepthRenderRowsPerStep);
-  }
 }
 
-}  // namespace chart
+} // namespace
+
+void RenderDepthRaster(const ElevationFile& grid, const Palette& depthPalette, float centreLat,
+                       float centreLon, unsigned char* rgb,
+                       const std::function<void(int step)>& progress)
+{
+    // Rows depend only on the latitude and columns only on the longitude, so
+    // each is worked out once; every pixel is then one cell and one colour.
+    const RasterAxes axes = RasterSampleAxes(centreLat, centreLon);
+    const GridLayout& layout = grid.Layout();
+    std::vector<int> columns(kRasterWidth), cellOffsets(kRasterWidth);
+    for (int x = 0; x < kRasterWidth; ++x) {
+        columns[x] = grid.Column(axes.lon[x]);
+        cellOffsets[x] = columns[x] < 0 ? -1 : columns[x] * layout.cellBytes;
+    }
+    std::vector<std::uint32_t> colours(kPaletteSize);
+    for (int i = 0; i < kPaletteSize; ++i)
+        colours[i] =
+            depthPalette.red[i] | (depthPalette.green[i] << 8) | (depthPalette.blue[i] << 16);
+    const auto paint = layout.cellBytes == 4
+                           ? (layout.bigEndian ? PaintRow<4, true> : PaintRow<4, false>)
+                           : (layout.bigEndian ? PaintRow<2, true> : PaintRow<2, false>);
+    for (int y = 0; y < kRasterHeight; ++y) {
+        const int row = grid.Row(axes.lat[y]);
+        unsigned char* out = rgb + static_cast<std::size_t>(y) * kRasterWidth * 3;
+        if (const unsigned char* cells = grid.RowCells(row)) {
+            paint(cells, cellOffsets.data(), colours.data(), out);
+        } else {
+            // A row outside the grid, or one the file ends in: cell by cell.
+            for (int x = 0; x < kRasterWidth; ++x, out += 3) {
+                const int e = row < 0 || columns[x] < 0 ? 0 : grid.Cell(row, columns[x]);
+                const std::uint32_t c = colours[DepthPaletteIndex(e)];
+                out[0] = static_cast<unsigned char>(c);
+                out[1] = static_cast<unsigned char>(c >> 8);
+                out[2] = static_cast<unsigned char>(c >> 16);
+            }
+        }
+        if (progress && (y + 1) % kDepthRenderRowsPerStep == 0)
+            progress((y + 1) / kDepthRenderRowsPerStep);
+    }
+}
+
+} // namespace chart

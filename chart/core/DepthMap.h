@@ -22,10 +22,13 @@ constexpr int kDepthPaletteHighest = 9999;
 void DrawDepthPalette(Palette& palette);
 
 // The palette entry of an elevation, clamped into the palette.
-inline int DepthPaletteIndex(int elevation) {
-  if (elevation < kDepthPaletteLowest) elevation = kDepthPaletteLowest;
-  if (elevation > kDepthPaletteHighest) elevation = kDepthPaletteHighest;
-  return elevation - kDepthPaletteLowest;
+inline int DepthPaletteIndex(int elevation)
+{
+    if (elevation < kDepthPaletteLowest)
+        elevation = kDepthPaletteLowest;
+    if (elevation > kDepthPaletteHighest)
+        elevation = kDepthPaletteHighest;
+    return elevation - kDepthPaletteLowest;
 }
 
 // The rows of the render between two steps of its progress.
@@ -39,4 +42,4 @@ void RenderDepthRaster(const ElevationFile& grid, const Palette& depthPalette, f
                        float centreLon, unsigned char* rgb,
                        const std::function<void(int step)>& progress = {});
 
-}  // namespace chart
+} // namespace chart

@@ -16,8 +16,8 @@ namespace chart {
 // stored name, e.g. UTF-8) and the report time in any one unit, e.g. the
 // milliseconds of wxDateTime::GetValue().
 struct FleetReportKey {
-  std::string name;
-  long long time = 0;
+    std::string name;
+    long long time = 0;
 };
 
 // One vessel as the layer draws it: its latest report (no report of the
@@ -25,8 +25,8 @@ struct FleetReportKey {
 // and the reports of the same name after it in the file (index order), which
 // the track history joins on from the latest position.
 struct FleetVessel {
-  int latest = 0;
-  std::vector<int> history;
+    int latest = 0;
+    std::vector<int> history;
 };
 
 // The vessels in drawing order (latest report's index descending; the n-th
@@ -59,4 +59,4 @@ bool SpeedLineEnd(const ChartGeom& geom, double lat, double lon, double course, 
 std::vector<int> BoatHits(const std::vector<ChartPoint>& boatPoints,
                           const std::vector<FleetReportKey>& reports, ChartPoint p);
 
-}  // namespace chart
+} // namespace chart

@@ -20,9 +20,9 @@ constexpr int kMeasureBoxWidth = 400;
 constexpr int kMeasureBoxHeight = 20;
 
 struct Measurement {
-  float distance = 0;    // nautical miles
-  float azimuth = 0;     // degrees, 0 up the chart, clockwise
-  float reciprocal = 0;  // azimuth + 180, within 0..360
+    float distance = 0;   // nautical miles
+    float azimuth = 0;    // degrees, 0 up the chart, clockwise
+    float reciprocal = 0; // azimuth + 180, within 0..360
 };
 
 // From the press point anchor to the cursor p (both in the same pixels, y
@@ -33,4 +33,4 @@ Measurement MeasureDrag(ChartPoint anchor, ChartPoint p, float scale);
 // plotter; empty for the pointer, which draws no box.
 std::string MeasureText(CursorTool tool, const Measurement& m);
 
-}  // namespace chart
+} // namespace chart

@@ -12,8 +12,8 @@ namespace chart {
 // on the bearings c - 170 and c - 190, c = course10 / 10 degrees. Drawn as
 // the lines first -> p, second -> p and second -> first.
 struct ShipCorners {
-  ChartPoint first;
-  ChartPoint second;
+    ChartPoint first;
+    ChartPoint second;
 };
 ShipCorners ShipShape(const ChartGeom& geom, float course10, float lat, float lon);
 
@@ -27,11 +27,11 @@ enum class AisPen { DarkGreen, Green, Red };
 // What one AIS target shows. Nothing when not shown; else its label (the
 // name, or the MMSI) at (p.x + labelDx, p.y + labelDy), and a symbol in pen.
 struct AisTargetMark {
-  bool shown = false;
-  AisSymbol symbol = AisSymbol::None;
-  AisPen pen = AisPen::DarkGreen;
-  int labelDx = 4;
-  int labelDy = 0;
+    bool shown = false;
+    AisSymbol symbol = AisSymbol::None;
+    AisPen pen = AisPen::DarkGreen;
+    int labelDx = 4;
+    int labelDy = 0;
 };
 
 // A target heard ageMinutes whole minutes ago: older than 5 minutes it is not
@@ -42,4 +42,4 @@ struct AisTargetMark {
 // when 900 < cog <= 2700 (heading south of east-west).
 AisTargetMark AisMark(long ageMinutes, bool baseStation, int sog, int cog);
 
-}  // namespace chart
+} // namespace chart

@@ -7,4 +7,4 @@ namespace chart {
 // one in the program's resources folder.
 constexpr const char* kSystemDataFolder = "/usr/share/orlasightfiles/";
 
-}  // namespace chart
+} // namespace chart

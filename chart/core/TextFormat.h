@@ -9,4 +9,4 @@ namespace chart {
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-}  // namespace chart
+} // namespace chart

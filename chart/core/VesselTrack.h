@@ -20,4 +20,4 @@ std::vector<ChartLine> TrackLines(const ChartGeom& geom, const double* lat, cons
 bool DeadReckonedPosition(double lat, double lon, double course, double speed,
                           long long spanSeconds, double* lat2, double* lon2);
 
-}  // namespace chart
+} // namespace chart

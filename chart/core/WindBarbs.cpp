@@ -7,147 +7,163 @@
 
 namespace chart {
 
-void BarbWalk(const FieldLayout& grid, float scale, const std::function<void(const BarbNode&)>& visit) {
-  double lo1 = grid.lo1;
-  double lo2 = grid.lo2;
-  if (lo1 > 180) lo1 -= 360;
-  if (lo2 > 180) lo2 -= 360;
-  const bool east = lo2 > lo1 || (lo1 > 0 && lo2 < 0);
-  const bool south = grid.la1 > grid.la2;
-  const int rows = std::min(grid.nj, kWaveDataSize);
-  const int cols = std::min(grid.ni, kWaveDataSize);
-  const float threshold = scale / 10;
+void BarbWalk(const FieldLayout& grid, float scale,
+              const std::function<void(const BarbNode&)>& visit)
+{
+    double lo1 = grid.lo1;
+    double lo2 = grid.lo2;
+    if (lo1 > 180)
+        lo1 -= 360;
+    if (lo2 > 180)
+        lo2 -= 360;
+    const bool east = lo2 > lo1 || (lo1 > 0 && lo2 < 0);
+    const bool south = grid.la1 > grid.la2;
+    const int rows = std::min(grid.nj, kWaveDataSize);
+    const int cols = std::min(grid.ni, kWaveDataSize);
+    const float threshold = scale / 10;
 
-  float rowAcc = 0;
-  float colAcc = 0;
-  BarbNode node;
-  node.lat = grid.la1;
-  node.lon = lo1;
-  for (int i = 0; i < rows; ++i) {
-    rowAcc += grid.dj;
-    for (int j = 0; j < cols; ++j) {
-      colAcc += grid.di;
-      if (rowAcc > threshold && colAcc > threshold) {
-        colAcc = 0;
-        node.row = i;
-        node.col = j;
-        visit(node);
-      }
-      node.lon += east ? grid.di : -grid.di;
-    }
-    if (rowAcc > threshold) rowAcc = 0;
+    float rowAcc = 0;
+    float colAcc = 0;
+    BarbNode node;
+    node.lat = grid.la1;
     node.lon = lo1;
-    node.lat += south ? -grid.dj : grid.dj;
-  }
+    for (int i = 0; i < rows; ++i) {
+        rowAcc += grid.dj;
+        for (int j = 0; j < cols; ++j) {
+            colAcc += grid.di;
+            if (rowAcc > threshold && colAcc > threshold) {
+                colAcc = 0;
+                node.row = i;
+                node.col = j;
+                visit(node);
+            }
+            node.lon += east ? grid.di : -grid.di;
+        }
+        if (rowAcc > threshold)
+            rowAcc = 0;
+        node.lon = lo1;
+        node.lat += south ? -grid.dj : grid.dj;
+    }
 }
 
-NodeWind WindOfComponents(double u, double v, bool waveDirection) {
-  NodeWind w;
-  if (waveDirection) {
-    w.speed = 15.0;
-    w.direction = u;
+NodeWind WindOfComponents(double u, double v, bool waveDirection)
+{
+    NodeWind w;
+    if (waveDirection) {
+        w.speed = 15.0;
+        w.direction = u;
+        return w;
+    }
+    const FlowAtNode flow = FlowFromComponents(u, v);
+    w.speed = flow.speed;
+    w.direction = flow.direction;
     return w;
-  }
-  const FlowAtNode flow = FlowFromComponents(u, v);
-  w.speed = flow.speed;
-  w.direction = flow.direction;
-  return w;
 }
 
-std::vector<ChartPoint> DotPixels(ChartPoint p, int rows) {
-  std::vector<ChartPoint> pixels;
-  pixels.reserve(3 * rows);
-  for (int r = 0; r < rows; ++r) {
-    pixels.push_back({p.x - r, p.y - r});
-    pixels.push_back({p.x - r + 1, p.y - r});
-    pixels.push_back({p.x - r - 1, p.y - r});
-  }
-  return pixels;
+std::vector<ChartPoint> DotPixels(ChartPoint p, int rows)
+{
+    std::vector<ChartPoint> pixels;
+    pixels.reserve(3 * rows);
+    for (int r = 0; r < rows; ++r) {
+        pixels.push_back({p.x - r, p.y - r});
+        pixels.push_back({p.x - r + 1, p.y - r});
+        pixels.push_back({p.x - r - 1, p.y - r});
+    }
+    return pixels;
 }
 
 namespace {
 
 struct GeoPoint {
-  double lat, lon;
+    double lat, lon;
 };
 
-GeoPoint Progress(GeoPoint from, double course, double degrees) {
-  GeoPoint to;
-  GreatCircleProgress(from.lat, from.lon, course, degrees, &to.lat, &to.lon);
-  return to;
+GeoPoint Progress(GeoPoint from, double course, double degrees)
+{
+    GeoPoint to;
+    GreatCircleProgress(from.lat, from.lon, course, degrees, &to.lat, &to.lon);
+    return to;
 }
 
-ChartPoint ToXY(const ChartGeom& g, GeoPoint p) {
-  return g.PosToXY(static_cast<float>(p.lat), static_cast<float>(p.lon));
+ChartPoint ToXY(const ChartGeom& g, GeoPoint p)
+{
+    return g.PosToXY(static_cast<float>(p.lat), static_cast<float>(p.lon));
 }
 
-}  // namespace
+} // namespace
 
-BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInput& in) {
-  BarbShape shape;
-  const ChartPoint p = geom.PosToXY(static_cast<float>(lat), static_cast<float>(lon));
-  if (p == ChartPoint{0, 0}) return shape;
+BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInput& in)
+{
+    BarbShape shape;
+    const ChartPoint p = geom.PosToXY(static_cast<float>(lat), static_cast<float>(lon));
+    if (p == ChartPoint{0, 0})
+        return shape;
 
-  double v = in.speed;
-  if (in.hasCurrent) v *= 10;
-  const double dir = in.direction;
+    double v = in.speed;
+    if (in.hasCurrent)
+        v *= 10;
+    const double dir = in.direction;
 
-  if (!IsMaskedValue(v) && v <= 0.01) {
+    if (!IsMaskedValue(v) && v <= 0.01) {
+        shape.drawn = true;
+        shape.pen = BarbPen::Green;
+        shape.dot = DotPixels(p, 5);
+        return shape;
+    }
+    v += 2.4;
+    shape.pen = v > 30 ? BarbPen::Red : (v > 20 ? BarbPen::Magenta : BarbPen::Blue);
+    if (in.raining)
+        shape.pen = BarbPen::Green;
+
+    // A masked or undefined speed or direction has no shaft to draw.
+    if (IsMaskedValue(v) || IsMaskedValue(dir)) {
+        shape.drawn = true;
+        shape.dot = DotPixels(p, 3);
+        return shape;
+    }
+
+    const double f = geom.scale <= 5 ? geom.scale / 3 : geom.scale / 6;
+    const double length = v > 50 ? v / 2 : (v > 10 ? v : 10);
+    const GeoPoint node{lat, lon};
+    const GeoPoint end = Progress(node, dir, length * f / 60);
+    const ChartPoint e = ToXY(geom, end);
+    if (e == ChartPoint{0, 0})
+        return shape;
     shape.drawn = true;
-    shape.pen = BarbPen::Green;
-    shape.dot = DotPixels(p, 5);
-    return shape;
-  }
-  v += 2.4;
-  shape.pen = v > 30 ? BarbPen::Red : (v > 20 ? BarbPen::Magenta : BarbPen::Blue);
-  if (in.raining) shape.pen = BarbPen::Green;
 
-  // A masked or undefined speed or direction has no shaft to draw.
-  if (IsMaskedValue(v) || IsMaskedValue(dir)) {
-    shape.drawn = true;
+    const int dx = p.x - e.x;
+    if (dx > -150 && dx < 150 && v < 300) {
+        shape.lines.push_back({p, e});
+        if (!in.hasWaveDirection && !in.hasCurrent) {
+            double a = dir + 60;
+            double b = dir + 180;
+            if (a > 360)
+                a -= 360;
+            if (b > 360)
+                b -= 360;
+            GeoPoint walk = end;
+            while (v > 50) {
+                const GeoPoint tip = Progress(walk, a, 42 * f / 60);
+                const GeoPoint back = Progress(walk, b, 0.24 * f);
+                shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
+                shape.lines.push_back({ToXY(geom, tip), ToXY(geom, back)});
+                walk = back;
+                v -= 50;
+            }
+            while (v > 10) {
+                const GeoPoint tip = Progress(walk, a, 21 * f / 60);
+                shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
+                walk = Progress(walk, b, 0.12 * f);
+                v -= 10;
+            }
+            if (v > 4) {
+                const GeoPoint tip = Progress(walk, a, 9 * f / 60);
+                shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
+            }
+        }
+    }
     shape.dot = DotPixels(p, 3);
     return shape;
-  }
-
-  const double f = geom.scale <= 5 ? geom.scale / 3 : geom.scale / 6;
-  const double length = v > 50 ? v / 2 : (v > 10 ? v : 10);
-  const GeoPoint node{lat, lon};
-  const GeoPoint end = Progress(node, dir, length * f / 60);
-  const ChartPoint e = ToXY(geom, end);
-  if (e == ChartPoint{0, 0}) return shape;
-  shape.drawn = true;
-
-  const int dx = p.x - e.x;
-  if (dx > -150 && dx < 150 && v < 300) {
-    shape.lines.push_back({p, e});
-    if (!in.hasWaveDirection && !in.hasCurrent) {
-      double a = dir + 60;
-      double b = dir + 180;
-      if (a > 360) a -= 360;
-      if (b > 360) b -= 360;
-      GeoPoint walk = end;
-      while (v > 50) {
-        const GeoPoint tip = Progress(walk, a, 42 * f / 60);
-        const GeoPoint back = Progress(walk, b, 0.24 * f);
-        shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
-        shape.lines.push_back({ToXY(geom, tip), ToXY(geom, back)});
-        walk = back;
-        v -= 50;
-      }
-      while (v > 10) {
-        const GeoPoint tip = Progress(walk, a, 21 * f / 60);
-        shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
-        walk = Progress(walk, b, 0.12 * f);
-        v -= 10;
-      }
-      if (v > 4) {
-        const GeoPoint tip = Progress(walk, a, 9 * f / 60);
-        shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
-      }
-    }
-  }
-  shape.dot = DotPixels(p, 3);
-  return shape;
 }
 
-}  // namespace chart
+} // namespace chart

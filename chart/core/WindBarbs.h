@@ -11,10 +11,10 @@
 namespace chart {
 
 struct BarbNode {
-  int row = 0;  // index into the record's data: [row][col]
-  int col = 0;
-  double lat = 0;
-  double lon = 0;
+    int row = 0; // index into the record's data: [row][col]
+    int col = 0;
+    double lat = 0;
+    double lon = 0;
 };
 
 // Walks the grid row by row and calls visit for every node the thinning
@@ -22,15 +22,16 @@ struct BarbNode {
 // a node when the column accumulator (kept across rows) exceeds it too.
 // Rows stop at min(nj, 500), columns at min(ni, 500): a field's stored grid
 // is at most that, whatever the message's own counts say.
-void BarbWalk(const FieldLayout& grid, float scale, const std::function<void(const BarbNode&)>& visit);
+void BarbWalk(const FieldLayout& grid, float scale,
+              const std::function<void(const BarbNode&)>& visit);
 
 // Speed (knots) and direction (degrees the flow comes from, 0 for calm) of a
 // node from its u and v components in m/s, by the field collection's rule;
 // the caller finds the v record once for the whole walk. A wave-direction
 // record holds the direction itself in u and always shows 15 knots.
 struct NodeWind {
-  double speed = 0;
-  double direction = 0;
+    double speed = 0;
+    double direction = 0;
 };
 NodeWind WindOfComponents(double u, double v, bool waveDirection);
 
@@ -39,20 +40,20 @@ NodeWind WindOfComponents(double u, double v, bool waveDirection);
 enum class BarbPen { Green, Blue, Magenta, Red };
 
 struct BarbInput {
-  double speed = 0;      // knots (ComputeWindSpeed); a current's is taken x 10 here
-  double direction = 0;  // degrees the wind comes from (ComputeWindDirection)
-  bool hasCurrent = false;
-  bool hasWaveDirection = false;
-  bool raining = false;  // the rain flag reads 1 at this node
+    double speed = 0;     // knots (ComputeWindSpeed); a current's is taken x 10 here
+    double direction = 0; // degrees the wind comes from (ComputeWindDirection)
+    bool hasCurrent = false;
+    bool hasWaveDirection = false;
+    bool raining = false; // the rain flag reads 1 at this node
 };
 
 // One barb. Nothing is drawn when drawn is false. Otherwise, in pen: the
 // segments (shaft first, then the feathers), then every pixel of dot.
 struct BarbShape {
-  bool drawn = false;
-  BarbPen pen = BarbPen::Blue;
-  std::vector<ChartLine> lines;
-  std::vector<ChartPoint> dot;
+    bool drawn = false;
+    BarbPen pen = BarbPen::Blue;
+    std::vector<ChartLine> lines;
+    std::vector<ChartPoint> dot;
 };
 
 // The barb of the node at (lat, lon). A calm node (0.01 kn or less) is a
@@ -66,4 +67,4 @@ BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInp
 // The pixels of a dot of the given rows at p: row r sets (x - r - 1 .. x - r + 1, y - r).
 std::vector<ChartPoint> DotPixels(ChartPoint p, int rows);
 
-}  // namespace chart
+} // namespace chart

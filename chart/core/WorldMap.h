@@ -18,10 +18,10 @@
 // One coastline point. Consecutive points with the same segment code belong
 // to one line; kind chooses the pen ('A', 'B', 'C').
 struct CoastPoint {
-  double lat;
-  double lon;
-  char kind;
-  char segment;
+    double lat;
+    double lon;
+    char kind;
+    char segment;
 };
 
 namespace chart {
@@ -35,17 +35,17 @@ constexpr long long kCoastFileLimit = 512LL * 1024 * 1024;
 
 // What became of one coastline file.
 enum class CoastFileStatus {
-  Loaded,        // read to its end
-  NotFound,      // in neither folder, or cannot be opened: silently skipped
-  CouldNotRead,  // opened but the read gave no data: the owner tells the user
-  NoMemory,      // no room for the file's buffer or the store (or too large)
-  StoreFull,     // the store filled up before the end of the file
+    Loaded,       // read to its end
+    NotFound,     // in neither folder, or cannot be opened: silently skipped
+    CouldNotRead, // opened but the read gave no data: the owner tells the user
+    NoMemory,     // no room for the file's buffer or the store (or too large)
+    StoreFull,    // the store filled up before the end of the file
 };
 
 struct CoastFileResult {
-  wxString name;  // the file name asked for
-  wxString path;  // where it was looked for last
-  CoastFileStatus status;
+    wxString name; // the file name asked for
+    wxString path; // where it was looked for last
+    CoastFileStatus status;
 };
 
 // The message the owner shows for a status, or "" for none.
@@ -56,45 +56,45 @@ wxString CoastNoticeText(CoastFileStatus status);
 // without a number gives 0. Only [begin, end) is read.
 double ParseCoastNumber(const char* begin, const char* end);
 
-}  // namespace chart
+} // namespace chart
 
 class CWorldMap {
 public:
-  CWorldMap();
-  virtual ~CWorldMap();
-  CWorldMap(const CWorldMap&) = delete;
-  CWorldMap& operator=(const CWorldMap&) = delete;
+    CWorldMap();
+    virtual ~CWorldMap();
+    CWorldMap(const CWorldMap&) = delete;
+    CWorldMap& operator=(const CWorldMap&) = delete;
 
-  // Loads the coastline files once: with mode "VARIABLE" "16807.dat" and then
-  // the file of the resolution ("HI" hicoord.xmp, "STD" medcoord.xmp, any
-  // other locoord.xmp); with any other mode "locoord.xmp" only. step: one
-  // line in step of the "XX" files is used.
-  void LoadAll(wxString mode, int step);
-  // Read one file of the tab or the "XX" format into the store; 1 when the
-  // whole file was read, 0 otherwise (see results for why).
-  int LoadXFileSet(wxString name);
-  int LoadYFileSet(wxString name);
+    // Loads the coastline files once: with mode "VARIABLE" "16807.dat" and then
+    // the file of the resolution ("HI" hicoord.xmp, "STD" medcoord.xmp, any
+    // other locoord.xmp); with any other mode "locoord.xmp" only. step: one
+    // line in step of the "XX" files is used.
+    void LoadAll(wxString mode, int step);
+    // Read one file of the tab or the "XX" format into the store; 1 when the
+    // whole file was read, 0 otherwise (see results for why).
+    int LoadXFileSet(wxString name);
+    int LoadYFileSet(wxString name);
 
-  int lineStep = 1;
-  // Folder of the coastline files, ending with "/"; the owner sets it to the
-  // resources folder.
-  wxString folder = "./";
-  int count = 0;
-  bool loaded = false;
-  wxString resolution = "STD";
-  // kCoastCapacity points on the heap; null when that memory was not there.
-  std::unique_ptr<CoastPoint[]> points;
+    int lineStep = 1;
+    // Folder of the coastline files, ending with "/"; the owner sets it to the
+    // resources folder.
+    wxString folder = "./";
+    int count = 0;
+    bool loaded = false;
+    wxString resolution = "STD";
+    // kCoastCapacity points on the heap; null when that memory was not there.
+    std::unique_ptr<CoastPoint[]> points;
 
-  // Looked at first for each file on its own; a file found there does not
-  // stop the next file being taken from folder.
-  wxString systemFolder = chart::kSystemDataFolder;
-  // One entry for each loader call, in order; the owner shows the notices.
-  std::vector<chart::CoastFileResult> results;
+    // Looked at first for each file on its own; a file found there does not
+    // stop the next file being taken from folder.
+    wxString systemFolder = chart::kSystemDataFolder;
+    // One entry for each loader call, in order; the owner shows the notices.
+    std::vector<chart::CoastFileResult> results;
 
 private:
-  // Finds, opens and reads the file; null (with the result noted) when there
-  // is nothing to parse.
-  std::unique_ptr<char[]> ReadFile(const wxString& name, long long* length);
-  int Finish(const wxString& name, chart::CoastFileStatus status);
-  wxString lastPath_;
+    // Finds, opens and reads the file; null (with the result noted) when there
+    // is nothing to parse.
+    std::unique_ptr<char[]> ReadFile(const wxString& name, long long* length);
+    int Finish(const wxString& name, chart::CoastFileStatus status);
+    wxString lastPath_;
 };

@@ -11,12 +11,9 @@ NoticeSink*& ProgramSink()
     return sink;
 }
 
-}  // namespace
+} // namespace
 
-NoticeSink* SetNoticeSink(NoticeSink* sink)
-{
-    return std::exchange(ProgramSink(), sink);
-}
+NoticeSink* SetNoticeSink(NoticeSink* sink) { return std::exchange(ProgramSink(), sink); }
 
 void TellUser(const Notice& notice, NoticeSink* sink)
 {

@@ -7,16 +7,15 @@
 #include <wx/defs.h>
 #include <wx/string.h>
 
-struct Notice
-{
+struct Notice {
     enum class Kind {
-        Box,     // a message box the user closes
-        Status,  // a line in the status bar, no box
+        Box,    // a message box the user closes
+        Status, // a line in the status bar, no box
     };
     Kind kind = Kind::Box;
     wxString text;
-    wxString caption;  // of a box
-    long style = 0;    // of a box: wxOK, wxICON_ERROR, wxCENTRE ... as for wxMessageBox
+    wxString caption; // of a box
+    long style = 0;   // of a box: wxOK, wxICON_ERROR, wxCENTRE ... as for wxMessageBox
 };
 
 // A message box with its caption and style.
@@ -35,8 +34,7 @@ inline Notice StatusNotice(const wxString& text)
     return {Notice::Kind::Status, text, wxString(), 0};
 }
 
-class NoticeSink
-{
+class NoticeSink {
 public:
     virtual ~NoticeSink() = default;
     virtual void Tell(const Notice& notice) = 0;

@@ -6,10 +6,7 @@
 const char* const kGribServiceSmtpHost = "smtp.grib-service.invalid";
 const char* const kGribServiceRobotAddress = "request@grib-service.invalid";
 
-wxString RequestWord(const wxString& entry)
-{
-    return entry.BeforeFirst(' ');
-}
+wxString RequestWord(const wxString& entry) { return entry.BeforeFirst(' '); }
 
 namespace {
 
@@ -38,14 +35,14 @@ wxString BuildRequestLine(double latitude, double longitude, const wxString& rad
     if (precip)
         products += "Precip,";
     return wxString::Format("%i%c:%i%c:%s %s %s", std::abs(lat), lat < 0 ? 'S' : 'N', std::abs(lon),
-                            lon < 0 ? 'W' : 'E', RequestWord(radius), RequestWord(fileType), products);
+                            lon < 0 ? 'W' : 'E', RequestWord(radius), RequestWord(fileType),
+                            products);
 }
 
 int LeadingPortNumber(const wxString& text)
 {
     int value = 0;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
-    {
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
         const wxUniChar c = *it;
         if (c < '0' || c > '9')
             break;

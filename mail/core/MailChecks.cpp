@@ -6,8 +6,7 @@ bool IsPlainEmailAddress(const wxString& address)
     if (address.empty() || address.length() > 254)
         return false;
     size_t at = wxString::npos;
-    for (size_t i = 0; i < address.length(); ++i)
-    {
+    for (size_t i = 0; i < address.length(); ++i) {
         const wxUniChar c = address[i];
         if (!c.IsAscii())
             return false;
@@ -16,8 +15,7 @@ bool IsPlainEmailAddress(const wxString& address)
             return false;
         if (a == '<' || a == '>' || a == '(' || a == ')' || a == ',' || a == ';')
             return false;
-        if (a == '@')
-        {
+        if (a == '@') {
             if (at != wxString::npos)
                 return false;
             at = i;
@@ -30,14 +28,13 @@ bool IsPlainHostName(const wxString& host)
 {
     if (host.empty() || host.length() > 253)
         return false;
-    for (wxString::const_iterator it = host.begin(); it != host.end(); ++it)
-    {
+    for (wxString::const_iterator it = host.begin(); it != host.end(); ++it) {
         const wxUniChar c = *it;
         if (!c.IsAscii())
             return false;
         const char a = static_cast<char>(c.GetValue());
-        const bool ok = (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z') || (a >= '0' && a <= '9')
-                        || a == '.' || a == '-';
+        const bool ok = (a >= 'a' && a <= 'z') || (a >= 'A' && a <= 'Z') ||
+                        (a >= '0' && a <= '9') || a == '.' || a == '-';
         if (!ok)
             return false;
     }

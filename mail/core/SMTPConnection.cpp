@@ -15,18 +15,14 @@
 namespace {
 
 // A reply line is its last one unless a hyphen follows the code.
-bool IsLastLine(const std::string& line)
-{
-    return !(line.size() >= 4 && line[3] == '-');
-}
+bool IsLastLine(const std::string& line) { return !(line.size() >= 4 && line[3] == '-'); }
 
 int ReplyCode(const std::string& line)
 {
     if (line.size() < 3)
         return 0;
     int code = 0;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (line[i] < '0' || line[i] > '9')
             return 0;
         code = code * 10 + (line[i] - '0');
@@ -36,10 +32,7 @@ int ReplyCode(const std::string& line)
 
 // The extension keyword of an EHLO reply line ("250-STARTTLS", "250 AUTH
 // PLAIN LOGIN"), upper case.
-wxString Keyword(const wxString& line)
-{
-    return line.Mid(4).BeforeFirst(' ').Upper();
-}
+wxString Keyword(const wxString& line) { return line.Mid(4).BeforeFirst(' ').Upper(); }
 
 bool HasLineEnd(const wxString& text)
 {
@@ -52,7 +45,8 @@ bool HasLineEnd(const wxString& text)
 void ShowNoEncryption(const wxString& host, wxString why)
 {
     wxString text = wxString::Format(
-        "The SMTP server %s offers no encryption: the user name and password were not sent.\n", host);
+        "The SMTP server %s offers no encryption: the user name and password were not sent.\n",
+        host);
     why.Trim();
     if (!why.empty())
         text += why + "\n";
@@ -71,20 +65,11 @@ CSMTPConnection::~CSMTPConnection()
         Disconnect();
 }
 
-void CSMTPConnection::SetTimeout(long milliseconds)
-{
-    timeout = milliseconds;
-}
+void CSMTPConnection::SetTimeout(long milliseconds) { timeout = milliseconds; }
 
-wxString CSMTPConnection::GetLastCommandResponse() const
-{
-    return lastCommandResponse;
-}
+wxString CSMTPConnection::GetLastCommandResponse() const { return lastCommandResponse; }
 
-bool CSMTPConnection::ReadCommandResponse(int expectedCode)
-{
-    return ReadResponse(expectedCode);
-}
+bool CSMTPConnection::ReadCommandResponse(int expectedCode) { return ReadResponse(expectedCode); }
 
 bool CSMTPConnection::ReadResponse(int expectedCode)
 {
@@ -93,23 +78,19 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
     const wxLongLong deadline = wxGetUTCTimeMillis() + std::max(0L, timeout);
     std::size_t scanned = 0; // bytes of `pending` known to hold whole lines
     std::vector<std::string> lines;
-    for (;;)
-    {
+    for (;;) {
         // Take whole lines; the reply ends with its last line.
         std::size_t end;
-        while ((end = pending.find('\n', scanned)) != std::string::npos)
-        {
+        while ((end = pending.find('\n', scanned)) != std::string::npos) {
             std::string line = pending.substr(scanned, end - scanned);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             scanned = end + 1;
             lines.push_back(line);
-            if (IsLastLine(line))
-            {
+            if (IsLastLine(line)) {
                 pending.erase(0, scanned);
                 wxString text;
-                for (std::size_t i = 0; i < lines.size(); ++i)
-                {
+                for (std::size_t i = 0; i < lines.size(); ++i) {
                     const wxString l = wxString::From8BitData(lines[i].data(), lines[i].size());
                     lastReplyLines.Add(l);
                     if (i > 0)
@@ -121,8 +102,7 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
                 return lastReplyCode == expectedCode;
             }
         }
-        if (pending.size() > kMaxReplyLength)
-        {
+        if (pending.size() > kMaxReplyLength) {
             lastCommandResponse = wxString::From8BitData(pending.data(), 200) + "...";
             pending.clear();
             unresponsive = true;
@@ -131,8 +111,7 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
             return false;
         }
         const long left = (deadline - wxGetUTCTimeMillis()).ToLong();
-        if (left <= 0 || !smtpSocket.WaitForData(left))
-        {
+        if (left <= 0 || !smtpSocket.WaitForData(left)) {
             unresponsive = true;
             TellUser(BoxNotice("TIMEOUT READ", "Sending -----", wxOK | wxICON_ERROR));
             lastCommandResponse = wxString::From8BitData(pending.data(), pending.size());
@@ -140,8 +119,7 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
         }
         char buffer[4096];
         const std::size_t n = smtpSocket.Read(buffer, sizeof buffer);
-        if (n == 0 && smtpSocket.Error())
-        {
+        if (n == 0 && smtpSocket.Error()) {
             // The server closed the connection in the middle of a reply.
             lastCommandResponse = wxString::From8BitData(pending.data(), pending.size());
             pending.clear();
@@ -151,10 +129,7 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
     }
 }
 
-bool CSMTPConnection::Command(const wxString& line)
-{
-    return smtpSocket.Send(line, -1);
-}
+bool CSMTPConnection::Command(const wxString& line) { return smtpSocket.Send(line, -1); }
 
 void CSMTPConnection::Drop()
 {
@@ -165,8 +140,7 @@ void CSMTPConnection::Drop()
 
 bool CSMTPConnection::Greet(const wxString& host, bool extended)
 {
-    if (extended)
-    {
+    if (extended) {
         if (Command(wxString::Format("EHLO %s\r\n", host)) && ReadCommandResponse(250))
             return true;
         // A server without extensions refuses EHLO as unknown.
@@ -182,9 +156,8 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
     unresponsive = false;
     lastCommandResponse.clear();
     lastReplyCode = 0;
-    if (user.length() > kMaxCredentialLength || pass.length() > kMaxCredentialLength
-        || user.find('\0') != wxString::npos || pass.find('\0') != wxString::npos)
-    {
+    if (user.length() > kMaxCredentialLength || pass.length() > kMaxCredentialLength ||
+        user.find('\0') != wxString::npos || pass.find('\0') != wxString::npos) {
         wxLogError("The SMTP user name and password may hold at most %u characters each\n",
                    static_cast<unsigned>(kMaxCredentialLength));
         return false;
@@ -198,23 +171,19 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
     // the request go within about that time.
     smtpSocket.socket.SetTimeout(std::max(1L, (timeout + 999) / 1000));
     // The host goes into the HELO line: nothing but a plain name.
-    if (!IsPlainHostName(host) || !smtpSocket.Connect(host, port))
-    {
+    if (!IsPlainHostName(host) || !smtpSocket.Connect(host, port)) {
         TellUser(MessageNotice("Could not connect to the SMTP server\n"));
         return false;
     }
     connected = true;
 
-    if (!ReadCommandResponse(220))
-    {
+    if (!ReadCommandResponse(220)) {
         wxLogError("An unexpected SMTP login response was received\n");
         Disconnect();
         return false;
     }
-    if (user.empty())
-    {
-        if (!Greet(host, false))
-        {
+    if (user.empty()) {
+        if (!Greet(host, false)) {
             Disconnect();
             wxLogError("An unexpected HELO response was received\n");
             return false;
@@ -227,8 +196,7 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
 bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, const wxString& pass)
 {
     // AUTH is an extension: EHLO, falling back to HELO.
-    if (!Greet(host, true))
-    {
+    if (!Greet(host, true)) {
         Disconnect();
         wxLogError("An unexpected HELO response was received\n");
         return false;
@@ -241,14 +209,12 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     // server is: anyone on the path could strip the STARTTLS line.
     // The connection is closed before the box, so the server is not kept
     // waiting while the box is read.
-    if (!offersTls)
-    {
+    if (!offersTls) {
         Disconnect();
         ShowNoEncryption(host, "");
         return false;
     }
-    if (!Command("STARTTLS\r\n") || !ReadCommandResponse(220))
-    {
+    if (!Command("STARTTLS\r\n") || !ReadCommandResponse(220)) {
         const bool refused = !unresponsive && lastReplyCode != 0;
         Disconnect();
         if (refused)
@@ -260,16 +226,14 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     // Bytes that came with the go-ahead would be outside the TLS session.
     pending.clear();
     wxString why;
-    if (!StartTls(smtpSocket, host, caFile, &why))
-    {
+    if (!StartTls(smtpSocket, host, caFile, &why)) {
         // No QUIT: nothing more goes over this connection, least of all in
         // clear.
         Drop();
         ShowNoEncryption(host, "The secure connection failed: " + why);
         return false;
     }
-    if (!Greet(host, true))
-    {
+    if (!Greet(host, true)) {
         Disconnect();
         wxLogError("An unexpected HELO response was received\n");
         return false;
@@ -287,16 +251,15 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     std::vector<char> encoded(CSMTPAttachment::Base64BufferSize(n));
     int length = 0;
     CSMTPAttachment encoder;
-    if (!encoder.EncodeBase64(plain.data(), n, encoded.data(), static_cast<int>(encoded.size()), &length))
-    {
+    if (!encoder.EncodeBase64(plain.data(), n, encoded.data(), static_cast<int>(encoded.size()),
+                              &length)) {
         Disconnect();
         wxLogError("An unexpected AUTH response was received\n");
         return false;
     }
     // One command line: the encoder's line breaks come out.
     std::string line = "AUTH PLAIN ";
-    for (int i = 0; i < length; ++i)
-    {
+    for (int i = 0; i < length; ++i) {
         if (encoded[i] != '\r' && encoded[i] != '\n')
             line += encoded[i];
     }
@@ -304,8 +267,7 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     std::fill(plain.begin(), plain.end(), '\0');
     const bool sent = smtpSocket.Send(line.data(), line.size());
     std::fill(line.begin(), line.end(), '\0');
-    if (!sent || !ReadCommandResponse(235))
-    {
+    if (!sent || !ReadCommandResponse(235)) {
         Disconnect();
         wxLogError("An unexpected AUTH response was received\n");
         return false;
@@ -315,14 +277,13 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
 
 bool CSMTPConnection::SendRCPTForRecipient(CSMTPAddress& recipient)
 {
-    if (!IsPlainEmailAddress(recipient.address) || HasLineEnd(recipient.friendlyName))
-    {
+    if (!IsPlainEmailAddress(recipient.address) || HasLineEnd(recipient.friendlyName)) {
         lastCommandResponse.clear();
         wxLogError("Refusing a recipient address that is not plain: %s\n", recipient.address);
         return false;
     }
-    if (!Command(wxString::Format("RCPT TO:<%s>\r\n", recipient.address)) || !ReadCommandResponse(250))
-    {
+    if (!Command(wxString::Format("RCPT TO:<%s>\r\n", recipient.address)) ||
+        !ReadCommandResponse(250)) {
         wxLogError("An unexpected RCPT response was received\n");
         return false;
     }
@@ -332,23 +293,21 @@ bool CSMTPConnection::SendRCPTForRecipient(CSMTPAddress& recipient)
 bool CSMTPConnection::SendMessagex(CSMTPMessage message)
 {
     // Every text that reaches a header or a command must stay on its line.
-    if (!IsPlainEmailAddress(message.From.address) || HasLineEnd(message.From.friendlyName)
-        || HasLineEnd(message.Subject) || HasLineEnd(message.XMailer)
-        || HasLineEnd(message.ReplyTo.friendlyName)
-        || (!message.ReplyTo.address.empty() && !IsPlainEmailAddress(message.ReplyTo.address)))
-    {
+    if (!IsPlainEmailAddress(message.From.address) || HasLineEnd(message.From.friendlyName) ||
+        HasLineEnd(message.Subject) || HasLineEnd(message.XMailer) ||
+        HasLineEnd(message.ReplyTo.friendlyName) ||
+        (!message.ReplyTo.address.empty() && !IsPlainEmailAddress(message.ReplyTo.address))) {
         lastCommandResponse.clear();
         wxLogError("Refusing a message whose sender or header is not plain\n");
         return false;
     }
-    if (!connected)
-    {
+    if (!connected) {
         lastCommandResponse.clear();
         wxLogError("An unexpected MAIL response was received\n");
         return false;
     }
-    if (!Command(wxString::Format("MAIL FROM:<%s>\r\n", message.From.address)) || !ReadCommandResponse(250))
-    {
+    if (!Command(wxString::Format("MAIL FROM:<%s>\r\n", message.From.address)) ||
+        !ReadCommandResponse(250)) {
         wxLogError("An unexpected MAIL response was received\n");
         return false;
     }
@@ -361,14 +320,12 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
     for (size_t i = 0; i < message.BCCRecipients.GetCount(); ++i)
         if (!SendRCPTForRecipient(message.BCCRecipients[i]))
             return false;
-    if (!Command("DATA\r\n") || !ReadCommandResponse(354))
-    {
+    if (!Command("DATA\r\n") || !ReadCommandResponse(354)) {
         wxLogError("An unexpected DATA response was received\n");
         return false;
     }
-    if (!Command(message.GetHeader()) || !Command(message.Body) || !Command("\r\n.\r\n")
-        || !ReadCommandResponse(250))
-    {
+    if (!Command(message.GetHeader()) || !Command(message.Body) || !Command("\r\n.\r\n") ||
+        !ReadCommandResponse(250)) {
         wxLogError("An unexpected end of message response was received\n");
         return false;
     }
@@ -378,17 +335,14 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
 bool CSMTPConnection::Disconnect()
 {
     bool ok = false;
-    if (connected)
-    {
+    if (connected) {
         // A server that let a reply time out, or lost the thread of the
         // dialogue, is not waited for again.
         ok = !unresponsive && Command("QUIT\r\n") && ReadCommandResponse(221);
         if (!ok)
             wxLogError("An unexpected QUIT response was received\n");
         connected = false;
-    }
-    else
-    {
+    } else {
         wxLogError("Already disconnected from SMTP server, doing nothing\n");
     }
     smtpSocket.Close();

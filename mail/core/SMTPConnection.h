@@ -15,8 +15,7 @@
 
 #include <string>
 
-class CSMTPConnection
-{
+class CSMTPConnection {
 public:
     // Longest user name and longest password that AUTH PLAIN carries.
     static constexpr std::size_t kMaxCredentialLength = 255;
@@ -75,7 +74,7 @@ private:
     bool Authenticate(const wxString& host, const wxString& user, const wxString& pass);
     void Drop();
 
-    std::string pending;        // bytes received after the last whole reply
-    bool unresponsive = false;  // a reply timed out or overflowed: no QUIT wait
+    std::string pending;          // bytes received after the last whole reply
+    bool unresponsive = false;    // a reply timed out or overflowed: no QUIT wait
     wxArrayString lastReplyLines; // lines of the last reply, without CR LF
 };

@@ -13,8 +13,7 @@ WX_DEFINE_OBJARRAY(arr_BCCRecipients);
 
 CSMTPAddress::CSMTPAddress(const wxString& friendlyName_, const wxString& address_)
     : friendlyName(friendlyName_), address(address_)
-{
-}
+{}
 
 wxString CSMTPAddress::GetRegularFormat() const
 {
@@ -23,15 +22,11 @@ wxString CSMTPAddress::GetRegularFormat() const
     return wxString::Format("%s <%s>", friendlyName, address);
 }
 
-CSMTPMessage::CSMTPMessage()
-    : XMailer("Quillmar Z_MQ 1.15")
-{
-}
+CSMTPMessage::CSMTPMessage() : XMailer("Quillmar Z_MQ 1.15") {}
 
 int CSMTPMessage::AddRecipient(CSMTPAddress& recipient, RECIPIENT_TYPE type)
 {
-    switch (type)
-    {
+    switch (type) {
     case TO:
         ToRecipients.Add(recipient);
         break;
@@ -47,8 +42,7 @@ int CSMTPMessage::AddRecipient(CSMTPAddress& recipient, RECIPIENT_TYPE type)
 
 int CSMTPMessage::GetNumberOfRecipients(RECIPIENT_TYPE type) const
 {
-    switch (type)
-    {
+    switch (type) {
     case TO:
         return static_cast<int>(ToRecipients.GetCount());
     case CC:
@@ -63,8 +57,7 @@ CSMTPAddress CSMTPMessage::GetRecipient(int index, RECIPIENT_TYPE type) const
 {
     if (index < 0 || index >= GetNumberOfRecipients(type))
         return CSMTPAddress();
-    switch (type)
-    {
+    switch (type) {
     case TO:
         return ToRecipients[index];
     case CC:
@@ -86,8 +79,7 @@ void CSMTPMessage::FixSingleDot(wxString& text)
     wxString out;
     out.reserve(text.length() + 8);
     bool lineStart = true;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
-    {
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
         const wxUniChar c = *it;
         if (lineStart && c == '.')
             out += '.';
@@ -105,8 +97,7 @@ template <typename List>
 wxString JoinRegular(const List& list)
 {
     wxString joined;
-    for (size_t i = 0; i < list.GetCount(); ++i)
-    {
+    for (size_t i = 0; i < list.GetCount(); ++i) {
         if (i > 0)
             joined += ",";
         joined += list[i].GetRegularFormat();
@@ -149,8 +140,9 @@ wxString CSMTPMessage::GetHeader() const
             "From: %s\r\nTo: %s\r\nCc: %s\r\nSubject: %s\r\nDate: %s\r\nX-Mailer: %s\r\n",
             From.GetRegularFormat(), to, cc, Subject, date, XMailer);
     else
-        header = wxString::Format("From: %s\r\nTo: %s\r\nSubject: %s\r\nDate: %s\r\nX-Mailer: %s\r\n",
-                                  From.GetRegularFormat(), to, Subject, date, XMailer);
+        header =
+            wxString::Format("From: %s\r\nTo: %s\r\nSubject: %s\r\nDate: %s\r\nX-Mailer: %s\r\n",
+                             From.GetRegularFormat(), to, Subject, date, XMailer);
     if (!ReplyTo.address.empty())
         header += wxString::Format("Reply-To: %s\r\n", ReplyTo.GetRegularFormat());
     header += "MIME-Version: 1.0\r\nContent-type: text/plain; charset=US-ASCII\r\n";
@@ -186,23 +178,20 @@ bool CSMTPAttachment::EncodeBase64(const char* in, int n, char* out, int outSize
     const auto* bytes = reinterpret_cast<const unsigned char*>(in);
     long long pos = 0;
     int lineChars = 0;
-    for (long long i = 0; i < full; ++i)
-    {
+    for (long long i = 0; i < full; ++i) {
         const unsigned v = (bytes[3 * i] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
         out[pos++] = m_base64tab[(v >> 18) & 63];
         out[pos++] = m_base64tab[(v >> 12) & 63];
         out[pos++] = m_base64tab[(v >> 6) & 63];
         out[pos++] = m_base64tab[v & 63];
         lineChars += 4;
-        if (lineChars > 72)
-        {
+        if (lineChars > 72) {
             out[pos++] = '\r';
             out[pos++] = '\n';
             lineChars = 0;
         }
     }
-    if (rest)
-    {
+    if (rest) {
         const unsigned char* tail = bytes + 3 * full;
         const unsigned v = (tail[0] << 16) | (rest == 2 ? tail[1] << 8 : 0);
         out[pos++] = m_base64tab[(v >> 18) & 63];

@@ -8,8 +8,7 @@
 
 #include <cstddef>
 
-class CSMTPAddress
-{
+class CSMTPAddress {
 public:
     CSMTPAddress() = default;
     CSMTPAddress(const wxString& friendlyName, const wxString& address);
@@ -28,15 +27,9 @@ WX_DECLARE_OBJARRAY(CSMTPAddress, arr_ToRecipients);
 WX_DECLARE_OBJARRAY(CSMTPAddress, arr_CCRecipients);
 WX_DECLARE_OBJARRAY(CSMTPAddress, arr_BCCRecipients);
 
-class CSMTPMessage
-{
+class CSMTPMessage {
 public:
-    enum RECIPIENT_TYPE
-    {
-        TO = 0,
-        CC = 1,
-        BCC = 2
-    };
+    enum RECIPIENT_TYPE { TO = 0, CC = 1, BCC = 2 };
 
     CSMTPMessage();
     CSMTPMessage(const CSMTPMessage&) = default;
@@ -76,8 +69,7 @@ wxString FormatMailDate(time_t when);
 
 // In this program, the holder of the Base64 encoder (RFC 4648 alphabet with
 // "=" padding, lines of 76 characters, every output ending in CR LF).
-class CSMTPAttachment
-{
+class CSMTPAttachment {
 public:
     static const char m_base64tab[];
 

@@ -18,8 +18,7 @@ namespace {
 
 // A GnuTLS client session over the descriptor of the socket's framework
 // socket.
-class TlsLayer : public SecureLayer
-{
+class TlsLayer : public SecureLayer {
 public:
     explicit TlsLayer(int fd) : fd(fd) {}
 
@@ -106,14 +105,11 @@ bool StartTls(CSMTPSocket& socket, const wxString& host, const wxString& caFile,
     auto layer = std::make_unique<TlsLayer>(static_cast<int>(socket.socket.GetSocket()));
     if (gnutls_certificate_allocate_credentials(&layer->credentials) < 0)
         return fail("cannot allocate TLS credentials");
-    if (caFile.empty())
-    {
+    if (caFile.empty()) {
         if (gnutls_certificate_set_x509_system_trust(layer->credentials) <= 0)
             return fail("the system trust store holds no certificates");
-    }
-    else if (gnutls_certificate_set_x509_trust_file(layer->credentials, caFile.utf8_str(),
-                                                    GNUTLS_X509_FMT_PEM) <= 0)
-    {
+    } else if (gnutls_certificate_set_x509_trust_file(layer->credentials, caFile.utf8_str(),
+                                                      GNUTLS_X509_FMT_PEM) <= 0) {
         return fail("cannot read the trusted certificates from " + caFile);
     }
     if (gnutls_init(&layer->session, GNUTLS_CLIENT) < 0)
@@ -123,11 +119,12 @@ bool StartTls(CSMTPSocket& socket, const wxString& host, const wxString& caFile,
 
     const wxScopedCharBuffer hostBytes = host.ToUTF8();
     unsigned char ip[16];
-    const bool isAddress = inet_pton(AF_INET, hostBytes.data(), ip) == 1
-                           || inet_pton(AF_INET6, hostBytes.data(), ip) == 1;
+    const bool isAddress = inet_pton(AF_INET, hostBytes.data(), ip) == 1 ||
+                           inet_pton(AF_INET6, hostBytes.data(), ip) == 1;
     // Server name indication is for DNS names only.
     if (!isAddress)
-        gnutls_server_name_set(layer->session, GNUTLS_NAME_DNS, hostBytes.data(), hostBytes.length());
+        gnutls_server_name_set(layer->session, GNUTLS_NAME_DNS, hostBytes.data(),
+                               hostBytes.length());
     // The handshake fails unless the chain and the host name check out.
     gnutls_session_set_verify_cert(layer->session, hostBytes.data(), 0);
 
@@ -141,25 +138,22 @@ bool StartTls(CSMTPSocket& socket, const wxString& host, const wxString& caFile,
     socket.SetSecureLayer(std::move(layer));
 
     const wxLongLong deadline = wxGetUTCTimeMillis() + socket.socket.GetTimeout() * 1000;
-    for (;;)
-    {
+    for (;;) {
         const int r = gnutls_handshake(tls.session);
         if (r == GNUTLS_E_SUCCESS)
             return true;
-        if (r == GNUTLS_E_CERTIFICATE_VERIFICATION_ERROR)
-        {
+        if (r == GNUTLS_E_CERTIFICATE_VERIFICATION_ERROR) {
             const unsigned status = gnutls_session_get_verify_cert_status(tls.session);
             gnutls_datum_t text{};
             wxString reason = "certificate not trusted";
-            if (gnutls_certificate_verification_status_print(status, GNUTLS_CRT_X509, &text, 0) == 0)
-            {
+            if (gnutls_certificate_verification_status_print(status, GNUTLS_CRT_X509, &text, 0) ==
+                0) {
                 reason = wxString::FromUTF8(reinterpret_cast<const char*>(text.data), text.size);
                 gnutls_free(text.data);
             }
             return fail(reason);
         }
-        if (r == GNUTLS_E_AGAIN || r == GNUTLS_E_INTERRUPTED || !gnutls_error_is_fatal(r))
-        {
+        if (r == GNUTLS_E_AGAIN || r == GNUTLS_E_INTERRUPTED || !gnutls_error_is_fatal(r)) {
             const long left = (deadline - wxGetUTCTimeMillis()).ToLong();
             if (left <= 0)
                 return fail("TLS handshake timed out");

@@ -17,32 +17,17 @@ constexpr long kSliceMs = 50;
 
 CSMTPSocket::WaitHook waitHook = nullptr;
 
-wxLongLong NowMs()
-{
-    return wxGetUTCTimeMillis();
-}
+wxLongLong NowMs() { return wxGetUTCTimeMillis(); }
 
 } // namespace
 
-void CSMTPSocket::SetWaitHook(WaitHook hook)
-{
-    waitHook = hook;
-}
+void CSMTPSocket::SetWaitHook(WaitHook hook) { waitHook = hook; }
 
-CSMTPSocket::WaitHook CSMTPSocket::GetWaitHook()
-{
-    return waitHook;
-}
+CSMTPSocket::WaitHook CSMTPSocket::GetWaitHook() { return waitHook; }
 
-CSMTPSocket::CSMTPSocket()
-    : socket(wxSOCKET_BLOCK)
-{
-}
+CSMTPSocket::CSMTPSocket() : socket(wxSOCKET_BLOCK) {}
 
-CSMTPSocket::~CSMTPSocket()
-{
-    Close();
-}
+CSMTPSocket::~CSMTPSocket() { Close(); }
 
 bool CSMTPSocket::Connect(const wxString& host, int port)
 {
@@ -73,23 +58,21 @@ bool CSMTPSocket::xConnect(wxIPV4address& address, long timeoutSeconds)
         return true;
     }
     if (socket.LastError() != wxSOCKET_WOULDBLOCK) {
-        RenewSocket(flags);  // refused at once
+        RenewSocket(flags); // refused at once
         return false;
     }
     socket.SetFlags(flags);
     const wxLongLong deadline = NowMs() + timeoutSeconds * 1000;
-    while (NowMs() < deadline)
-    {
-        if (socket.WaitOnConnect(0, kSliceMs))
-        {
+    while (NowMs() < deadline) {
+        if (socket.WaitOnConnect(0, kSliceMs)) {
             connected = socket.IsConnected();
-            break;  // established, refused or failed
+            break; // established, refused or failed
         }
         if (waitHook)
             waitHook();
     }
     if (!connected)
-        RenewSocket(flags);  // drops the failed attempt
+        RenewSocket(flags); // drops the failed attempt
     return connected;
 }
 
@@ -104,15 +87,9 @@ void CSMTPSocket::RenewSocket(wxSocketFlags flags)
     socket.SetTimeout(timeout);
 }
 
-bool CSMTPSocket::IsConnected() const
-{
-    return open && !lost && socket.IsOk();
-}
+bool CSMTPSocket::IsConnected() const { return open && !lost && socket.IsOk(); }
 
-bool CSMTPSocket::IsSecure() const
-{
-    return secure != nullptr;
-}
+bool CSMTPSocket::IsSecure() const { return secure != nullptr; }
 
 void CSMTPSocket::SetSecureLayer(std::unique_ptr<SecureLayer> layer)
 {
@@ -121,10 +98,7 @@ void CSMTPSocket::SetSecureLayer(std::unique_ptr<SecureLayer> layer)
     secure = std::move(layer);
 }
 
-bool CSMTPSocket::Error() const
-{
-    return failed;
-}
+bool CSMTPSocket::Error() const { return failed; }
 
 bool CSMTPSocket::IsData()
 {
@@ -150,13 +124,11 @@ std::size_t CSMTPSocket::Read(char* buffer, std::size_t n)
     lastCount = 0;
     if (!open || n == 0)
         return 0;
-    if (lost)
-    {
+    if (lost) {
         failed = true;
         return 0;
     }
-    if (secure)
-    {
+    if (secure) {
         const long r = secure->Receive(buffer, n);
         if (r > 0)
             lastCount = static_cast<std::size_t>(r);
@@ -180,8 +152,7 @@ void CSMTPSocket::Discard()
 {
     // Bounded, so a peer that keeps sending cannot hold the caller here.
     char drop[4096];
-    for (int i = 0; i < 1024 && IsConnected() && IsData(); ++i)
-    {
+    for (int i = 0; i < 1024 && IsConnected() && IsData(); ++i) {
         if (Read(drop, sizeof drop) == 0)
             break;
     }
@@ -194,16 +165,14 @@ bool CSMTPSocket::WaitFor(bool forWrite, long milliseconds)
     if (milliseconds < 0)
         milliseconds = socket.GetTimeout() * 1000;
     const wxLongLong deadline = NowMs() + milliseconds;
-    for (;;)
-    {
+    for (;;) {
         if (!IsConnected())
             return !forWrite && open && lost;
         if (!forWrite && secure && secure->HasPending())
             return true;
         const long left = (deadline - NowMs()).ToLong();
         const long slice = std::max(0L, std::min(kSliceMs, left));
-        const bool ready = forWrite ? socket.WaitForWrite(0, slice)
-                                    : socket.WaitForRead(0, slice);
+        const bool ready = forWrite ? socket.WaitForWrite(0, slice) : socket.WaitForRead(0, slice);
         if (ready)
             return true;
         if (!IsConnected())
@@ -215,10 +184,7 @@ bool CSMTPSocket::WaitFor(bool forWrite, long milliseconds)
     }
 }
 
-bool CSMTPSocket::WaitForData(long milliseconds)
-{
-    return WaitFor(false, milliseconds);
-}
+bool CSMTPSocket::WaitForData(long milliseconds) { return WaitFor(false, milliseconds); }
 
 bool CSMTPSocket::Send(const wxString& text, int length)
 {
@@ -239,16 +205,13 @@ bool CSMTPSocket::Send(const char* data, std::size_t length)
         return SendPlain(data, length);
     const wxLongLong deadline = NowMs() + socket.GetTimeout() * 1000;
     std::size_t done = 0;
-    while (done < length)
-    {
+    while (done < length) {
         const long r = secure->Transmit(data + done, length - done);
-        if (r > 0)
-        {
+        if (r > 0) {
             done += static_cast<std::size_t>(r);
             continue;
         }
-        if (r != SecureLayer::kAgain)
-        {
+        if (r != SecureLayer::kAgain) {
             MarkLost();
             return false;
         }
@@ -268,18 +231,15 @@ bool CSMTPSocket::SendPlain(const char* data, std::size_t length)
     const int fd = static_cast<int>(socket.GetSocket());
     const wxLongLong deadline = NowMs() + socket.GetTimeout() * 1000;
     std::size_t done = 0;
-    while (done < length)
-    {
+    while (done < length) {
         const ssize_t r = ::send(fd, data + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (r > 0)
-        {
+        if (r > 0) {
             done += static_cast<std::size_t>(r);
             continue;
         }
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        {
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             const long left = (deadline - NowMs()).ToLong();
             if (left <= 0 || !WaitFor(true, left))
                 return false;
@@ -293,8 +253,7 @@ bool CSMTPSocket::SendPlain(const char* data, std::size_t length)
 
 void CSMTPSocket::Close()
 {
-    if (secure)
-    {
+    if (secure) {
         // Best effort: tell the peer, but never wait for it.
         secure->SayGoodbye();
         secure.reset();

@@ -23,8 +23,7 @@
 
 #include "SecureLayer.h"
 
-class CSMTPSocket
-{
+class CSMTPSocket {
 public:
     // Called repeatedly while a wait is in progress. Not re-entrant safe by
     // itself: whatever it runs must not use the socket that is waiting.

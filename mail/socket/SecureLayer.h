@@ -7,8 +7,7 @@
 
 #include <cstddef>
 
-class SecureLayer
-{
+class SecureLayer {
 public:
     // What a Receive or Transmit that moved nothing means.
     static constexpr long kAgain = -1; // it would have to wait: wait, then try again

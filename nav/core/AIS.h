@@ -14,110 +14,110 @@
 
 // One decoded message of type 1-5; which fields count depends on the type.
 struct AisReport {
-  int type = 0;
-  int mmsi = 0;
-  int lat = 0, lon = 0; // 1/10000 minute, north and east positive
-  int sog = 0, cog = 0, navStatus = 0, heading = 0, utcSecond = 0;
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  int imo = 0, shipType = 0, etaMonth = 0, etaDay = 0, etaHour = 0, etaMinute = 0, draught = 0;
-  wxString callSign, name, destination;
+    int type = 0;
+    int mmsi = 0;
+    int lat = 0, lon = 0; // 1/10000 minute, north and east positive
+    int sog = 0, cog = 0, navStatus = 0, heading = 0, utcSecond = 0;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int imo = 0, shipType = 0, etaMonth = 0, etaDay = 0, etaHour = 0, etaMinute = 0, draught = 0;
+    wxString callSign, name, destination;
 };
 
 class CAIS : public CGpsi {
 public:
-  struct AISLog {
-    wxDateTime firstSeen; // "never" while its year is 0
-    wxDateTime lastSeen;
-    int imo;
-    int firstLat;
-    int firstLon;
-    int mmsi; // 0: free slot; the first free slot ends the used part
-    int lat;
-    int lon;
-    int baseYear;
-    int baseMonth;
-    int baseDay;
-    int baseHour;
-    int baseMinute;
-    int sog;
-    int cog;
-    int navStatus;
-    int heading;
-    int utcSecond;
-    wxString callSign;
-    wxString name;
-    wxString destination;
-    int shipType;
-    int etaMonth;
-    int etaDay;
-    int etaHour;
-    int etaMinute;
-    int draught;
-  };
+    struct AISLog {
+        wxDateTime firstSeen; // "never" while its year is 0
+        wxDateTime lastSeen;
+        int imo;
+        int firstLat;
+        int firstLon;
+        int mmsi; // 0: free slot; the first free slot ends the used part
+        int lat;
+        int lon;
+        int baseYear;
+        int baseMonth;
+        int baseDay;
+        int baseHour;
+        int baseMinute;
+        int sog;
+        int cog;
+        int navStatus;
+        int heading;
+        int utcSecond;
+        wxString callSign;
+        wxString name;
+        wxString destination;
+        int shipType;
+        int etaMonth;
+        int etaDay;
+        int etaHour;
+        int etaMinute;
+        int draught;
+    };
 
-  static constexpr int kTargets = 300;
-  static constexpr int kSixBitValues = 200;
-  static constexpr size_t kSerialBufferSize = 64000;
-  static constexpr size_t kSocketBufferSize = 10000;
-  // A remainder of received text without a line end is cut to this size.
-  static constexpr size_t kMaxPartialLine = 4096;
+    static constexpr int kTargets = 300;
+    static constexpr int kSixBitValues = 200;
+    static constexpr size_t kSerialBufferSize = 64000;
+    static constexpr size_t kSocketBufferSize = 10000;
+    // A remainder of received text without a line end is cut to this size.
+    static constexpr size_t kMaxPartialLine = 4096;
 
-  CAIS();
-  ~CAIS() override;
+    CAIS();
+    ~CAIS() override;
 
-  // Opens the source of "AIS Port": 0 opened, -1 failed (a message was shown).
-  int Open();
-  // Appends what the source has waiting to receivedText; never waits.
-  void ReadAIS();
-  // One received line without its line end.
-  void Process(const wxString &line);
-  void Process(const wxString &line, const wxDateTime &now);
-  void ClearAIS();
-  int ACheckSum(const wxString &sentence);
-  unsigned char *DecodeAISSentence(const wxString &sentences, int *count);
-  int DecodeString(const wxString &payload);
-  unsigned int GetBits(const unsigned char *buffer, int length, int start);
-  wxString GetABits(const unsigned char *buffer, int length, int start);
-  int PositonReport(const unsigned char *buffer, int count, int *mmsi, int *lat, int *lon, int *sog,
-                    int *cog, int *status, int *heading, int *second);
-  int BasePositonReport(const unsigned char *buffer, int count, int *mmsi, int *lat, int *lon,
-                        int *year, int *month, int *day, int *hour, int *minute, int *second);
-  int ShipReport(const unsigned char *buffer, int count, int *mmsi, int *imo, wxString *callSign,
-                 wxString *name, int *shipType, int *etaMonth, int *etaDay, int *etaHour,
-                 int *etaMinute, int *draught, wxString *destination);
+    // Opens the source of "AIS Port": 0 opened, -1 failed (a message was shown).
+    int Open();
+    // Appends what the source has waiting to receivedText; never waits.
+    void ReadAIS();
+    // One received line without its line end.
+    void Process(const wxString& line);
+    void Process(const wxString& line, const wxDateTime& now);
+    void ClearAIS();
+    int ACheckSum(const wxString& sentence);
+    unsigned char* DecodeAISSentence(const wxString& sentences, int* count);
+    int DecodeString(const wxString& payload);
+    unsigned int GetBits(const unsigned char* buffer, int length, int start);
+    wxString GetABits(const unsigned char* buffer, int length, int start);
+    int PositonReport(const unsigned char* buffer, int count, int* mmsi, int* lat, int* lon,
+                      int* sog, int* cog, int* status, int* heading, int* second);
+    int BasePositonReport(const unsigned char* buffer, int count, int* mmsi, int* lat, int* lon,
+                          int* year, int* month, int* day, int* hour, int* minute, int* second);
+    int ShipReport(const unsigned char* buffer, int count, int* mmsi, int* imo, wxString* callSign,
+                   wxString* name, int* shipType, int* etaMonth, int* etaDay, int* etaHour,
+                   int* etaMinute, int* draught, wxString* destination);
 
-  // Files a decoded report in the table: its MMSI's slot, else the first
-  // free slot, else (table full) the slot heard longest ago. MMSI 0 is
-  // ignored. Returns the slot, or -1.
-  int Store(const AisReport &report, const wxDateTime &now);
+    // Files a decoded report in the table: its MMSI's slot, else the first
+    // free slot, else (table full) the slot heard longest ago. MMSI 0 is
+    // ignored. Returns the slot, or -1.
+    int Store(const AisReport& report, const wxDateTime& now);
 
-  wxString receivedText;
-  unsigned char *serialBuffer = nullptr;
-  bool pendingPart = false;
-  wxString pendingSentence;
-  wxString *callSignText = nullptr;
-  wxString *nameText = nullptr;
-  wxString *destinationText = nullptr;
-  wxString host;
-  wxString portText;
-  SocketLink tcpLink;
-  char *socketBuffer = nullptr;
-  bool connected = false;
-  wxString portName;
-  AISLog targets[kTargets];
-  unsigned char *sixBitBuffer = nullptr;
+    wxString receivedText;
+    unsigned char* serialBuffer = nullptr;
+    bool pendingPart = false;
+    wxString pendingSentence;
+    wxString* callSignText = nullptr;
+    wxString* nameText = nullptr;
+    wxString* destinationText = nullptr;
+    wxString host;
+    wxString portText;
+    SocketLink tcpLink;
+    char* socketBuffer = nullptr;
+    bool connected = false;
+    wxString portName;
+    AISLog targets[kTargets];
+    unsigned char* sixBitBuffer = nullptr;
 
 private:
-  void ClearSlot(AISLog &slot);
-  int DecodeLine(const std::string &text, int *count);
+    void ClearSlot(AISLog& slot);
+    int DecodeLine(const std::string& text, int* count);
 };
 
 // "never" in the target table: 1 February of year 0.
 wxDateTime AisNever();
-bool AisIsNever(const wxDateTime &time);
+bool AisIsNever(const wxDateTime& time);
 
 // Takes the complete lines (ended by CR LF or a bare LF) from the front of
 // received, without their line ends, into lines. The rest stays for the next
 // call, cut to its last CAIS::kMaxPartialLine characters so that a feed
 // without line ends cannot grow it.
-void TakeReceivedLines(wxString &received, std::vector<wxString> &lines);
+void TakeReceivedLines(wxString& received, std::vector<wxString>& lines);

@@ -14,81 +14,87 @@ const std::array<AisListColumn, kAisListColumns> kAisListColumnTable = {{
     {"Destination", 100},
 }};
 
-bool IsBaseStation(const CAIS::AISLog &t) { return t.name == "Base Station"; }
+bool IsBaseStation(const CAIS::AISLog& t) { return t.name == "Base Station"; }
 
 namespace {
 
-AisListRow RowOf(const CAIS::AISLog &t, int slot) {
-  AisListRow row;
-  row.slot = slot;
-  row.cells[0] = wxString::Format("%i", t.mmsi);
-  row.cells[1] = AisDisplayName(t.name, t.mmsi);
-  row.cells[2] = AisDegreesMinutes(t.lat);
-  row.cells[3] = AisDegreesMinutes(t.lon);
-  row.cells[4] = AisContactTime(t.firstSeen);
-  row.cells[5] = AisDegreesMinutes(t.firstLat);
-  row.cells[6] = AisDegreesMinutes(t.firstLon);
-  row.cells[7] = AisContactTime(t.lastSeen);
-  row.cells[8] = wxString::Format("%3.1f", t.cog / 10.0f);
-  row.cells[9] = wxString::Format("%3.1f", t.sog / 10.0f);
-  row.cells[10] = t.destination;
-  return row;
+AisListRow RowOf(const CAIS::AISLog& t, int slot)
+{
+    AisListRow row;
+    row.slot = slot;
+    row.cells[0] = wxString::Format("%i", t.mmsi);
+    row.cells[1] = AisDisplayName(t.name, t.mmsi);
+    row.cells[2] = AisDegreesMinutes(t.lat);
+    row.cells[3] = AisDegreesMinutes(t.lon);
+    row.cells[4] = AisContactTime(t.firstSeen);
+    row.cells[5] = AisDegreesMinutes(t.firstLat);
+    row.cells[6] = AisDegreesMinutes(t.firstLon);
+    row.cells[7] = AisContactTime(t.lastSeen);
+    row.cells[8] = wxString::Format("%3.1f", t.cog / 10.0f);
+    row.cells[9] = wxString::Format("%3.1f", t.sog / 10.0f);
+    row.cells[10] = t.destination;
+    return row;
 }
 
 } // namespace
 
-long AisAgeMinutes(const CAIS::AISLog &target, const wxDateTime &now) {
-  if (!target.lastSeen.IsValid() || !now.IsValid())
-    return 1L << 30; // never heard: as old as can be
-  return (now - target.lastSeen).GetMinutes();
+long AisAgeMinutes(const CAIS::AISLog& target, const wxDateTime& now)
+{
+    if (!target.lastSeen.IsValid() || !now.IsValid())
+        return 1L << 30; // never heard: as old as can be
+    return (now - target.lastSeen).GetMinutes();
 }
 
-wxString AisDisplayName(const wxString &name, int mmsi) {
-  if (name.find_first_not_of(" ") == wxString::npos)
-    return wxString::Format("%i", mmsi);
-  return name;
+wxString AisDisplayName(const wxString& name, int mmsi)
+{
+    if (name.find_first_not_of(" ") == wxString::npos)
+        return wxString::Format("%i", mmsi);
+    return name;
 }
 
-wxString AisDegreesMinutes(int position) {
-  const int degrees = position / 600000;
-  const float minutes = (position / 600000.0f - degrees) * 60;
-  return wxString::Format("%i %02.1f", degrees, minutes);
+wxString AisDegreesMinutes(int position)
+{
+    const int degrees = position / 600000;
+    const float minutes = (position / 600000.0f - degrees) * 60;
+    return wxString::Format("%i %02.1f", degrees, minutes);
 }
 
-wxString AisContactTime(const wxDateTime &time) {
-  if (!time.IsValid())
-    return wxString();
-  return wxString::Format("%i/%i %02i:%02i", time.GetDay(), time.GetMonth() + 1, time.GetHour(),
-                          time.GetMinute());
+wxString AisContactTime(const wxDateTime& time)
+{
+    if (!time.IsValid())
+        return wxString();
+    return wxString::Format("%i/%i %02i:%02i", time.GetDay(), time.GetMonth() + 1, time.GetHour(),
+                            time.GetMinute());
 }
 
-std::vector<AisListRow> AisListRows(const CAIS::AISLog *targets, int slots, const wxDateTime &now) {
-  if (slots > CAIS::kTargets)
-    slots = CAIS::kTargets;
-  int used = 0;
-  while (used < slots && targets[used].mmsi != 0)
-    ++used;
-  std::vector<AisListRow> rows;
-  for (int i = 0; i < used; ++i) {
-    const CAIS::AISLog &t = targets[i];
-    if (IsBaseStation(t) || AisAgeMinutes(t, now) >= 6)
-      continue;
-    AisListRow row = RowOf(t, i);
-    if (t.sog > 0)
-      row.red = 255;
-    else
-      row.green = 255;
-    rows.push_back(row);
-  }
-  for (int i = 0; i < used; ++i) {
-    const CAIS::AISLog &t = targets[i];
-    if (IsBaseStation(t) || AisAgeMinutes(t, now) <= 5)
-      continue;
-    AisListRow row = RowOf(t, i);
-    row.red = 255;
-    row.green = 255;
-    row.blue = 222;
-    rows.push_back(row);
-  }
-  return rows;
+std::vector<AisListRow> AisListRows(const CAIS::AISLog* targets, int slots, const wxDateTime& now)
+{
+    if (slots > CAIS::kTargets)
+        slots = CAIS::kTargets;
+    int used = 0;
+    while (used < slots && targets[used].mmsi != 0)
+        ++used;
+    std::vector<AisListRow> rows;
+    for (int i = 0; i < used; ++i) {
+        const CAIS::AISLog& t = targets[i];
+        if (IsBaseStation(t) || AisAgeMinutes(t, now) >= 6)
+            continue;
+        AisListRow row = RowOf(t, i);
+        if (t.sog > 0)
+            row.red = 255;
+        else
+            row.green = 255;
+        rows.push_back(row);
+    }
+    for (int i = 0; i < used; ++i) {
+        const CAIS::AISLog& t = targets[i];
+        if (IsBaseStation(t) || AisAgeMinutes(t, now) <= 5)
+            continue;
+        AisListRow row = RowOf(t, i);
+        row.red = 255;
+        row.green = 255;
+        row.blue = 222;
+        rows.push_back(row);
+    }
+    return rows;
 }

@@ -14,8 +14,8 @@
 #include <wx/string.h>
 
 struct AisListColumn {
-  const char *heading;
-  int width; // pixels
+    const char* heading;
+    int width; // pixels
 };
 constexpr int kAisListColumns = 11;
 // "MSSI", "Ship Name", "Lat", "Lon", "1st Contact", "First Lat", "First Lon",
@@ -23,31 +23,31 @@ constexpr int kAisListColumns = 11;
 extern const std::array<AisListColumn, kAisListColumns> kAisListColumnTable;
 
 struct AisListRow {
-  std::array<wxString, kAisListColumns> cells;
-  // Text colour; every row's background is black.
-  unsigned char red = 0, green = 0, blue = 0;
-  int slot = 0; // the target's slot in the table
+    std::array<wxString, kAisListColumns> cells;
+    // Text colour; every row's background is black.
+    unsigned char red = 0, green = 0, blue = 0;
+    int slot = 0; // the target's slot in the table
 };
 
 // The rows for the first `slots` entries of targets (at most CAIS::kTargets;
 // the walk also ends at the first slot with MMSI 0), ages taken at now.
 // Recent targets are red when moving (sog > 0), green otherwise; older ones
 // (255, 255, 222).
-std::vector<AisListRow> AisListRows(const CAIS::AISLog *targets, int slots, const wxDateTime &now);
+std::vector<AisListRow> AisListRows(const CAIS::AISLog* targets, int slots, const wxDateTime& now);
 
 // Whole minutes since the target was last heard (truncated toward zero).
-long AisAgeMinutes(const CAIS::AISLog &target, const wxDateTime &now);
+long AisAgeMinutes(const CAIS::AISLog& target, const wxDateTime& now);
 
 // A slot filled by a base station report (named "Base Station").
-bool IsBaseStation(const CAIS::AISLog &target);
+bool IsBaseStation(const CAIS::AISLog& target);
 
 // The name a target is shown by: its name, or "%i" of its MMSI when the name
 // is empty or blanks only (a type-5 message without a name).
-wxString AisDisplayName(const wxString &name, int mmsi);
+wxString AisDisplayName(const wxString& name, int mmsi);
 
 // A position in 1/10000 minute as "%i %02.1f" of whole degrees and minutes,
 // both keeping the sign: -18300000 gives "-30 -30.0".
 wxString AisDegreesMinutes(int position);
 
 // A contact time as "%i/%i %02i:%02i": day, month 1-12, hour, minute (local).
-wxString AisContactTime(const wxDateTime &time);
+wxString AisContactTime(const wxDateTime& time);

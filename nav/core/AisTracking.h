@@ -37,51 +37,51 @@ bool AisPositionAvailable(int lat, int lon); // 1/10000 minute; 91/181 degrees a
 
 // Heard within kRecentMinutes whole minutes (5 min 59 s counts as 5), or a
 // base station at any age.
-bool AisTrackedNow(const CAIS::AISLog &target, const wxDateTime &now);
+bool AisTrackedNow(const CAIS::AISLog& target, const wxDateTime& now);
 
 // The own vessel's run for one tick (what AdvancePosition draws).
 struct OwnRun {
-  // The predicted position, to be kept by the view for the targets' test;
-  // the present position when the vessel does not move.
-  float predLat = 0;
-  float predLon = 0;
-  bool drawLine = false;
-  chart::ChartLine line; // present position to prediction
-  TrackPen pen = TrackPen::Blue;
+    // The predicted position, to be kept by the view for the targets' test;
+    // the present position when the vessel does not move.
+    float predLat = 0;
+    float predLon = 0;
+    bool drawLine = false;
+    chart::ChartLine line; // present position to prediction
+    TrackPen pen = TrackPen::Blue;
 };
 
 // ticks: the tick count of the cycle, 1 to 15. The line is drawn when the
 // vessel moves, the run is shorter than kLongestRunMiles and its end is not
 // the chart centre.
-OwnRun AdvanceOwnVessel(const chart::ChartGeom &geom, double ownLat, double ownLon, double course,
+OwnRun AdvanceOwnVessel(const chart::ChartGeom& geom, double ownLat, double ownLon, double course,
                         double speed, int ticks);
 
 // One AIS target's run for one tick (what AdvanceAIS draws for it).
 struct TargetRun {
-  int slot = 0;
-  bool drawLine = false;
-  chart::ChartLine line; // target's position to its prediction
-  TrackPen pen = TrackPen::Blue;
-  // The predictions are nearer than kCloseApproachMiles: rings of 60 and 30
-  // pixels around `predicted`, and a mark at the own vessel's position.
-  bool closeApproach = false;
-  chart::ChartPoint predicted;
+    int slot = 0;
+    bool drawLine = false;
+    chart::ChartLine line; // target's position to its prediction
+    TrackPen pen = TrackPen::Blue;
+    // The predictions are nearer than kCloseApproachMiles: rings of 60 and 30
+    // pixels around `predicted`, and a mark at the own vessel's position.
+    bool closeApproach = false;
+    chart::ChartPoint predicted;
 };
 
 struct TargetRuns {
-  std::vector<TargetRun> runs; // the moving targets, in slot order
-  bool anyClose = false;
-  // The own vessel's present position, where a close approach is marked
-  // (a ring of 30 pixels and a cross).
-  chart::ChartPoint ownMark;
+    std::vector<TargetRun> runs; // the moving targets, in slot order
+    bool anyClose = false;
+    // The own vessel's present position, where a close approach is marked
+    // (a ring of 30 pixels and a cross).
+    chart::ChartPoint ownMark;
 };
 
 // The runs of the targets in slots 0 to slots - 1 (up to the first free
 // slot) that are tracked now and move, tested against the own vessel's
 // prediction of the same tick.
-TargetRuns AdvanceTargets(const chart::ChartGeom &geom, const CAIS::AISLog *targets, int slots,
+TargetRuns AdvanceTargets(const chart::ChartGeom& geom, const CAIS::AISLog* targets, int slots,
                           float ownPredLat, float ownPredLon, double ownLat, double ownLon,
-                          int ticks, const wxDateTime &now);
+                          int ticks, const wxDateTime& now);
 
 // True when the two positions (degrees) are nearer than kCloseApproachMiles.
 bool IsCloseApproach(double lat1, double lon1, double lat2, double lon2);

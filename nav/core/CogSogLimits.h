@@ -6,4 +6,4 @@
 // becomes 650; negative values are kept as entered. A value that is no
 // number at all (NaN or infinite, as "nan" or "inf" read by atof) becomes 0,
 // like any other text that is no number.
-void LimitCogSog(double &course, double &speed);
+void LimitCogSog(double& course, double& speed);

@@ -14,11 +14,12 @@ const long kQuitWaitSeconds = 5;
 
 // CR, LF or any other control character would end a command early and let
 // the rest of the text act as a command of its own.
-bool HasControlCharacter(const wxString &text) {
-  for (wxUniChar c : text)
-    if (c.GetValue() < 32 || c.GetValue() == 127)
-      return true;
-  return false;
+bool HasControlCharacter(const wxString& text)
+{
+    for (wxUniChar c : text)
+        if (c.GetValue() < 32 || c.GetValue() == 127)
+            return true;
+    return false;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -26,189 +27,200 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Length of the first whole reply in text (through the LF that ends its
 // last line) and its code; 0 while the reply is incomplete. A first line
 // that does not begin with three digits is a whole reply of code 0.
-size_t WholeReply(const std::string &text, int *code) {
-  const size_t firstEnd = text.find('\n');
-  if (firstEnd == std::string::npos)
-    return 0;
-  if (firstEnd < 3 || !IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[2])) {
-    *code = 0;
-    return firstEnd + 1;
-  }
-  *code = (text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0');
-  if (text[3] != '-')
-    return firstEnd + 1;
-  // A multi-line reply ends with the line that starts with the same code
-  // and a blank.
-  const std::string last = text.substr(0, 3) + ' ';
-  size_t start = firstEnd + 1;
-  for (;;) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      return 0;
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    if (line.compare(0, 4, last) == 0 || line == last.substr(0, 3))
-      return end + 1;
-    start = end + 1;
-  }
+size_t WholeReply(const std::string& text, int* code)
+{
+    const size_t firstEnd = text.find('\n');
+    if (firstEnd == std::string::npos)
+        return 0;
+    if (firstEnd < 3 || !IsDigit(text[0]) || !IsDigit(text[1]) || !IsDigit(text[2])) {
+        *code = 0;
+        return firstEnd + 1;
+    }
+    *code = (text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0');
+    if (text[3] != '-')
+        return firstEnd + 1;
+    // A multi-line reply ends with the line that starts with the same code
+    // and a blank.
+    const std::string last = text.substr(0, 3) + ' ';
+    size_t start = firstEnd + 1;
+    for (;;) {
+        const size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            return 0;
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, 4, last) == 0 || line == last.substr(0, 3))
+            return end + 1;
+        start = end + 1;
+    }
 }
 
 } // namespace
 
 FtpClient::FtpClient(long timeoutSeconds)
-    : timeout(std::max(1L, timeoutSeconds)), control(new CSMTPSocket) {}
+    : timeout(std::max(1L, timeoutSeconds)), control(new CSMTPSocket)
+{}
 
 FtpClient::~FtpClient() { Drop(); }
 
 bool FtpClient::IsConnected() const { return control->IsConnected(); }
 
-void FtpClient::Drop() {
-  control->Close();
-  pending.clear();
+void FtpClient::Drop()
+{
+    control->Close();
+    pending.clear();
 }
 
-bool FtpClient::Fail(Failure why) {
-  failure = why;
-  // After a time-out or a loss the exchange is out of step: end it.
-  if (why == Failure::NoReply || why == Failure::Lost)
-    Drop();
-  return false;
+bool FtpClient::Fail(Failure why)
+{
+    failure = why;
+    // After a time-out or a loss the exchange is out of step: end it.
+    if (why == Failure::NoReply || why == Failure::Lost)
+        Drop();
+    return false;
 }
 
-bool FtpClient::Command(const std::string &line) {
-  const std::string text = line + "\r\n";
-  if (control->Send(text.data(), text.size()))
-    return true;
-  return Fail(control->IsConnected() ? Failure::NoReply : Failure::Lost);
+bool FtpClient::Command(const std::string& line)
+{
+    const std::string text = line + "\r\n";
+    if (control->Send(text.data(), text.size()))
+        return true;
+    return Fail(control->IsConnected() ? Failure::NoReply : Failure::Lost);
 }
 
-bool FtpClient::ReadReply(long waitSeconds) {
-  replyCode = 0;
-  replyText.clear();
-  const wxLongLong deadline = wxGetUTCTimeMillis() + waitSeconds * 1000;
-  for (;;) {
-    int code = 0;
-    const size_t length = WholeReply(pending, &code);
-    if (length > 0) {
-      replyCode = code;
-      replyText = pending.substr(0, length);
-      pending.erase(0, length);
-      return true;
+bool FtpClient::ReadReply(long waitSeconds)
+{
+    replyCode = 0;
+    replyText.clear();
+    const wxLongLong deadline = wxGetUTCTimeMillis() + waitSeconds * 1000;
+    for (;;) {
+        int code = 0;
+        const size_t length = WholeReply(pending, &code);
+        if (length > 0) {
+            replyCode = code;
+            replyText = pending.substr(0, length);
+            pending.erase(0, length);
+            return true;
+        }
+        if (pending.size() > kMaxReplyLength)
+            return Fail(Failure::Lost);
+        const long left = (deadline - wxGetUTCTimeMillis()).ToLong();
+        if (left <= 0 || !control->WaitForData(left))
+            return Fail(control->IsConnected() ? Failure::NoReply : Failure::Lost);
+        char buffer[4096];
+        const size_t n = control->Read(buffer, sizeof buffer);
+        if (n == 0 && (control->Error() || !control->IsConnected()))
+            return Fail(Failure::Lost);
+        pending.append(buffer, n);
     }
-    if (pending.size() > kMaxReplyLength)
-      return Fail(Failure::Lost);
-    const long left = (deadline - wxGetUTCTimeMillis()).ToLong();
-    if (left <= 0 || !control->WaitForData(left))
-      return Fail(control->IsConnected() ? Failure::NoReply : Failure::Lost);
-    char buffer[4096];
-    const size_t n = control->Read(buffer, sizeof buffer);
-    if (n == 0 && (control->Error() || !control->IsConnected()))
-      return Fail(Failure::Lost);
-    pending.append(buffer, n);
-  }
 }
 
-bool FtpClient::Expect(int lowest, int highest) {
-  return replyCode >= lowest && replyCode <= highest;
+bool FtpClient::Expect(int lowest, int highest)
+{
+    return replyCode >= lowest && replyCode <= highest;
 }
 
-bool FtpClient::Connect(const wxString &hostName, int port, const wxString &user,
-                        const wxString &password) {
-  Drop();
-  failure = Failure::None;
-  replyCode = 0;
-  if (HasControlCharacter(user) || HasControlCharacter(password))
-    return Fail(Failure::BadText);
-  host = hostName;
-  control->socket.SetTimeout(timeout);
-  auto failAndDrop = [this](Failure why) {
-    Fail(why);
+bool FtpClient::Connect(const wxString& hostName, int port, const wxString& user,
+                        const wxString& password)
+{
     Drop();
-    return false;
-  };
-  if (!control->Connect(host, port))
-    return failAndDrop(Failure::Connect);
-  if (!ReadReply(timeout))
-    return failAndDrop(failure);
-  if (replyCode != 220)
-    return failAndDrop(Failure::Connect);
-  if (!Command("USER " + std::string(user.utf8_str())) || !ReadReply(timeout))
-    return failAndDrop(failure);
-  if (replyCode == 331) {
-    // The password goes to the server and nowhere else.
-    if (!Command("PASS " + std::string(password.utf8_str())) || !ReadReply(timeout))
-      return failAndDrop(failure);
-  }
-  if (replyCode != 230 && replyCode != 202)
-    return failAndDrop(Failure::Login);
-  if (!Command("TYPE I") || !ReadReply(timeout))
-    return failAndDrop(failure);
-  if (!Expect(200, 299))
-    return failAndDrop(Failure::Refused);
-  return true;
-}
-
-bool FtpClient::PassivePort(int *port) const {
-  // "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)", the brackets optional.
-  for (size_t i = 4; i < replyText.size(); ++i) {
-    if (!IsDigit(replyText[i]))
-      continue;
-    int v[6];
-    if (std::sscanf(replyText.c_str() + i, "%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3], &v[4],
-                    &v[5]) != 6)
-      return false;
-    for (int x : v)
-      if (x < 0 || x > 255)
+    failure = Failure::None;
+    replyCode = 0;
+    if (HasControlCharacter(user) || HasControlCharacter(password))
+        return Fail(Failure::BadText);
+    host = hostName;
+    control->socket.SetTimeout(timeout);
+    auto failAndDrop = [this](Failure why) {
+        Fail(why);
+        Drop();
         return false;
-    *port = v[4] * 256 + v[5];
-    return *port > 0;
-  }
-  return false;
-}
-
-bool FtpClient::Store(const wxString &name, const std::string &bytes) {
-  failure = Failure::None;
-  if (!IsConnected())
-    return Fail(Failure::Lost);
-  if (name.empty() || HasControlCharacter(name))
-    return Fail(Failure::BadText);
-  if (!Command("PASV") || !ReadReply(timeout))
-    return false;
-  int port = 0;
-  if (replyCode != 227 || !PassivePort(&port))
-    return Fail(Failure::Refused);
-
-  CSMTPSocket data;
-  data.socket.SetTimeout(timeout);
-  if (!data.Connect(host, port))
-    return Fail(Failure::Refused);
-  if (!Command("STOR " + std::string(name.utf8_str())) || !ReadReply(timeout))
-    return false;
-  if (replyCode != 150 && replyCode != 125)
-    return Fail(Failure::Refused);
-  if (!bytes.empty() && !data.Send(bytes.data(), bytes.size())) {
-    // A data connection that stays open but takes nothing more is a server
-    // that stopped answering; a closed one was refused, with a reply to read.
-    if (data.IsConnected())
-      return Fail(Failure::NoReply);
-    data.Close();
+    };
+    if (!control->Connect(host, port))
+        return failAndDrop(Failure::Connect);
     if (!ReadReply(timeout))
-      return false;
-    return Fail(Failure::Refused);
-  }
-  data.Close(); // the end of the file
-  if (!ReadReply(timeout))
-    return false;
-  if (replyCode != 226 && replyCode != 250)
-    return Fail(Failure::Refused);
-  return true;
+        return failAndDrop(failure);
+    if (replyCode != 220)
+        return failAndDrop(Failure::Connect);
+    if (!Command("USER " + std::string(user.utf8_str())) || !ReadReply(timeout))
+        return failAndDrop(failure);
+    if (replyCode == 331) {
+        // The password goes to the server and nowhere else.
+        if (!Command("PASS " + std::string(password.utf8_str())) || !ReadReply(timeout))
+            return failAndDrop(failure);
+    }
+    if (replyCode != 230 && replyCode != 202)
+        return failAndDrop(Failure::Login);
+    if (!Command("TYPE I") || !ReadReply(timeout))
+        return failAndDrop(failure);
+    if (!Expect(200, 299))
+        return failAndDrop(Failure::Refused);
+    return true;
 }
 
-void FtpClient::Quit() {
-  const Failure kept = failure;
-  if (IsConnected() && Command("QUIT"))
-    ReadReply(std::min(timeout, kQuitWaitSeconds));
-  Drop();
-  failure = kept;
+bool FtpClient::PassivePort(int* port) const
+{
+    // "227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)", the brackets optional.
+    for (size_t i = 4; i < replyText.size(); ++i) {
+        if (!IsDigit(replyText[i]))
+            continue;
+        int v[6];
+        if (std::sscanf(replyText.c_str() + i, "%d,%d,%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3],
+                        &v[4], &v[5]) != 6)
+            return false;
+        for (int x : v)
+            if (x < 0 || x > 255)
+                return false;
+        *port = v[4] * 256 + v[5];
+        return *port > 0;
+    }
+    return false;
+}
+
+bool FtpClient::Store(const wxString& name, const std::string& bytes)
+{
+    failure = Failure::None;
+    if (!IsConnected())
+        return Fail(Failure::Lost);
+    if (name.empty() || HasControlCharacter(name))
+        return Fail(Failure::BadText);
+    if (!Command("PASV") || !ReadReply(timeout))
+        return false;
+    int port = 0;
+    if (replyCode != 227 || !PassivePort(&port))
+        return Fail(Failure::Refused);
+
+    CSMTPSocket data;
+    data.socket.SetTimeout(timeout);
+    if (!data.Connect(host, port))
+        return Fail(Failure::Refused);
+    if (!Command("STOR " + std::string(name.utf8_str())) || !ReadReply(timeout))
+        return false;
+    if (replyCode != 150 && replyCode != 125)
+        return Fail(Failure::Refused);
+    if (!bytes.empty() && !data.Send(bytes.data(), bytes.size())) {
+        // A data connection that stays open but takes nothing more is a server
+        // that stopped answering; a closed one was refused, with a reply to read.
+        if (data.IsConnected())
+            return Fail(Failure::NoReply);
+        data.Close();
+        if (!ReadReply(timeout))
+            return false;
+        return Fail(Failure::Refused);
+    }
+    data.Close(); // the end of the file
+    if (!ReadReply(timeout))
+        return false;
+    if (replyCode != 226 && replyCode != 250)
+        return Fail(Failure::Refused);
+    return true;
+}
+
+void FtpClient::Quit()
+{
+    const Failure kept = failure;
+    if (IsConnected() && Command("QUIT"))
+        ReadReply(std::min(timeout, kQuitWaitSeconds));
+    Drop();
+    failure = kept;
 }

@@ -16,59 +16,59 @@ class CSMTPSocket;
 
 class FtpClient {
 public:
-  static constexpr long kDefaultTimeoutSeconds = 60;
-  // Longest reply accepted, all its lines together.
-  static constexpr size_t kMaxReplyLength = 16 * 1024;
+    static constexpr long kDefaultTimeoutSeconds = 60;
+    // Longest reply accepted, all its lines together.
+    static constexpr size_t kMaxReplyLength = 16 * 1024;
 
-  enum class Failure {
-    None,
-    Connect,  // no connection, or the server did not greet with 220
-    Login,    // USER or PASS refused
-    NoReply,  // a reply or a transfer took longer than the time-out
-    Lost,     // the server closed the control connection
-    Refused,  // the server refused a step of a store (PASV, data connection, STOR, 226)
-    BadText   // a user name, password or file name with a control character
-  };
+    enum class Failure {
+        None,
+        Connect, // no connection, or the server did not greet with 220
+        Login,   // USER or PASS refused
+        NoReply, // a reply or a transfer took longer than the time-out
+        Lost,    // the server closed the control connection
+        Refused, // the server refused a step of a store (PASV, data connection, STOR, 226)
+        BadText  // a user name, password or file name with a control character
+    };
 
-  explicit FtpClient(long timeoutSeconds = kDefaultTimeoutSeconds);
-  ~FtpClient();
-  FtpClient(const FtpClient &) = delete;
-  FtpClient &operator=(const FtpClient &) = delete;
+    explicit FtpClient(long timeoutSeconds = kDefaultTimeoutSeconds);
+    ~FtpClient();
+    FtpClient(const FtpClient&) = delete;
+    FtpClient& operator=(const FtpClient&) = delete;
 
-  // Connects, reads the greeting, logs in with USER and PASS and switches
-  // to binary (TYPE I). False with LastFailure() set, and disconnected, when
-  // a step fails.
-  bool Connect(const wxString &host, int port, const wxString &user, const wxString &password);
+    // Connects, reads the greeting, logs in with USER and PASS and switches
+    // to binary (TYPE I). False with LastFailure() set, and disconnected, when
+    // a step fails.
+    bool Connect(const wxString& host, int port, const wxString& user, const wxString& password);
 
-  // Stores bytes under name in the folder where the login placed the client:
-  // PASV, a data connection to the control connection's host at the port
-  // the server named, STOR, the bytes, and the server's 226. The address in
-  // the PASV reply is not used, so a server cannot send the data elsewhere.
-  bool Store(const wxString &name, const std::string &bytes);
+    // Stores bytes under name in the folder where the login placed the client:
+    // PASV, a data connection to the control connection's host at the port
+    // the server named, STOR, the bytes, and the server's 226. The address in
+    // the PASV reply is not used, so a server cannot send the data elsewhere.
+    bool Store(const wxString& name, const std::string& bytes);
 
-  // QUIT, waiting briefly for the answer, and close.
-  void Quit();
+    // QUIT, waiting briefly for the answer, and close.
+    void Quit();
 
-  bool IsConnected() const;
-  Failure LastFailure() const { return failure; }
-  // The code of the last reply read, 0 when none came.
-  int LastReplyCode() const { return replyCode; }
+    bool IsConnected() const;
+    Failure LastFailure() const { return failure; }
+    // The code of the last reply read, 0 when none came.
+    int LastReplyCode() const { return replyCode; }
 
 private:
-  bool Fail(Failure why);
-  bool Command(const std::string &line);
-  // Reads one whole reply (all lines of a multi-line reply) into replyCode
-  // and replyText, waiting at most waitSeconds.
-  bool ReadReply(long waitSeconds);
-  bool Expect(int lowest, int highest);
-  bool PassivePort(int *port) const;
-  void Drop();
+    bool Fail(Failure why);
+    bool Command(const std::string& line);
+    // Reads one whole reply (all lines of a multi-line reply) into replyCode
+    // and replyText, waiting at most waitSeconds.
+    bool ReadReply(long waitSeconds);
+    bool Expect(int lowest, int highest);
+    bool PassivePort(int* port) const;
+    void Drop();
 
-  long timeout;
-  wxString host;
-  std::unique_ptr<CSMTPSocket> control;
-  std::string pending; // bytes after the last whole reply
-  int replyCode = 0;
-  std::string replyText;
-  Failure failure = Failure::None;
+    long timeout;
+    wxString host;
+    std::unique_ptr<CSMTPSocket> control;
+    std::string pending; // bytes after the last whole reply
+    int replyCode = 0;
+    std::string replyText;
+    Failure failure = Failure::None;
 };

@@ -9,16 +9,16 @@
 
 class NavLink {
 public:
-  virtual ~NavLink() = default;
-  // Blocks up to the connect time-out; true when connected.
-  virtual bool Connect(const wxString &host, unsigned short port) = 0;
-  // Reads what is waiting, at most size bytes, without waiting: the count,
-  // 0 when nothing waits or the link is not connected.
-  virtual long ReadWaiting(char *buffer, size_t size) = 0;
-  // True when a link that was connected has broken (the peer closed it or
-  // an I/O error). A link that never connected reports false.
-  virtual bool Lost() = 0;
-  virtual void Close() = 0;
+    virtual ~NavLink() = default;
+    // Blocks up to the connect time-out; true when connected.
+    virtual bool Connect(const wxString& host, unsigned short port) = 0;
+    // Reads what is waiting, at most size bytes, without waiting: the count,
+    // 0 when nothing waits or the link is not connected.
+    virtual long ReadWaiting(char* buffer, size_t size) = 0;
+    // True when a link that was connected has broken (the peer closed it or
+    // an I/O error). A link that never connected reports false.
+    virtual bool Lost() = 0;
+    virtual void Close() = 0;
 };
 
 // Upper bound of what one tick takes from a TCP feed, so a busy feed is read
@@ -28,9 +28,9 @@ const size_t kNavTickReadLimit = 64 * 1024;
 // Reads from the link while data wait, through buffer (bufferSize bytes),
 // until limit bytes were taken. Each read is cut at its first NUL byte, as a
 // text read would be. Returns the number of bytes read.
-size_t ReadLinkWaiting(NavLink &link, char *buffer, size_t bufferSize, std::string &text,
+size_t ReadLinkWaiting(NavLink& link, char* buffer, size_t bufferSize, std::string& text,
                        size_t limit = kNavTickReadLimit);
 
 // "leading decimal digits" of a port text as a TCP port: 1..65535, or 0 when
 // there are none or the number does not fit (70000 must not wrap to 4464).
-unsigned short PortFromText(const wxString &text);
+unsigned short PortFromText(const wxString& text);

@@ -20,4 +20,4 @@ int ReportLinesPerPage(double pageHeight);
 // printed as four blanks, and the lines grouped into pages of linesPerPage.
 // As many pages as the text needs; none for an empty text. The text itself
 // is not consumed, so every copy of a print run prints the same pages.
-std::vector<std::vector<wxString>> ReportPages(const wxString &text, int linesPerPage);
+std::vector<std::vector<wxString>> ReportPages(const wxString& text, int linesPerPage);

@@ -12,29 +12,29 @@ class CSMTPSocket;
 
 class SocketLink : public NavLink {
 public:
-  static constexpr int kConnectTimeoutSeconds = 10;
+    static constexpr int kConnectTimeoutSeconds = 10;
 
-  SocketLink(); // with a socket of its own
-  // Reads through a socket that the caller holds (the frame's gpsSocket).
-  explicit SocketLink(CSMTPSocket &shared);
-  ~SocketLink() override;
-  SocketLink(const SocketLink &) = delete;
-  SocketLink &operator=(const SocketLink &) = delete;
+    SocketLink(); // with a socket of its own
+    // Reads through a socket that the caller holds (the frame's gpsSocket).
+    explicit SocketLink(CSMTPSocket& shared);
+    ~SocketLink() override;
+    SocketLink(const SocketLink&) = delete;
+    SocketLink& operator=(const SocketLink&) = delete;
 
-  bool Connect(const wxString &host, unsigned short port) override;
-  long ReadWaiting(char *buffer, size_t size) override;
-  bool Lost() override;
-  void Close() override;
-  bool IsConnected() const { return connected; }
+    bool Connect(const wxString& host, unsigned short port) override;
+    long ReadWaiting(char* buffer, size_t size) override;
+    bool Lost() override;
+    void Close() override;
+    bool IsConnected() const { return connected; }
 
-  // Waits `milliseconds` in short slices with the TCP client's wait hook
-  // running between them, as its connect does, so the windows stay alive
-  // through the pause before a reconnect.
-  static void Pause(long milliseconds);
+    // Waits `milliseconds` in short slices with the TCP client's wait hook
+    // running between them, as its connect does, so the windows stay alive
+    // through the pause before a reconnect.
+    static void Pause(long milliseconds);
 
 private:
-  std::unique_ptr<CSMTPSocket> owned;
-  CSMTPSocket *socket = nullptr;
-  bool connected = false; // between a good Connect and Close
-  bool lost = false;      // the peer closed or an I/O error while connected
+    std::unique_ptr<CSMTPSocket> owned;
+    CSMTPSocket* socket = nullptr;
+    bool connected = false; // between a good Connect and Close
+    bool lost = false;      // the peer closed or an I/O error while connected
 };

@@ -12,20 +12,16 @@
 
 namespace apptest {
 
-const char* const kSeedSettings =
-    "UTCCHeck=FALSE\n"
-    "mru1=/data/one.grb\nmru2=/data/two.grb\nmru3=/data/three.grb\n"
-    "mru4=/data/four.grb\nmru5=/data/five.grb\nmru6=/data/six.grb\n"
-    "SMTPpass=left by an old version\n";
+const char* const kSeedSettings = "UTCCHeck=FALSE\n"
+                                  "mru1=/data/one.grb\nmru2=/data/two.grb\nmru3=/data/three.grb\n"
+                                  "mru4=/data/four.grb\nmru5=/data/five.grb\nmru6=/data/six.grb\n"
+                                  "SMTPpass=left by an old version\n";
 
 namespace {
 std::vector<wxString> g_startupAsked;
 }
 
-wxString SettingsPath()
-{
-    return guitest::TestHome() + "/.KESTA1";
-}
+wxString SettingsPath() { return guitest::TestHome() + "/.KESTA1"; }
 
 wxString SettingsText()
 {
@@ -62,10 +58,7 @@ WXTervaloApp& StartedApp()
     return app;
 }
 
-const std::vector<wxString>& StartupAsked()
-{
-    return g_startupAsked;
-}
+const std::vector<wxString>& StartupAsked() { return g_startupAsked; }
 
 std::vector<WXTervaloDoc*> Documents()
 {

@@ -186,7 +186,8 @@ TEST(ChartWindow, ToolbarStatusBarAndMenusFollowTheAisSwitch)
         EXPECT_EQ(status->GetStatusWidth(0), -3);
         EXPECT_EQ(status->GetStatusWidth(3), -1);
         CloseChart(doc);
-        EXPECT_EQ(app.GetMainFrame()->gribCombo, nullptr);  // not left pointing into the closed window
+        EXPECT_EQ(app.GetMainFrame()->gribCombo,
+                  nullptr); // not left pointing into the closed window
     }
     app.useAis = "TRUE";
 }

@@ -19,11 +19,14 @@ namespace {
 
 TEST(GribArea, WholeDegreeMidpoints)
 {
-    struct Case { double a, b; int centre; };
+    struct Case {
+        double a, b;
+        int centre;
+    };
     const Case cases[] = {
-        {10.5, 20.7, 15}, {10, 21, 15}, {10, -20, -5}, {0, -30, -15}, {60, 30, 45},
-        {-40, 10, -15}, {-190, -170, -180}, {-180, 179.5, 0}, {0, 0, 0}, {-40, -10, -25},
-        {130, 175, 152}, {48, 25, 36}, {-30, 12, -9},
+        {10.5, 20.7, 15}, {10, 21, 15},       {10, -20, -5},    {0, -30, -15}, {60, 30, 45},
+        {-40, 10, -15},   {-190, -170, -180}, {-180, 179.5, 0}, {0, 0, 0},     {-40, -10, -25},
+        {130, 175, 152},  {48, 25, 36},       {-30, 12, -9},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WholeDegreeMidpoint(c.a, c.b), c.centre) << c.a << ", " << c.b;
@@ -31,15 +34,18 @@ TEST(GribArea, WholeDegreeMidpoints)
 
 TEST(GribArea, OnlyAGridCrossingTheDateLineIsMoved)
 {
-    struct Case { double lo1, lo2, fixedLo1, fixedLo2; int centreLon; };
+    struct Case {
+        double lo1, lo2, fixedLo1, fixedLo2;
+        int centreLon;
+    };
     const Case cases[] = {
-        {170, -170, -190, -170, -180},   // crosses: centred on 180 W
-        {-180, 179.5, -180, 179.5, 0},   // global, west to east: centred on 0
-        {-170, 170, -170, 170, 0},       // wide but not crossing
+        {170, -170, -190, -170, -180}, // crosses: centred on 180 W
+        {-180, 179.5, -180, 179.5, 0}, // global, west to east: centred on 0
+        {-170, 170, -170, 170, 0},     // wide but not crossing
         {100, 150, 100, 150, 125},
         {-100, -95, -100, -95, -98},
-        {358, 6, -2, 6, 2},              // across Greenwich, written from 358 E
-        {0, 357.5, 0, 357.5, 179},       // global 0 .. 357.5 stays as it is
+        {358, 6, -2, 6, 2},        // across Greenwich, written from 358 E
+        {0, 357.5, 0, 357.5, 179}, // global 0 .. 357.5 stays as it is
     };
     for (const Case& c : cases) {
         double lo1 = c.lo1, lo2 = c.lo2;
@@ -105,10 +111,7 @@ TEST(RecordLabelZone, HalfHourZoneShowsWholeHours)
     EXPECT_EQ(MakeRecordLabel(FieldTime(2026, 3, 14, 1200, 0)), "Mar-14 17:00");
 }
 
-TEST(RecordLabels, InvalidTimeHasNoLabel)
-{
-    EXPECT_EQ(MakeRecordLabel(wxDateTime()), "");
-}
+TEST(RecordLabels, InvalidTimeHasNoLabel) { EXPECT_EQ(MakeRecordLabel(wxDateTime()), ""); }
 
 // Labels as MakeRecordLabels makes them, from a list of parameters.
 std::vector<RecordLabel> LabelsOf(const std::vector<int>& parameters, bool vector)
@@ -116,7 +119,8 @@ std::vector<RecordLabel> LabelsOf(const std::vector<int>& parameters, bool vecto
     std::vector<RecordLabel> labels;
     for (size_t i = 0; i < parameters.size(); ++i) {
         if (vector ? IsLabelledVectorParameter(parameters[i]) : true)
-            labels.push_back({wxString::Format("t%zu", i), static_cast<int>(i), parameters[i] != 171});
+            labels.push_back(
+                {wxString::Format("t%zu", i), static_cast<int>(i), parameters[i] != 171});
     }
     return labels;
 }
@@ -139,10 +143,17 @@ TEST(RecordLabels, ComboRule)
     };
     const Case cases[] = {
         {"wind only: 2n records, n items", Repeat({33, 34}, 3), {}, 0, {"t0", "t2", "t4"}},
-        {"5 wind and 8 pressure steps", Repeat({33, 34}, 5), Repeat({2}, 8), 0,
+        {"5 wind and 8 pressure steps",
+         Repeat({33, 34}, 5),
+         Repeat({2}, 8),
+         0,
          {"t0", "t2", "t4", "t6", "t8", "t5", "t6", "t7"}},
         {"scatterometer times are never listed", {}, {171, 171, 2, 171}, 0, {"t2"}},
-        {"wave directions are labelled, second components not", {107, 104, 50, 191}, {}, 0, {"t0", "t1"}},
+        {"wave directions are labelled, second components not",
+         {107, 104, 50, 191},
+         {},
+         0,
+         {"t0", "t1"}},
         {"stacked: only records past the items present", {}, Repeat({2}, 4), 2, {"t2", "t3"}},
         {"stacked onto more items than records", {}, Repeat({2}, 2), 7, {}},
     };
@@ -167,7 +178,7 @@ TEST(RecordLabels, AtMost300RecordsOfAListAreLabelled)
     for (int i = 0; i < 4; ++i)
         vectors.Add(field);
     const RecordLabels labels = MakeRecordLabels(vectors, 3, bitmaps, 305);
-    EXPECT_EQ(labels.vector.size(), 3u);  // only the records counted
+    EXPECT_EQ(labels.vector.size(), 3u); // only the records counted
     ASSERT_EQ(labels.bitmap.size(), 300u);
     EXPECT_EQ(labels.bitmap.back().recordIndex, 299);
     EXPECT_EQ(labels.bitmap.back().text, MakeRecordLabel(field.validTime));
@@ -175,10 +186,12 @@ TEST(RecordLabels, AtMost300RecordsOfAListAreLabelled)
 
 TEST(RecordStepping, StopsAtTheEndsOfTheLongerList)
 {
-    struct Case { int current, vectors, bitmaps, next, previous; };
+    struct Case {
+        int current, vectors, bitmaps, next, previous;
+    };
     const Case cases[] = {
-        {0, 12, 20, 1, 0}, {18, 12, 20, 19, 17}, {19, 12, 20, 19, 18}, {11, 12, 3, 11, 10},
-        {0, 0, 0, 0, 0}, {0, 1, 0, 0, 0},
+        {0, 12, 20, 1, 0},   {18, 12, 20, 19, 17}, {19, 12, 20, 19, 18},
+        {11, 12, 3, 11, 10}, {0, 0, 0, 0, 0},      {0, 1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NextRecord(c.current, c.vectors, c.bitmaps), c.next) << c.current;
@@ -188,18 +201,24 @@ TEST(RecordStepping, StopsAtTheEndsOfTheLongerList)
 
 TEST(OwnState, StoredValuesOutOfRangeBecomeZero)
 {
-    struct Case { const char* key; const char* stored; double kept; };
+    struct Case {
+        const char* key;
+        const char* stored;
+        double kept;
+    };
     const Case cases[] = {
-        {"LAT", "85", 0}, {"LAT", "-80", -80}, {"LAT", "-80.5", 0}, {"LON", "180.5", 0},
-        {"LON", "-180", -180}, {"Speed", "250", 0}, {"Speed", "-1", 0}, {"Speed", "7.5", 7.5},
-        {"Course", "360", 360}, {"Course", "361", 0}, {"LAT", "nan", 0}, {"LAT", "north", 0},
+        {"LAT", "85", 0},       {"LAT", "-80", -80},  {"LAT", "-80.5", 0}, {"LON", "180.5", 0},
+        {"LON", "-180", -180},  {"Speed", "250", 0},  {"Speed", "-1", 0},  {"Speed", "7.5", 7.5},
+        {"Course", "360", 360}, {"Course", "361", 0}, {"LAT", "nan", 0},   {"LAT", "north", 0},
     };
     for (const Case& c : cases) {
         wxMemoryConfig config;
         config.Write(c.key, c.stored);
         const OwnState state = ReadOwnState(&config);
-        const double read = wxString(c.key) == "LAT" ? state.lat : wxString(c.key) == "LON" ? state.lon
-                            : wxString(c.key) == "Speed" ? state.speed : state.course;
+        const double read = wxString(c.key) == "LAT"     ? state.lat
+                            : wxString(c.key) == "LON"   ? state.lon
+                            : wxString(c.key) == "Speed" ? state.speed
+                                                         : state.course;
         EXPECT_EQ(read, c.kept) << c.key << "=" << c.stored;
     }
     const OwnState none = ReadOwnState(nullptr);
@@ -222,15 +241,19 @@ TEST(RouteTrack, Lines)
         std::vector<std::pair<float, float>> points;
     };
     const Case cases[] = {
-        {"the tracker's line", "47, 35.120, N, 122, 20.500, W, 2026-06-01\r\n",
+        {"the tracker's line",
+         "47, 35.120, N, 122, 20.500, W, 2026-06-01\r\n",
          {{47.585333f, -122.341667f}}},
         {"south and west", "10, 30.0, S, 20, 15.0, W\r\n", {{-10.5f, -20.25f}}},
-        {"lower-case hemispheres, LF ends", "10, 30.0, s, 20, 15.0, w\n1, 0, N, 2, 0, E\n",
+        {"lower-case hemispheres, LF ends",
+         "10, 30.0, s, 20, 15.0, w\n1, 0, N, 2, 0, E\n",
          {{-10.5f, -20.25f}, {1, 2}}},
-        {"short last line without an end is kept", "1, 0, N, 2, 0, E\r\n3, 0, N, 4, 0, E",
+        {"short last line without an end is kept",
+         "1, 0, N, 2, 0, E\r\n3, 0, N, 4, 0, E",
          {{1, 2}, {3, 4}}},
         {"header, blank and damaged lines are skipped",
-         "Lat, Min, H, Lon, Min, H\r\n\r\n5, 6, N, 7\r\n5, x, N, 6, 7, E\r\n1, 0, N, 2, 0, E\r\n,,,,,\r\n",
+         "Lat, Min, H, Lon, Min, H\r\n\r\n5, 6, N, 7\r\n5, x, N, 6, 7, E\r\n1, 0, N, 2, 0, "
+         "E\r\n,,,,,\r\n",
          {{1, 2}}},
         {"a missing hemisphere is no point", "1, 0, , 2, 0, E\r\n", {}},
         {"empty", "", {}},
@@ -267,7 +290,8 @@ TEST(RouteTrack, NumbersDoNotFollowTheLocale)
 
 TEST(RouteTrack, File)
 {
-    const std::vector<TrackPoint> points = ReadTrackFile(ISOVANE_FIXTURES_DIR "/app/route_crlf.txt");
+    const std::vector<TrackPoint> points =
+        ReadTrackFile(ISOVANE_FIXTURES_DIR "/app/route_crlf.txt");
     ASSERT_EQ(points.size(), 3u);
     EXPECT_NEAR(points[1].lat, -10.5, 1e-5);
     EXPECT_NEAR(points[2].lat, -33.866667, 1e-5);

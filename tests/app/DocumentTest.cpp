@@ -36,10 +36,7 @@ const wxString kNorthSeaWaves = kData + "wam_waves_north_sea_bitmap.grb";
 const wxString kPressure = kGribFixtures + "prmsl_bitmap.grb";
 
 // "%b-%d %H:00" of a UTC instant in local time, through wx's own formatting.
-wxString LocalLabel(time_t utcSeconds)
-{
-    return wxDateTime(utcSeconds).Format("%b-%d %H:00");
-}
+wxString LocalLabel(time_t utcSeconds) { return wxDateTime(utcSeconds).Format("%b-%d %H:00"); }
 
 class DocumentTest : public ::testing::Test {
 protected:
@@ -98,15 +95,20 @@ protected:
         std::vector<wxString> items;
         bool operator==(const Snapshot& o) const
         {
-            return loaded == o.loaded && vectorLabels == o.vectorLabels && bitmapLabels == o.bitmapLabels &&
-                   vectorCount == o.vectorCount && bitmapCount == o.bitmapCount && file == o.file &&
-                   items == o.items;
+            return loaded == o.loaded && vectorLabels == o.vectorLabels &&
+                   bitmapLabels == o.bitmapLabels && vectorCount == o.vectorCount &&
+                   bitmapCount == o.bitmapCount && file == o.file && items == o.items;
         }
     };
     Snapshot Take() const
     {
-        return {doc->loaded, doc->vectorLabelCount, doc->bitmapLabelCount, doc->gribFields.vectorCount,
-                doc->gribFields.bitmapCount, doc->gribFile, ComboItems()};
+        return {doc->loaded,
+                doc->vectorLabelCount,
+                doc->bitmapLabelCount,
+                doc->gribFields.vectorCount,
+                doc->gribFields.bitmapCount,
+                doc->gribFile,
+                ComboItems()};
     }
 
     WXTervaloDoc* doc = nullptr;
@@ -144,7 +146,8 @@ TEST_F(DocumentTest, RealFilesAndTheirBzip2TwinsGiveTheSameRecords)
         EXPECT_EQ(doc->currentRecord, 0);
         EXPECT_EQ(combo->GetSelection(), 0);
         // A fresh load lists one item for each step of the longer label list.
-        EXPECT_EQ(static_cast<int>(combo->GetCount()), std::max(doc->vectorLabelCount, doc->bitmapLabelCount));
+        EXPECT_EQ(static_cast<int>(combo->GetCount()),
+                  std::max(doc->vectorLabelCount, doc->bitmapLabelCount));
         for (int i = 0; i < doc->vectorLabelCount; ++i)
             EXPECT_EQ(combo->GetString(i), doc->vectorLabels[i]);
         if (c.centreLat || c.centreLon) {
@@ -152,23 +155,26 @@ TEST_F(DocumentTest, RealFilesAndTheirBzip2TwinsGiveTheSameRecords)
             EXPECT_EQ(doc->ownLon, c.centreLon);
         }
         const Snapshot plain = Take();
-        const std::vector<wxString> labels(doc->vectorLabels, doc->vectorLabels + doc->vectorLabelCount);
+        const std::vector<wxString> labels(doc->vectorLabels,
+                                           doc->vectorLabels + doc->vectorLabelCount);
 
         const wxString twin = c.file + ".bz2";
         if (!wxFileExists(twin))
             continue;
         ASSERT_TRUE(doc->OpenGrib(twin));
-        EXPECT_EQ(std::vector<wxString>(doc->vectorLabels, doc->vectorLabels + doc->vectorLabelCount), labels);
+        EXPECT_EQ(
+            std::vector<wxString>(doc->vectorLabels, doc->vectorLabels + doc->vectorLabelCount),
+            labels);
         Snapshot expanded = Take();
         expanded.file = plain.file;
         EXPECT_TRUE(expanded == plain);
     }
 
     ASSERT_TRUE(doc->OpenGrib(kMediterranean));
-    EXPECT_EQ(doc->vectorLabels[0], LocalLabel(1360821600));   // 14 Feb 2013 06:00 UTC
-    EXPECT_EQ(doc->vectorLabels[12], LocalLabel(1361080800));  // 72 h later
+    EXPECT_EQ(doc->vectorLabels[0], LocalLabel(1360821600));  // 14 Feb 2013 06:00 UTC
+    EXPECT_EQ(doc->vectorLabels[12], LocalLabel(1361080800)); // 72 h later
     ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
-    EXPECT_EQ(doc->vectorLabels[0], LocalLabel(1388124000));   // 27 Dec 2013 06:00 UTC
+    EXPECT_EQ(doc->vectorLabels[0], LocalLabel(1388124000)); // 27 Dec 2013 06:00 UTC
     EXPECT_FALSE(doc->showColourMap); // the earlier file's colour map is switched off
 }
 
@@ -184,7 +190,8 @@ TEST_F(DocumentTest, Bzip2WorkFileLivesInThePrivateFolder)
 
     // A failed expansion is bad data, never the work file of the last load;
     // an expansion without GRIB data in it leaves no work file either.
-    for (const char* bad : {"damaged_wind.grb.bz2", "truncated_wind.grb.bz2", "plain_wind.grb.bz2", "empty.grb.bz2"}) {
+    for (const char* bad : {"damaged_wind.grb.bz2", "truncated_wind.grb.bz2", "plain_wind.grb.bz2",
+                            "empty.grb.bz2"}) {
         guitest::ClearAsked();
         EXPECT_FALSE(doc->OpenGrib(kGribFixtures + bad)) << bad;
         EXPECT_EQ(Captions(), std::vector<wxString>{"Bad Data"}) << bad;
@@ -200,7 +207,8 @@ TEST_F(DocumentTest, Bzip2WorkFileLivesInThePrivateFolder)
 TEST_F(DocumentTest, FilesWithoutGribDataAreBadData)
 {
     ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
-    for (const wxString& file : {kAppFixtures + "wind_uv_ll.grb.gz", kAppFixtures + "not_grib.grb"}) {
+    for (const wxString& file :
+         {kAppFixtures + "wind_uv_ll.grb.gz", kAppFixtures + "not_grib.grb"}) {
         SCOPED_TRACE(file);
         guitest::ClearAsked();
         EXPECT_FALSE(doc->OpenGrib(file));
@@ -215,8 +223,9 @@ TEST_F(DocumentTest, FilesWithoutGribDataAreBadData)
         EXPECT_EQ(combo->GetCount(), 0u);
         EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
         EXPECT_FALSE(Enabled(ID_NEXT_RECORD));
-        EXPECT_EQ(std::count(std::begin(doc->vectorRecordIndex), std::end(doc->vectorRecordIndex), 0),
-                  kMaxRecordLabels); // no index of the earlier file is left behind
+        EXPECT_EQ(
+            std::count(std::begin(doc->vectorRecordIndex), std::end(doc->vectorRecordIndex), 0),
+            kMaxRecordLabels); // no index of the earlier file is left behind
     }
     // The program goes on: the next good file loads.
     EXPECT_TRUE(doc->OpenGrib(kTasmanWind));
@@ -259,7 +268,8 @@ TEST_F(DocumentTest, StackingWindOnPressureThenAThirdFileReplaces)
     // index has passed the items present: the wind labels of records 8, 10
     // and 12 (the view lists the label lists afresh when it draws).
     std::vector<wxString> stackedItems = windItems;
-    stackedItems.insert(stackedItems.end(), {doc->vectorLabels[4], doc->vectorLabels[5], doc->vectorLabels[6]});
+    stackedItems.insert(stackedItems.end(),
+                        {doc->vectorLabels[4], doc->vectorLabels[5], doc->vectorLabels[6]});
     EXPECT_EQ(ComboItems(), stackedItems);
     EXPECT_NE(doc->CurrentVectorRecord(), nullptr);
     EXPECT_NE(doc->CurrentBitmapRecord(), nullptr);
@@ -346,7 +356,8 @@ TEST_F(DocumentTest, CancelledFileDialogDisablesTheRecordCommands)
     ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
     EXPECT_EQ(guitest::AskedDialogs()[0].className, "wxFileDialog");
     EXPECT_FALSE(doc->loaded);
-    for (int id : {ID_NEXT_RECORD, ID_PREV_RECORD, ID_PLOT_VECTOR, ID_PLOT_BITMAP, ID_PLOT_CONTOUR, ID_GRIB_COMBO})
+    for (int id : {ID_NEXT_RECORD, ID_PREV_RECORD, ID_PLOT_VECTOR, ID_PLOT_BITMAP, ID_PLOT_CONTOUR,
+                   ID_GRIB_COMBO})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
     EXPECT_EQ(doc->gribFields.vectorCount, 14); // the records stay in the lists
@@ -355,7 +366,8 @@ TEST_F(DocumentTest, CancelledFileDialogDisablesTheRecordCommands)
 TEST_F(DocumentTest, NothingLoadedDisablesRecordAndLayerCommands)
 {
     EXPECT_FALSE(doc->loaded);
-    for (int id : {ID_NEXT_RECORD, ID_PREV_RECORD, ID_PLOT_VECTOR, ID_PLOT_BITMAP, ID_PLOT_CONTOUR, ID_GRIB_COMBO})
+    for (int id : {ID_NEXT_RECORD, ID_PREV_RECORD, ID_PLOT_VECTOR, ID_PLOT_BITMAP, ID_PLOT_CONTOUR,
+                   ID_GRIB_COMBO})
         EXPECT_FALSE(Enabled(id)) << id;
     Command(ID_NEXT_RECORD);
     Command(ID_PLOT_VECTOR);
@@ -404,7 +416,8 @@ TEST_F(DocumentTest, SkippedMessagesAreToldInTheStatusBar)
     const std::string plain(octets.mb_str(wxConvISO8859_1), octets.length());
     std::vector<char> packed(plain.size() * 2 + 600);
     unsigned int packedLength = static_cast<unsigned int>(packed.size());
-    ASSERT_EQ(BZ2_bzBuffToBuffCompress(packed.data(), &packedLength, const_cast<char*>(plain.data()),
+    ASSERT_EQ(BZ2_bzBuffToBuffCompress(packed.data(), &packedLength,
+                                       const_cast<char*>(plain.data()),
                                        static_cast<unsigned int>(plain.size()), 9, 0, 0),
               BZ_OK);
     const wxString twin = guitest::TestHome() + "/mixed.grb.bz2";

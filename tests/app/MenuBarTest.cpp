@@ -32,11 +32,14 @@ const Row kExpected[] = {
     {"&File", 0, "", "", 'S', false},
     {"&File", 0, "", "", 'S', false},
     {"&File", 5006, "Quit", "Exit the program", 'N', false},
-    {"&View", 10032, "&Render bathymetric map\tCtrl-R", "Create a topgraphic and bathymetric map", 'C', false},
+    {"&View", 10032, "&Render bathymetric map\tCtrl-R", "Create a topgraphic and bathymetric map",
+     'C', false},
     {"&View", 10033, "S&oundings", "View depth readings", 'C', false},
     {"&View", 10034, "&Left 3D Plot", "View depth and elevation in 3d", 'C', false},
-    {"&View", 10035, "&Right 3D Plot", "View elevation and depth in 3d from the right.", 'C', false},
-    {"&View", 10036, "Show &Track\tAlt-T", "Show Vessel track recorded by Orlasight tracker", 'C', false},
+    {"&View", 10035, "&Right 3D Plot", "View elevation and depth in 3d from the right.", 'C',
+     false},
+    {"&View", 10036, "Show &Track\tAlt-T", "Show Vessel track recorded by Orlasight tracker", 'C',
+     false},
     {"&View", 10037, "Show key", "Show the values for the bitmap GRIB Display", 'C', false},
     {"&View", 10038, "Enable AIS Features", "Enable AIS Ship tracking features.", 'C', false},
     {"&View", 10028, "Map Resolution", "", 'M', false},
@@ -53,20 +56,31 @@ const Row kExpected[] = {
     {"&Plot", 10009, "&Request Grib File", "Get a GRIB file by EMail", 'N', true},
     {"&Plot", 10049, "&Stack Gribs", "Allow Stacking of Vector over bitmaps", 'C', false},
     {"&Plot", 0, "", "", 'S', false},
-    {"&Plot", 10050, "Check &UTC Offset", "See what your computer's time zone is set to", 'N', false},
-    {"&Plot", 10051, "&Vector (Wind/Current)", "Display vector GRIB data e.g. a wind overlay", 'C', false},
-    {"&Plot", 10052, "&Bitmap (Presure /temp)", "Display bitmapped GRIB date e.g. a pressure map", 'C', false},
+    {"&Plot", 10050, "Check &UTC Offset", "See what your computer's time zone is set to", 'N',
+     false},
+    {"&Plot", 10051, "&Vector (Wind/Current)", "Display vector GRIB data e.g. a wind overlay", 'C',
+     false},
+    {"&Plot", 10052, "&Bitmap (Presure /temp)", "Display bitmapped GRIB date e.g. a pressure map",
+     'C', false},
     {"&Plot", 10053, "&Contours (Pressure /Temp)", "Draw Contour lines", 'C', false},
-    {"AIS Functions", 10055, "Enable AIS Tracking", "Allow real time tracking via COM port", 'C', false},
-    {"AIS Functions", 10056, "Show Current AIS status\tShift-A", "Show the current ships being tracked on AIS", 'C', false},
-    {"AIS Functions", 10057, "Read a file with AIS Data", "Open a text file containing AIS Data and input to system", 'N', false},
+    {"AIS Functions", 10055, "Enable AIS Tracking", "Allow real time tracking via COM port", 'C',
+     false},
+    {"AIS Functions", 10056, "Show Current AIS status\tShift-A",
+     "Show the current ships being tracked on AIS", 'C', false},
+    {"AIS Functions", 10057, "Read a file with AIS Data",
+     "Open a text file containing AIS Data and input to system", 'N', false},
     {"AIS Functions", 10058, "Clear AIS Data", "Clear all stored AIS Positions", 'N', false},
-    {"AIS Functions", 10059, "Upload Data to Web", "Upload data to Quillmar public FTP Site every hour", 'C', false},
+    {"AIS Functions", 10059, "Upload Data to Web",
+     "Upload data to Quillmar public FTP Site every hour", 'C', false},
     {"AIS Functions", 0, "", "", 'S', false},
-    {"AIS Functions", 10060, "Display Ship &Positions From Tracking file", "Read a ship position file in RVK /Yotreps format", 'C', false},
-    {"AIS Functions", 10061, "Display Tracking Summary", "Shows current ship status from vessel tracking", 'N', false},
-    {"AIS Functions", 10062, "Display Track History\tAlt-h", "Show a historical vessel track", 'C', false},
-    {"AIS Functions", 10063, "Show position history", "Show a cross on all last postions", 'C', false},
+    {"AIS Functions", 10060, "Display Ship &Positions From Tracking file",
+     "Read a ship position file in RVK /Yotreps format", 'C', false},
+    {"AIS Functions", 10061, "Display Tracking Summary",
+     "Shows current ship status from vessel tracking", 'N', false},
+    {"AIS Functions", 10062, "Display Track History\tAlt-h", "Show a historical vessel track", 'C',
+     false},
+    {"AIS Functions", 10063, "Show position history", "Show a cross on all last postions", 'C',
+     false},
     {"AIS Functions", 10064, "Show Vessel Tracks", "Show/Hide Vessel tracks", 'C', false},
     {"&Tools", 10066, "&Divider", "Measure distances on chart", 'C', false},
     {"&Tools", 10043, "&Plotter", "Plot course on chart", 'C', false},
@@ -105,8 +119,9 @@ void Flatten(const wxString& title, wxMenu* menu, std::vector<Found>& out)
             kind = 'M';
         else if (item->IsCheckable())
             kind = 'C';
-        out.push_back({title, kind == 'S' ? 0 : item->GetId(), kind == 'S' ? wxString() : item->GetItemLabel(),
-                       item->GetHelp(), kind, item->GetBitmap().IsOk()});
+        out.push_back({title, kind == 'S' ? 0 : item->GetId(),
+                       kind == 'S' ? wxString() : item->GetItemLabel(), item->GetHelp(), kind,
+                       item->GetBitmap().IsOk()});
         if (item->IsSubMenu())
             Flatten(item->GetItemLabelText(), item->GetSubMenu(), out);
     }
@@ -116,7 +131,8 @@ TEST(MenuBar, MatchesTheCommandTable)
 {
     std::unique_ptr<wxMenuBar> bar(MyMenuBarFunc());
     ASSERT_EQ(bar->GetMenuCount(), 8u);
-    const char* titles[] = {"&File", "&View", "&Nav", "&Plot", "AIS Functions", "&Tools", "&Scale", "&Help"};
+    const char* titles[] = {"&File",         "&View",  "&Nav",   "&Plot",
+                            "AIS Functions", "&Tools", "&Scale", "&Help"};
     for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
     EXPECT_TRUE(bar->GetWindowStyleFlag() & wxMB_DOCKABLE);

@@ -27,10 +27,7 @@ void ChooseMenu(WXTervaloDoc* doc, int id)
 }
 
 // A tool click in a chart window, handled before this returns.
-void ClickTool(WXTervaloDoc* doc, int id)
-{
-    FrameOf(doc)->GetToolBar()->OnLeftClick(id, false);
-}
+void ClickTool(WXTervaloDoc* doc, int id) { FrameOf(doc)->GetToolBar()->OnLeftClick(id, false); }
 
 // Makes the view of this document the document manager's current view, as
 // activating its window would.
@@ -103,29 +100,29 @@ TEST(Routing, EachWindowActsOnItsOwnDocument)
     MakeCurrent(second);
 
     {
-    EventCounter firstPos(first, wxEVT_MENU, ID_POSITION);
-    EventCounter secondPos(second, wxEVT_MENU, ID_POSITION);
-    EventCounter firstNext(first, wxEVT_TOOL, ID_NEXT_RECORD);
-    EventCounter secondNext(second, wxEVT_TOOL, ID_NEXT_RECORD);
-    ChooseMenu(first, ID_POSITION);
-    ClickTool(first, ID_NEXT_RECORD);
-    EXPECT_EQ(firstPos.count, 1);
-    EXPECT_EQ(firstNext.count, 1);
-    EXPECT_EQ(secondPos.count + secondNext.count, 0);
+        EventCounter firstPos(first, wxEVT_MENU, ID_POSITION);
+        EventCounter secondPos(second, wxEVT_MENU, ID_POSITION);
+        EventCounter firstNext(first, wxEVT_TOOL, ID_NEXT_RECORD);
+        EventCounter secondNext(second, wxEVT_TOOL, ID_NEXT_RECORD);
+        ChooseMenu(first, ID_POSITION);
+        ClickTool(first, ID_NEXT_RECORD);
+        EXPECT_EQ(firstPos.count, 1);
+        EXPECT_EQ(firstNext.count, 1);
+        EXPECT_EQ(secondPos.count + secondNext.count, 0);
 
-    // The update request of a tool in the first window asks the first
-    // document (idle processing is not run in between).
-    EventCounter firstUpdate(first, wxEVT_UPDATE_UI, ID_PLOT_VECTOR);
-    EventCounter secondUpdate(second, wxEVT_UPDATE_UI, ID_PLOT_VECTOR);
-    wxUpdateUIEvent update(ID_PLOT_VECTOR);
-    update.SetEventObject(FrameOf(first)->GetToolBar());
-    FrameOf(first)->GetToolBar()->HandleWindowEvent(update);
-    EXPECT_EQ(firstUpdate.count, 1);
-    EXPECT_EQ(secondUpdate.count, 0);
+        // The update request of a tool in the first window asks the first
+        // document (idle processing is not run in between).
+        EventCounter firstUpdate(first, wxEVT_UPDATE_UI, ID_PLOT_VECTOR);
+        EventCounter secondUpdate(second, wxEVT_UPDATE_UI, ID_PLOT_VECTOR);
+        wxUpdateUIEvent update(ID_PLOT_VECTOR);
+        update.SetEventObject(FrameOf(first)->GetToolBar());
+        FrameOf(first)->GetToolBar()->HandleWindowEvent(update);
+        EXPECT_EQ(firstUpdate.count, 1);
+        EXPECT_EQ(secondUpdate.count, 0);
 
-    ChooseMenu(second, ID_POSITION);
-    EXPECT_EQ(secondPos.count, 1);
-    EXPECT_EQ(firstPos.count, 1);
+        ChooseMenu(second, ID_POSITION);
+        EXPECT_EQ(secondPos.count, 1);
+        EXPECT_EQ(firstPos.count, 1);
     } // the counters go before the window they watch
     CloseChart(second);
 }
@@ -138,24 +135,24 @@ TEST(Tick, ReachesTheFrameThenTheCurrentView)
     WXTervaloFrame* main = app.GetMainFrame();
 
     {
-    EventCounter frameTick(main, wxEVT_UPDATE_UI, ID_FRAME_TICK);
-    EventCounter firstTick(ViewOf(first), wxEVT_UPDATE_UI, ID_VIEW_TICK);
-    EventCounter secondTick(ViewOf(second), wxEVT_UPDATE_UI, ID_VIEW_TICK);
+        EventCounter frameTick(main, wxEVT_UPDATE_UI, ID_FRAME_TICK);
+        EventCounter firstTick(ViewOf(first), wxEVT_UPDATE_UI, ID_VIEW_TICK);
+        EventCounter secondTick(ViewOf(second), wxEVT_UPDATE_UI, ID_VIEW_TICK);
 
-    // Real ticks may have run before: start the 15-tick cycle afresh, so
-    // none of these three is the cycle's decoding tick (which passes the
-    // view tick only with a valid fix).
-    main->gpsTick = 0;
-    for (int i = 0; i < 3; ++i) {
-        // A chart window event in between must not make the tick vanish.
-        MakeCurrent(second);
-        ChooseMenu(first, ID_POSITION);
-        main->ticker->Notify();
-    }
-    EXPECT_TRUE(main->ticker->IsRunning());
-    EXPECT_EQ(frameTick.count, 3);
-    EXPECT_EQ(secondTick.count, 3);
-    EXPECT_EQ(firstTick.count, 0);
+        // Real ticks may have run before: start the 15-tick cycle afresh, so
+        // none of these three is the cycle's decoding tick (which passes the
+        // view tick only with a valid fix).
+        main->gpsTick = 0;
+        for (int i = 0; i < 3; ++i) {
+            // A chart window event in between must not make the tick vanish.
+            MakeCurrent(second);
+            ChooseMenu(first, ID_POSITION);
+            main->ticker->Notify();
+        }
+        EXPECT_TRUE(main->ticker->IsRunning());
+        EXPECT_EQ(frameTick.count, 3);
+        EXPECT_EQ(secondTick.count, 3);
+        EXPECT_EQ(firstTick.count, 0);
     }
     CloseChart(second);
 }

@@ -55,7 +55,7 @@ TEST_F(SettingsTest, NumbersUseGFormWithADot)
         double value;
         const char* text;
     } cases[] = {
-        {-33.8688197, "-33.8688"}, {51.50735, "51.5074"}, {0.0, "0"},   {1200.0, "1200"},
+        {-33.8688197, "-33.8688"}, {51.50735, "51.5074"}, {0.0, "0"},      {1200.0, "1200"},
         {359.99999, "360"},        {12.5, "12.5"},        {1e-5, "1e-05"}, {-180.0, "-180"},
     };
     for (const auto& c : cases)
@@ -70,7 +70,8 @@ struct CommaPoint : std::numpunct<char> {
 
 TEST_F(SettingsTest, NumbersIgnoreACommaLocale)
 {
-    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    const std::locale saved =
+        std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
     EXPECT_EQ(NumberText(51.50735), "51.5074");
     {
         AppConfig config(file);
@@ -204,9 +205,30 @@ TEST_F(SettingsTest, CommandLine)
     } cases[] = {
         {"nothing", {}, "", "", "", "", false, true},
         {"a file", {"f.grb"}, "", "", "", "f.grb", false, true},
-        {"all options", {"-s", "h", "-p", "587", "-e", "a@b", "f.grb"}, "a@b", "587", "h", "f.grb", true, true},
-        {"long options", {"--smtp=h", "--port=2525", "--email=x@y"}, "x@y", "2525", "h", "", true, true},
-        {"unknown option keeps what came before", {"-s", "h", "-q", "f.grb"}, "", "", "h", "", true, false},
+        {"all options",
+         {"-s", "h", "-p", "587", "-e", "a@b", "f.grb"},
+         "a@b",
+         "587",
+         "h",
+         "f.grb",
+         true,
+         true},
+        {"long options",
+         {"--smtp=h", "--port=2525", "--email=x@y"},
+         "x@y",
+         "2525",
+         "h",
+         "",
+         true,
+         true},
+        {"unknown option keeps what came before",
+         {"-s", "h", "-q", "f.grb"},
+         "",
+         "",
+         "h",
+         "",
+         true,
+         false},
         {"second file keeps the first", {"a.grb", "b.grb"}, "", "", "", "a.grb", false, false},
         {"option without value", {"-e"}, "", "", "", "", false, false},
     };
@@ -257,7 +279,8 @@ TEST(TimeZoneText, WholeHoursTruncated)
     const struct {
         long long seconds;
         const char* text;
-    } cases[] = {{-7200, "Plus 2"}, {18000, "Less 5"}, {0, ""}, {-1800, "Plus 0"}, {19800, "Less 5"}};
+    } cases[] = {
+        {-7200, "Plus 2"}, {18000, "Less 5"}, {0, ""}, {-1800, "Plus 0"}, {19800, "Less 5"}};
     for (const auto& c : cases)
         EXPECT_EQ(FormatTzText(c.seconds), c.text) << c.seconds;
 }

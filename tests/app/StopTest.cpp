@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         // The child re-runs this test from the start and takes this HOME.
-        childHome = guitest::TestHome() + "/stop-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        childHome = guitest::TestHome() + "/stop-" +
+                    testing::UnitTest::GetInstance()->current_test_info()->name();
         wxMkdir(childHome);
         wxGetEnv("ISOVANE_TEST_HOME", &savedHome);
         wxSetEnv("ISOVANE_TEST_HOME", childHome);

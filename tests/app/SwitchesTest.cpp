@@ -36,7 +36,8 @@ TEST(Switches, ResolutionIsStoredAndAnnounced)
     const struct {
         int id;
         const char* value;
-    } cases[] = {{ID_RES_LOW, "LOW"}, {ID_RES_LOW, "LOW"}, {ID_RES_HIGH, "HI"}, {ID_RES_MEDIUM, "STD"}};
+    } cases[] = {
+        {ID_RES_LOW, "LOW"}, {ID_RES_LOW, "LOW"}, {ID_RES_HIGH, "HI"}, {ID_RES_MEDIUM, "STD"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         guitest::ClearAsked();
@@ -45,7 +46,8 @@ TEST(Switches, ResolutionIsStoredAndAnnounced)
         EXPECT_TRUE(SettingsText().Contains(wxString("RES=") + c.value + "\n")); // flushed at once
         ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
         EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Resolution Changed");
-        EXPECT_EQ(guitest::AskedDialogs()[0].message, "Please restart program for changes to take effect");
+        EXPECT_EQ(guitest::AskedDialogs()[0].message,
+                  "Please restart program for changes to take effect");
         EXPECT_EQ(CheckedInWindow(ID_RES_LOW), c.id == ID_RES_LOW);
         EXPECT_EQ(CheckedInWindow(ID_RES_MEDIUM), c.id == ID_RES_MEDIUM);
         EXPECT_EQ(CheckedInWindow(ID_RES_HIGH), c.id == ID_RES_HIGH);

@@ -34,7 +34,6 @@ std::unique_ptr<CWindComponent> Load(const std::string& path)
     return c;
 }
 
-
 } // namespace
 
 TEST(ChartFieldFile, BarbWalkOverAWideMessageReadsOnlyStoredNodes)
@@ -81,8 +80,10 @@ TEST(ChartFieldFile, RasterRebuildOverAWideMessage)
     const float lat = static_cast<float>((w.la1 + w.la2) / 2);
     const float lon = static_cast<float>(w.lo1 + (w.lo2 > w.lo1 ? 1 : -1) * 500 * w.di);
     bool height = false;
-    RebuildRaster(lat, lon, *palette, params, true,
-                  [&](float la, float lo) { return fields->Pressure(w, la, lo); }, grid.data(), rgb.data(), &height);
+    RebuildRaster(
+        lat, lon, *palette, params, true,
+        [&](float la, float lo) { return fields->Pressure(w, la, lo); }, grid.data(), rgb.data(),
+        &height);
     // Values 0..3 are neither pressures nor heights: every pixel white.
     for (size_t i = 0; i < rgb.size(); ++i)
         ASSERT_EQ(rgb[i], 255) << i;
@@ -128,10 +129,12 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
         for (int r = 0; r < std::min(fields->bitmapCount, 3); ++r) {
             const WaveData& w = fields->bitmapRecords[r];
             bool hA = false, hB = false;
-            RebuildRaster(c.lat, c.lon, *palette, params, true,
-                          [&](float la, float lo) { return fields->Pressure(w, la, lo); }, gridA.data(),
-                          rgbA.data(), &hA);
-            RebuildRasterOfField(c.lat, c.lon, *palette, params, true, w, gridB.data(), rgbB.data(), &hB);
+            RebuildRaster(
+                c.lat, c.lon, *palette, params, true,
+                [&](float la, float lo) { return fields->Pressure(w, la, lo); }, gridA.data(),
+                rgbA.data(), &hA);
+            RebuildRasterOfField(c.lat, c.lon, *palette, params, true, w, gridB.data(), rgbB.data(),
+                                 &hB);
             // Where the query answers 0 for a position outside the field, the
             // raster keeps no value; everywhere else the same bits.
             size_t inside = 0;

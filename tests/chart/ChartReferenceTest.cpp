@@ -25,9 +25,9 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
 struct Scene {
-    const char* name;      // reference file tests/fixtures/chart/<name>.png
-    const char* gribFile;  // under the shared data folder
-    int record;            // record shown
+    const char* name;     // reference file tests/fixtures/chart/<name>.png
+    const char* gribFile; // under the shared data folder
+    int record;           // record shown
     float scale;
 };
 
@@ -108,6 +108,8 @@ TEST_P(ChartReferenceTest, PaintsThePixelsOfItsReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ChartReferenceTest, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Scene>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

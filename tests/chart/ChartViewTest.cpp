@@ -58,8 +58,9 @@ const Colour kWhite{255, 255, 255}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kMagent
     const int r = img.GetRed(x, y), g = img.GetGreen(x, y), b = img.GetBlue(x, y);
     if (r == c.r && g == c.g && b == c.b)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is (" << r << "," << g << "," << b
-                                         << "), expected (" << c.r << "," << c.g << "," << c.b << ")";
+    return ::testing::AssertionFailure()
+           << "pixel (" << x << "," << y << ") is (" << r << "," << g << "," << b << "), expected ("
+           << c.r << "," << c.g << "," << c.b << ")";
 }
 
 // Pixels in a window rectangle that are not white.
@@ -74,10 +75,7 @@ int InkIn(const wxImage& img, const wxRect& r)
 }
 
 // The pixels of the view's stored raster.
-wxImage RasterImage(const WXTervaloView* view)
-{
-    return view->raster.ConvertToImage();
-}
+wxImage RasterImage(const WXTervaloView* view) { return view->raster.ConvertToImage(); }
 
 wxImage Paint(WXTervaloView* view, const wxRect* clip = nullptr)
 {
@@ -141,12 +139,12 @@ TEST_F(ChartViewTest, NothingLoaded)
     EXPECT_EQ(FrameOf(doc)->GetTitle(), "Isovane 10.02 ");
     EXPECT_EQ(view->cogText, "COG: 0.0");
     EXPECT_EQ(view->sogText, "SOG: 0.0");
-    EXPECT_TRUE(IsColour(img, 790, 590, kWhite)); // the sheet covers the window
-    EXPECT_TRUE(IsColour(img, kCx + 60, kCy + 120, kGreen));  // parallel 5 S
-    EXPECT_TRUE(IsColour(img, kCx + 60, kCy - 120, kGreen));  // parallel 5 N
-    EXPECT_TRUE(IsColour(img, kCx + 120, kCy + 60, kGreen));  // meridian 5 E
-    EXPECT_TRUE(IsColour(img, kCx - 240, kCy + 60, kGreen));  // meridian 10 W
-    EXPECT_TRUE(IsColour(img, kCx + 60, kCy + 60, kWhite));   // between them
+    EXPECT_TRUE(IsColour(img, 790, 590, kWhite));            // the sheet covers the window
+    EXPECT_TRUE(IsColour(img, kCx + 60, kCy + 120, kGreen)); // parallel 5 S
+    EXPECT_TRUE(IsColour(img, kCx + 60, kCy - 120, kGreen)); // parallel 5 N
+    EXPECT_TRUE(IsColour(img, kCx + 120, kCy + 60, kGreen)); // meridian 5 E
+    EXPECT_TRUE(IsColour(img, kCx - 240, kCy + 60, kGreen)); // meridian 10 W
+    EXPECT_TRUE(IsColour(img, kCx + 60, kCy + 60, kWhite));  // between them
     // The own vessel: a ring of diameter 30 and a +-30 px cross at the centre.
     EXPECT_TRUE(IsColour(img, kCx + 25, kCy + 1, kWhite));
     EXPECT_TRUE(IsColour(img, kCx + 25, kCy, kBlue));
@@ -254,7 +252,7 @@ TEST_F(ChartViewTest, VectorWithoutPartnerStillDrawsTheTrack)
 TEST_F(ChartViewTest, MapKindFollowsTheRecordShown)
 {
     Load(doc, kMed);
-    ASSERT_TRUE(doc->gribFields.hasTemperature);  // the file's last scalar field
+    ASSERT_TRUE(doc->gribFields.hasTemperature); // the file's last scalar field
     std::set<int> seen;
     for (doc->currentRecord = 0; doc->currentRecord < doc->bitmapLabelCount; ++doc->currentRecord) {
         const WaveData* record = doc->CurrentBitmapRecord();
@@ -275,7 +273,7 @@ TEST_F(ChartViewTest, DeadReckonedPositionAtTheRecordTime)
 {
     Load(doc, kMed);
     doc->showVectors = true;
-    doc->showColourMap = doc->showContours = false;  // the probes read the white sheet
+    doc->showColourMap = doc->showContours = false; // the probes read the white sheet
     ASSERT_NE(doc->CurrentVectorRecord(), nullptr);
     // Steer due east at 6.25 kn; the record lies years in the past, so
     // nothing is drawn; moved 5 h into the future, the mark is
@@ -288,7 +286,7 @@ TEST_F(ChartViewTest, DeadReckonedPositionAtTheRecordTime)
     WaveData& record = doc->gribFields.vectorRecords[doc->CurrentVectorIndex()];
     const wxDateTime valid = record.validTime;
     record.validTime = wxDateTime::Now() + wxTimeSpan::Hours(5) + wxTimeSpan::Seconds(30);
-    ++doc->loadCounter;  // the drawn chart is kept per load
+    ++doc->loadCounter; // the drawn chart is kept per load
     const wxImage after = Paint(view);
     EXPECT_TRUE(IsColour(after, kCx + 12, kCy + 4, kDarkGreen));
     EXPECT_TRUE(IsColour(after, kCx + 12, kCy + 11, kWhite));
@@ -306,7 +304,8 @@ TEST_F(ChartViewTest, ClippedPaintKeepsEveryPixelInsideTheClip)
     const wxImage part = Paint(view, &clip);
     for (int y = clip.GetTop(); y <= clip.GetBottom(); ++y)
         for (int x = clip.GetLeft(); x <= clip.GetRight(); ++x)
-            ASSERT_TRUE(full.GetRed(x, y) == part.GetRed(x, y) && full.GetGreen(x, y) == part.GetGreen(x, y) &&
+            ASSERT_TRUE(full.GetRed(x, y) == part.GetRed(x, y) &&
+                        full.GetGreen(x, y) == part.GetGreen(x, y) &&
                         full.GetBlue(x, y) == part.GetBlue(x, y))
                 << x << "," << y;
 }
@@ -358,8 +357,8 @@ TEST_F(ChartViewTest, RepaintShowsEveryChangeOfWhatItDraws)
     // Repaints reuse what was drawn while nothing changed; each change below
     // must show on the next paint.
     Load(doc, kMed);
-    doc->showVectors = false; // the probes lie where barbs would be drawn
-    doc->showColourMap = doc->showContours = false;  // ...and read the white sheet
+    doc->showVectors = false;                       // the probes lie where barbs would be drawn
+    doc->showColourMap = doc->showContours = false; // ...and read the white sheet
     view->showTrack = true;
     SetEastwardTrack(doc);
     EXPECT_TRUE(IsColour(Paint(view), kCx + 25, kCy - 12, kMagenta));
@@ -420,7 +419,8 @@ TEST_F(ChartViewTest, RepaintAfterEachChangeMatchesANewView)
         {"record label", [&] { doc->vectorLabels[1] = "renamed"; }},
         {"own position within the centre", [&] { doc->ownLon = -8.6; }},
         {"track point", [&] { doc->trackLon[1] = -6.0f; }},
-        {"plotted line", [&] {
+        {"plotted line",
+         [&] {
              doc->plotPoints[0].lat = 36;
              doc->plotPoints[0].lon = -8.5;
              doc->plotPoints[1].lat = 35;
@@ -442,7 +442,8 @@ TEST_F(ChartViewTest, RepaintAfterEachChangeMatchesANewView)
         const wxImage expected = Paint(fresh.get());
         doc->RemoveView(fresh.get());
         fresh->SetDocument(nullptr);
-        EXPECT_EQ(std::memcmp(repainted.GetData(), expected.GetData(), kWidth * kHeight * 3), 0) << c.what;
+        EXPECT_EQ(std::memcmp(repainted.GetData(), expected.GetData(), kWidth * kHeight * 3), 0)
+            << c.what;
     }
     view->scale = 5.0f;
     doc->plotPointCount = 0;
@@ -485,14 +486,16 @@ TEST(ChartViewMaking, PensFontsAndSettings)
     EXPECT_EQ(view->scale, 5.0f);
     EXPECT_TRUE(view->uploadActive);
     const wxString id = app.config->Read("FTPID", "");
-    EXPECT_TRUE(id.EndsWith(".txt") && id.StartsWith(wxString::Format("%i", wxDateTime::Now().GetYear()))) << id;
+    EXPECT_TRUE(id.EndsWith(".txt") &&
+                id.StartsWith(wxString::Format("%i", wxDateTime::Now().GetYear())))
+        << id;
 
     struct PenCase {
         const wxPen* pen;
         wxColour colour;
-    } pens[] = {{view->darkGreenPen, wxColour(0, 50, 0)},   {view->bluePen, wxColour(0, 0, 255)},
-                {view->redPen, wxColour(255, 0, 0)},        {view->magentaPen, wxColour(255, 0, 255)},
-                {view->brownPen, wxColour(174, 87, 0)},     {view->greenPen, wxColour(0, 128, 0)}};
+    } pens[] = {{view->darkGreenPen, wxColour(0, 50, 0)}, {view->bluePen, wxColour(0, 0, 255)},
+                {view->redPen, wxColour(255, 0, 0)},      {view->magentaPen, wxColour(255, 0, 255)},
+                {view->brownPen, wxColour(174, 87, 0)},   {view->greenPen, wxColour(0, 128, 0)}};
     for (const PenCase& c : pens) {
         EXPECT_EQ(c.pen->GetColour(), c.colour);
         EXPECT_EQ(c.pen->GetWidth(), 1);
@@ -543,7 +546,8 @@ TEST_F(ChartViewTest, ZoomCommandsSetTheScaleAndTheirChecks)
         int id;
         float scale;
     } cases[] = {{ID_ZOOM_1X, 75}, {ID_ZOOM_4X, 5}, {ID_ZOOM_7X, 0.2f}};
-    const int ids[] = {ID_ZOOM_1X, ID_ZOOM_2X, ID_ZOOM_3X, ID_ZOOM_4X, ID_ZOOM_5X, ID_ZOOM_6X, ID_ZOOM_7X};
+    const int ids[] = {ID_ZOOM_1X, ID_ZOOM_2X, ID_ZOOM_3X, ID_ZOOM_4X,
+                       ID_ZOOM_5X, ID_ZOOM_6X, ID_ZOOM_7X};
     for (const Case& c : cases) {
         wxCommandEvent command(wxEVT_MENU, c.id);
         EXPECT_TRUE(view->ProcessEvent(command));
@@ -645,7 +649,10 @@ std::vector<oracle::Point> OracleGrid(const std::string& file)
 
 // Position of a node of a decoded record.
 double NodeLat(const WaveData& w, int row) { return w.la1 + (w.la2 > w.la1 ? row : -row) * w.dj; }
-double NodeLon(const WaveData& w, int col) { return (w.lo1 > 180 ? w.lo1 - 360 : w.lo1) + col * w.di; }
+double NodeLon(const WaveData& w, int col)
+{
+    return (w.lo1 > 180 ? w.lo1 - 360 : w.lo1) + col * w.di;
+}
 
 // Makes the label of the scalar record whose values are the oracle's current.
 bool ShowRecordOf(WXTervaloDoc* doc, const std::vector<oracle::Point>& values)
@@ -690,7 +697,8 @@ bool Inked(const wxImage& img, int x, int y, const wxColour& c)
     if (x < 0 || y < 0 || x >= img.GetWidth() || y >= img.GetHeight())
         return false;
     auto dist = [&](int r, int g, int b) {
-        return std::abs(img.GetRed(x, y) - r) + std::abs(img.GetGreen(x, y) - g) + std::abs(img.GetBlue(x, y) - b);
+        return std::abs(img.GetRed(x, y) - r) + std::abs(img.GetGreen(x, y) - g) +
+               std::abs(img.GetBlue(x, y) - b);
     };
     return dist(c.Red(), c.Green(), c.Blue()) < dist(255, 255, 255);
 }
@@ -730,12 +738,14 @@ TEST_F(ChartViewTest, ColourMapPixelIsThePaletteColourOfTheFieldValue)
     for (int row = 1; row < 46; ++row) {
         for (int col = 1; col < 84; ++col) {
             const double v = cloud[row * 85 + col].value;
-            const double left = cloud[row * 85 + col - 1].value, right = cloud[row * 85 + col + 1].value;
+            const double left = cloud[row * 85 + col - 1].value,
+                         right = cloud[row * 85 + col + 1].value;
             const double e = 0.06 * std::max(std::fabs(v - left), std::fabs(v - right)) + 1e-6;
             const double lat = 48 - 0.5 * row, lon = -30 + 0.5 * col;
             // 24 px a degree of latitude, 120 cos(36 deg) / 5 of longitude,
             // the centre at (800, 600).
-            const int x = 800 + static_cast<int>(std::lround((lon + 9) * 120 * std::cos(36 * M_PI / 180) / 5));
+            const int x = 800 + static_cast<int>(
+                                    std::lround((lon + 9) * 120 * std::cos(36 * M_PI / 180) / 5));
             const int y = 600 - static_cast<int>(std::lround((lat - 36) * 24));
             const double got = view->valueGrid[static_cast<size_t>(x) * 1200 + y];
             EXPECT_NEAR(got, v, e) << lat << " " << lon;
@@ -745,9 +755,11 @@ TEST_F(ChartViewTest, ColourMapPixelIsThePaletteColourOfTheFieldValue)
             bool match = false;
             if (v - e <= 0)
                 match = r == 255 && g == 255 && b == 255;
-            for (int k = std::max(1, static_cast<int>(60 * (v - e))); !match && k <= static_cast<int>(60 * (v + e)) && k < 20000; ++k)
+            for (int k = std::max(1, static_cast<int>(60 * (v - e)));
+                 !match && k <= static_cast<int>(60 * (v + e)) && k < 20000; ++k)
                 match = palette[k].r == r && palette[k].g == g && palette[k].b == b;
-            EXPECT_TRUE(match) << lat << " " << lon << " value " << v << " colour " << r << "," << g << "," << b;
+            EXPECT_TRUE(match) << lat << " " << lon << " value " << v << " colour " << r << "," << g
+                               << "," << b;
             ++checked;
             coloured += v > 0;
         }
@@ -781,8 +793,10 @@ TEST_F(ChartViewTest, BarbsStandAtTheThinnedNodesAndPointIntoTheWind)
     for (int row = 0; row < 47; ++row) {
         for (int col = 0; col < 85; ++col) {
             const double lat = 48 - 0.5 * row, lon = -30 + 0.5 * col;
-            const wxPoint p = view->PosToXY(static_cast<float>(lat), static_cast<float>(lon)) + wxPoint(kCx, kCy);
-            if (p.x < 20 || p.x > kWidth - 20 || p.y < 60 || p.y > kHeight - 20 || (p.x > kCx - 20 && p.x < kCx + 20 && p.y > kCy - 20 && p.y < kCy + 20))
+            const wxPoint p =
+                view->PosToXY(static_cast<float>(lat), static_cast<float>(lon)) + wxPoint(kCx, kCy);
+            if (p.x < 20 || p.x > kWidth - 20 || p.y < 60 || p.y > kHeight - 20 ||
+                (p.x > kCx - 20 && p.x < kCx + 20 && p.y > kCy - 20 && p.y < kCy + 20))
                 continue; // off the window, under the header texts or the own vessel
             const bool drawn = row % 2 == 1 && col % 2 == 0;
             const double ku = uo[row * 85 + col].value;
@@ -795,7 +809,8 @@ TEST_F(ChartViewTest, BarbsStandAtTheThinnedNodesAndPointIntoTheWind)
                 // No dot: the three pixels of its first row are not all in one pen.
                 ++skipped;
                 bool dot = false;
-                for (const wxColour& c : {wxColour(255, 0, 0), wxColour(255, 0, 255), wxColour(0, 0, 255)})
+                for (const wxColour& c :
+                     {wxColour(255, 0, 0), wxColour(255, 0, 255), wxColour(0, 0, 255)})
                     dot = dot || (IsColour(img, p.x, p.y, {c.Red(), c.Green(), c.Blue()}) &&
                                   IsColour(img, p.x - 1, p.y, {c.Red(), c.Green(), c.Blue()}) &&
                                   IsColour(img, p.x + 1, p.y, {c.Red(), c.Green(), c.Blue()}));
@@ -811,9 +826,11 @@ TEST_F(ChartViewTest, BarbsStandAtTheThinnedNodesAndPointIntoTheWind)
             // wind comes from; look 60 % along it and as far the other way.
             const double from = std::atan2(-ku, -kv);
             const double t = 0.6 * 2 * speed / 3;
-            const double dx = t * std::sin(from) * std::cos(36 * M_PI / 180) / std::cos(lat * M_PI / 180);
+            const double dx =
+                t * std::sin(from) * std::cos(36 * M_PI / 180) / std::cos(lat * M_PI / 180);
             const double dy = -t * std::cos(from);
-            const int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
+            const int ix = static_cast<int>(std::lround(dx)),
+                      iy = static_cast<int>(std::lround(dy));
             ++aimed;
             pointing += InkedNear(img, p.x + ix, p.y + iy, pen);
             downwind += InkedNear(img, p.x - ix, p.y - iy, pen);
@@ -847,7 +864,8 @@ TEST_F(ChartViewTest, ContoursAreDrawnIntoTheRasterOncePerRebuild)
     Paint(view);
     Paint(view);
     const size_t bytes = static_cast<size_t>(1600) * 1200 * 3;
-    EXPECT_EQ(std::memcmp(once.GetData(), RasterImage(view).GetData(), bytes), 0) << "repaints changed the raster";
+    EXPECT_EQ(std::memcmp(once.GetData(), RasterImage(view).GetData(), bytes), 0)
+        << "repaints changed the raster";
     EXPECT_EQ(view->rasterGeneration, generation + 1); // the contours, once
     // The isobars are there: pixels the map alone does not have.
     size_t changed = 0;
@@ -884,7 +902,7 @@ TEST_F(ChartViewTest, OutsideTheFieldIsWhiteAndHasNoContours)
             white += sum == 765;
         }
     EXPECT_EQ(dark, 0);
-    EXPECT_GT(white, 50000); // all but the graticule lines
+    EXPECT_GT(white, 50000);                                 // all but the graticule lines
     EXPECT_FALSE(IsColour(img, kCx + 30, kCy + 30, kWhite)); // the field itself is coloured
     // The position text of the header, black on white.
     const wxRect header(kCx - 180, 15, 120, 14);
@@ -899,12 +917,15 @@ TEST_F(ChartViewTest, OutsideTheFieldIsWhiteAndHasNoContours)
     ASSERT_TRUE(ShowScalar(doc, 2));
     Paint(view);
     ASSERT_TRUE(view->contoursDrawn);
-    const chart::RasterAxes axes = chart::RasterSampleAxes(view->rasterCentreLat, view->rasterCentreLon);
+    const chart::RasterAxes axes =
+        chart::RasterSampleAxes(view->rasterCentreLat, view->rasterCentreLon);
     const wxImage raster = RasterImage(view);
     auto inField = [&](int x, int y) {
         return axes.lat[y] <= 48 && axes.lat[y] >= 25 && axes.lon[x] >= -30 && axes.lon[x] <= 12;
     };
-    auto ink = [&](int x, int y) { return raster.GetRed(x, y) + raster.GetGreen(x, y) + raster.GetBlue(x, y) < 765; };
+    auto ink = [&](int x, int y) {
+        return raster.GetRed(x, y) + raster.GetGreen(x, y) + raster.GetBlue(x, y) < 765;
+    };
     int edge = 0, edgeInked = 0, inkOutside = 0, inkInside = 0;
     for (int y = 0; y < chart::kRasterHeight; ++y)
         for (int x = 0; x < chart::kRasterWidth; ++x) {
@@ -915,9 +936,11 @@ TEST_F(ChartViewTest, OutsideTheFieldIsWhiteAndHasNoContours)
             inkInside += ink(x, y);
             // A field pixel beside one outside is on the edge; it counts as
             // inked when a pixel within 12 px inwards from it is.
-            for (const wxPoint step : {wxPoint(1, 0), wxPoint(-1, 0), wxPoint(0, 1), wxPoint(0, -1)}) {
+            for (const wxPoint step :
+                 {wxPoint(1, 0), wxPoint(-1, 0), wxPoint(0, 1), wxPoint(0, -1)}) {
                 const int ox = x - step.x, oy = y - step.y;
-                if (ox < 0 || oy < 0 || ox >= chart::kRasterWidth || oy >= chart::kRasterHeight || inField(ox, oy))
+                if (ox < 0 || oy < 0 || ox >= chart::kRasterWidth || oy >= chart::kRasterHeight ||
+                    inField(ox, oy))
                     continue;
                 ++edge;
                 bool inked = false;
@@ -1015,7 +1038,8 @@ TEST_F(ChartViewTest, WaveHeightsLeaveLandBlankAndMaskedDirectionsAreDotsOnly)
         for (int col = 0; col < 33; ++col) {
             const double lat = NodeLat(*scalar, row), lon = NodeLon(*scalar, col);
             // The raster pixel nearest the node, at scale 5 around (60, 2).
-            const int x = 800 + static_cast<int>(std::lround((lon - 2) * 120 * std::cos(60 * M_PI / 180) / 5));
+            const int x = 800 + static_cast<int>(
+                                    std::lround((lon - 2) * 120 * std::cos(60 * M_PI / 180) / 5));
             const int y = 600 - static_cast<int>(std::lround((lat - 60) * 24));
             const bool white = raster.GetRed(x, y) == 255 && raster.GetGreen(x, y) == 255 &&
                                raster.GetBlue(x, y) == 255;
@@ -1037,7 +1061,8 @@ TEST_F(ChartViewTest, WaveHeightsLeaveLandBlankAndMaskedDirectionsAreDotsOnly)
             if (!landAround || std::fabs(directions->data[row][col]) < 1e29)
                 continue;
             ++inland;
-            const wxPoint p = view->PosToXY(static_cast<float>(lat), static_cast<float>(lon)) + wxPoint(kCx, kCy);
+            const wxPoint p =
+                view->PosToXY(static_cast<float>(lat), static_cast<float>(lon)) + wxPoint(kCx, kCy);
             bool shaft = false;
             for (int dy = -8; dy <= 8; ++dy)
                 for (int dx = -8; dx <= 8; ++dx)

@@ -13,71 +13,77 @@ namespace {
 
 const std::string kData = ISOVANE_BUILD_RESOURCES "/";
 
-std::unique_ptr<CWorldMap> NewMap() {
-  auto map = std::make_unique<CWorldMap>();
-  map->folder = kData;
-  map->systemFolder = "";
-  return map;
+std::unique_ptr<CWorldMap> NewMap()
+{
+    auto map = std::make_unique<CWorldMap>();
+    map->folder = kData;
+    map->systemFolder = "";
+    return map;
 }
 
-bool InCorsicaBox(const CoastPoint& p) {
-  return p.lat >= 41.3 && p.lat <= 43.1 && p.lon >= 8.4 && p.lon <= 9.7;
+bool InCorsicaBox(const CoastPoint& p)
+{
+    return p.lat >= 41.3 && p.lat <= 43.1 && p.lon >= 8.4 && p.lon <= 9.7;
 }
 
-TEST(CoastDataTest, CorsicaOnTheMediumCoast) {
-  auto map = NewMap();
-  ASSERT_EQ(map->LoadYFileSet("medcoord.xmp"), 1)
-      << kData << "medcoord.xmp is missing: the build converts it from gmt-gshhg (tools/install-deps.sh)";
-  ASSERT_GT(map->count, 400000);
-
-  double minLat = 90, maxLat = -90, minLon = 180, maxLon = -180;
-  int inBox = 0;
-  // The longest run of one line code inside the box, and whether it closes.
-  int longest = 0, run = 0;
-  bool longestCloses = false;
-  for (int i = 0; i < map->count; ++i) {
-    const CoastPoint& p = map->points[i];
-    ASSERT_TRUE(p.lat >= -90 && p.lat <= 90 && p.lon >= -180 && p.lon <= 180) << i;
-    ASSERT_TRUE(p.kind == 'A' || p.kind == 'B' || p.kind == 'C') << i;
-    const bool sameLine = i > 0 && map->points[i - 1].segment == p.segment;
-    if (!sameLine) run = 0;
-    if (!InCorsicaBox(p) || p.kind != 'B') {
-      run = 0;
-      continue;
-    }
-    ++inBox;
-    minLat = std::min(minLat, p.lat);
-    maxLat = std::max(maxLat, p.lat);
-    minLon = std::min(minLon, p.lon);
-    maxLon = std::max(maxLon, p.lon);
-    if (++run > longest) {
-      longest = run;
-      const CoastPoint& first = map->points[i - run + 1];
-      longestCloses = first.lat == p.lat && first.lon == p.lon;
-    }
-  }
-  // Cape Corse reaches 43.0 N, the straits of Bonifacio 41.4 N; the west
-  // coast lies near 8.55 E, the east coast near 9.55 E.
-  EXPECT_GT(inBox, 100);
-  EXPECT_NEAR(minLat, 41.35, 0.05);
-  EXPECT_NEAR(maxLat, 43.0, 0.05);
-  EXPECT_NEAR(minLon, 8.55, 0.05);
-  EXPECT_NEAR(maxLon, 9.55, 0.05);
-  // The island is one closed line.
-  EXPECT_GT(longest, 100);
-  EXPECT_TRUE(longestCloses);
-}
-
-TEST(CoastDataTest, EveryResolutionFitsTheStore) {
-  for (const char* resolution : {"LOW", "STD", "HI"}) {
+TEST(CoastDataTest, CorsicaOnTheMediumCoast)
+{
     auto map = NewMap();
-    map->resolution = resolution;
-    map->LoadAll("VARIABLE", 1);
-    ASSERT_EQ(map->results.size(), 2u) << resolution;
-    EXPECT_EQ(map->results[0].status, chart::CoastFileStatus::Loaded) << resolution;
-    EXPECT_EQ(map->results[1].status, chart::CoastFileStatus::Loaded) << resolution;
-    EXPECT_LE(map->count, chart::kCoastCapacity);
-  }
+    ASSERT_EQ(map->LoadYFileSet("medcoord.xmp"), 1)
+        << kData
+        << "medcoord.xmp is missing: the build converts it from gmt-gshhg (tools/install-deps.sh)";
+    ASSERT_GT(map->count, 400000);
+
+    double minLat = 90, maxLat = -90, minLon = 180, maxLon = -180;
+    int inBox = 0;
+    // The longest run of one line code inside the box, and whether it closes.
+    int longest = 0, run = 0;
+    bool longestCloses = false;
+    for (int i = 0; i < map->count; ++i) {
+        const CoastPoint& p = map->points[i];
+        ASSERT_TRUE(p.lat >= -90 && p.lat <= 90 && p.lon >= -180 && p.lon <= 180) << i;
+        ASSERT_TRUE(p.kind == 'A' || p.kind == 'B' || p.kind == 'C') << i;
+        const bool sameLine = i > 0 && map->points[i - 1].segment == p.segment;
+        if (!sameLine)
+            run = 0;
+        if (!InCorsicaBox(p) || p.kind != 'B') {
+            run = 0;
+            continue;
+        }
+        ++inBox;
+        minLat = std::min(minLat, p.lat);
+        maxLat = std::max(maxLat, p.lat);
+        minLon = std::min(minLon, p.lon);
+        maxLon = std::max(maxLon, p.lon);
+        if (++run > longest) {
+            longest = run;
+            const CoastPoint& first = map->points[i - run + 1];
+            longestCloses = first.lat == p.lat && first.lon == p.lon;
+        }
+    }
+    // Cape Corse reaches 43.0 N, the straits of Bonifacio 41.4 N; the west
+    // coast lies near 8.55 E, the east coast near 9.55 E.
+    EXPECT_GT(inBox, 100);
+    EXPECT_NEAR(minLat, 41.35, 0.05);
+    EXPECT_NEAR(maxLat, 43.0, 0.05);
+    EXPECT_NEAR(minLon, 8.55, 0.05);
+    EXPECT_NEAR(maxLon, 9.55, 0.05);
+    // The island is one closed line.
+    EXPECT_GT(longest, 100);
+    EXPECT_TRUE(longestCloses);
 }
 
-}  // namespace
+TEST(CoastDataTest, EveryResolutionFitsTheStore)
+{
+    for (const char* resolution : {"LOW", "STD", "HI"}) {
+        auto map = NewMap();
+        map->resolution = resolution;
+        map->LoadAll("VARIABLE", 1);
+        ASSERT_EQ(map->results.size(), 2u) << resolution;
+        EXPECT_EQ(map->results[0].status, chart::CoastFileStatus::Loaded) << resolution;
+        EXPECT_EQ(map->results[1].status, chart::CoastFileStatus::Loaded) << resolution;
+        EXPECT_LE(map->count, chart::kCoastCapacity);
+    }
+}
+
+} // namespace

@@ -11,53 +11,62 @@ using namespace chart;
 
 namespace {
 
-ChartGeom At(float scale) {
-  ChartGeom g;
-  g.scale = scale;  // centred on (0, 0)
-  return g;
+ChartGeom At(float scale)
+{
+    ChartGeom g;
+    g.scale = scale; // centred on (0, 0)
+    return g;
 }
 
 struct Case {
-  const char* what;
-  float scale;
-  std::vector<CoastPoint> points;
-  std::vector<CoastLine> lines;
+    const char* what;
+    float scale;
+    std::vector<CoastPoint> points;
+    std::vector<CoastLine> lines;
 };
 
-TEST(CoastlineLayoutTest, JoinsClosesAndSkips) {
-  const Case cases[] = {
-      {"one line in blue", 5, {{0, 0, 'B', 'a'}, {1, 0, 'B', 'a'}, {1, 1, 'B', 'a'}},
-       {{{0, 0}, {0, -24}, CoastPen::Blue}, {{0, -24}, {24, -24}, CoastPen::Blue}}},
-      {"pixel differences of 150 or more are not joined", 5,
-       {{0, 0, 'B', 'a'}, {0, 6.25, 'B', 'a'}, {0, 6.125, 'B', 'a'}, {6.25, 6.125, 'B', 'a'}},
-       {{{150, 0}, {147, 0}, CoastPen::Blue}}},
-      {"a new code starts a new line; no closing at scale 1 or more", 1,
-       {{0, 0, 'B', 'a'}, {0, 1, 'B', 'a'}, {0, 0.5, 'A', 'b'}, {0.5, 0.5, 'A', 'b'}},
-       {{{0, 0}, {120, 0}, CoastPen::Blue}, {{60, 0}, {60, -60}, CoastPen::DarkGreen}}},
-      {"below scale 1 a finished line is closed, in the new point's pen", 0.5,
-       {{0, 0, 'B', 'a'}, {0, 0.1, 'B', 'a'}, {0.1, 0.1, 'B', 'a'}, {1, 1, 'C', 'b'}},
-       {{{0, 0}, {24, 0}, CoastPen::Blue},
-        {{24, 0}, {24, -24}, CoastPen::Blue},
-        {{24, -24}, {0, 0}, CoastPen::Brown}}},
-      {"another kind keeps the pen; none set before it", 5,
-       {{0, 0, 'Z', 'a'}, {1, 0, 'Z', 'a'}, {2, 0, 'A', 'a'}, {3, 0, '?', 'a'}},
-       {{{0, 0}, {0, -24}, CoastPen::Unchanged},
-        {{0, -24}, {0, -48}, CoastPen::DarkGreen},
-        {{0, -48}, {0, -72}, CoastPen::DarkGreen}}},
-      {"below scale 2 points beyond 20 s degrees are skipped", 1,
-       {{0, 0, 'B', 'a'}, {20.5, 0, 'B', 'a'}, {0, 20.5, 'B', 'a'}, {0.5, 0, 'B', 'a'}},
-       {{{0, 0}, {0, -60}, CoastPen::Blue}}},
-  };
-  for (const Case& c : cases) {
-    const std::vector<CoastLine> got =
-        CoastlineLayout(At(c.scale), c.points.data(), static_cast<int>(c.points.size()), 0, 0);
-    ASSERT_EQ(got.size(), c.lines.size()) << c.what;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].a, c.lines[i].a) << c.what << " line " << i;
-      EXPECT_EQ(got[i].b, c.lines[i].b) << c.what << " line " << i;
-      EXPECT_EQ(got[i].pen, c.lines[i].pen) << c.what << " line " << i;
+TEST(CoastlineLayoutTest, JoinsClosesAndSkips)
+{
+    const Case cases[] = {
+        {"one line in blue",
+         5,
+         {{0, 0, 'B', 'a'}, {1, 0, 'B', 'a'}, {1, 1, 'B', 'a'}},
+         {{{0, 0}, {0, -24}, CoastPen::Blue}, {{0, -24}, {24, -24}, CoastPen::Blue}}},
+        {"pixel differences of 150 or more are not joined",
+         5,
+         {{0, 0, 'B', 'a'}, {0, 6.25, 'B', 'a'}, {0, 6.125, 'B', 'a'}, {6.25, 6.125, 'B', 'a'}},
+         {{{150, 0}, {147, 0}, CoastPen::Blue}}},
+        {"a new code starts a new line; no closing at scale 1 or more",
+         1,
+         {{0, 0, 'B', 'a'}, {0, 1, 'B', 'a'}, {0, 0.5, 'A', 'b'}, {0.5, 0.5, 'A', 'b'}},
+         {{{0, 0}, {120, 0}, CoastPen::Blue}, {{60, 0}, {60, -60}, CoastPen::DarkGreen}}},
+        {"below scale 1 a finished line is closed, in the new point's pen",
+         0.5,
+         {{0, 0, 'B', 'a'}, {0, 0.1, 'B', 'a'}, {0.1, 0.1, 'B', 'a'}, {1, 1, 'C', 'b'}},
+         {{{0, 0}, {24, 0}, CoastPen::Blue},
+          {{24, 0}, {24, -24}, CoastPen::Blue},
+          {{24, -24}, {0, 0}, CoastPen::Brown}}},
+        {"another kind keeps the pen; none set before it",
+         5,
+         {{0, 0, 'Z', 'a'}, {1, 0, 'Z', 'a'}, {2, 0, 'A', 'a'}, {3, 0, '?', 'a'}},
+         {{{0, 0}, {0, -24}, CoastPen::Unchanged},
+          {{0, -24}, {0, -48}, CoastPen::DarkGreen},
+          {{0, -48}, {0, -72}, CoastPen::DarkGreen}}},
+        {"below scale 2 points beyond 20 s degrees are skipped",
+         1,
+         {{0, 0, 'B', 'a'}, {20.5, 0, 'B', 'a'}, {0, 20.5, 'B', 'a'}, {0.5, 0, 'B', 'a'}},
+         {{{0, 0}, {0, -60}, CoastPen::Blue}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<CoastLine> got =
+            CoastlineLayout(At(c.scale), c.points.data(), static_cast<int>(c.points.size()), 0, 0);
+        ASSERT_EQ(got.size(), c.lines.size()) << c.what;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].a, c.lines[i].a) << c.what << " line " << i;
+            EXPECT_EQ(got[i].b, c.lines[i].b) << c.what << " line " << i;
+            EXPECT_EQ(got[i].pen, c.lines[i].pen) << c.what << " line " << i;
+        }
     }
-  }
 }
 
-}  // namespace
+} // namespace

@@ -11,141 +11,147 @@ using namespace chart;
 
 // Chart geometries are written as ChartGeom{centre lat, centre lon, scale}.
 
-TEST(CursorReadout, PositionTexts) {
-  struct Case {
-    ChartGeom geom;
-    int px, py;
-    const char* text;
-  } cases[] = {
-      {ChartGeom{0, 0, 5}, 0, 0, "Lat:0  0.0 Lon 0  0.0  Elevation 12      "},
-      {ChartGeom{-33.5f, 18.25f, 5}, 0, 0, "Lat:-33 -30.0 Lon 18 15.0  Elevation 12      "},
-      // 120 pixels a degree of latitude at scale 1, 120 cos(t) of longitude.
-      {ChartGeom{0, -20, 1}, 240, -60, "Lat:0 30.0 Lon -18  0.0  Elevation 12      "},
-      {ChartGeom{10, -20, 1}, 240, -60, "Lat:10 30.0 Lon -17 -58.1  Elevation 12      "},
-      // Across the date line, westward of 180 E.
-      {ChartGeom{0, 179, 1}, 240, 0, "Lat:0  0.0 Lon -179  0.0  Elevation 12      "},
-  };
-  for (const Case& c : cases) {
-    const CursorPosition pos = ReadoutPosition(c.geom, c.px, c.py, false);
-    EXPECT_EQ(PositionReadout(pos, 12), c.text) << c.px << "," << c.py;
-  }
-}
-
-TEST(CursorReadout, LongitudeAlwaysInRangeAndLatitudeOnlyLimitedForRecentring) {
-  // Zoomed far out near the pole one turn is not enough: every column of a
-  // wide window still reads a longitude within -180..180.
-  for (float centreLon : {-179.0f, 0.0f, 170.0f}) {
-    const ChartGeom g = ChartGeom{75, centreLon, 20};
-    for (int px = -960; px <= 960; px += 8) {
-      const CursorPosition pos = ReadoutPosition(g, px, 0, false);
-      ASSERT_TRUE(pos.Finite());
-      EXPECT_GE(pos.lon, -180.0f) << centreLon << " " << px;
-      EXPECT_LE(pos.lon, 180.0f) << centreLon << " " << px;
-      EXPECT_EQ(RecentrePosition(g, px, 0, false).lon, pos.lon);
+TEST(CursorReadout, PositionTexts)
+{
+    struct Case {
+        ChartGeom geom;
+        int px, py;
+        const char* text;
+    } cases[] = {
+        {ChartGeom{0, 0, 5}, 0, 0, "Lat:0  0.0 Lon 0  0.0  Elevation 12      "},
+        {ChartGeom{-33.5f, 18.25f, 5}, 0, 0, "Lat:-33 -30.0 Lon 18 15.0  Elevation 12      "},
+        // 120 pixels a degree of latitude at scale 1, 120 cos(t) of longitude.
+        {ChartGeom{0, -20, 1}, 240, -60, "Lat:0 30.0 Lon -18  0.0  Elevation 12      "},
+        {ChartGeom{10, -20, 1}, 240, -60, "Lat:10 30.0 Lon -17 -58.1  Elevation 12      "},
+        // Across the date line, westward of 180 E.
+        {ChartGeom{0, 179, 1}, 240, 0, "Lat:0  0.0 Lon -179  0.0  Elevation 12      "},
+    };
+    for (const Case& c : cases) {
+        const CursorPosition pos = ReadoutPosition(c.geom, c.px, c.py, false);
+        EXPECT_EQ(PositionReadout(pos, 12), c.text) << c.px << "," << c.py;
     }
-  }
-  // Near the top of a chart centred at 79 N: the readout says beyond 80, the
-  // recentring stops at 80.
-  const ChartGeom north = ChartGeom{79, 0, 5};
-  EXPECT_GT(ReadoutPosition(north, 0, -300, false).lat, 80.0f);
-  EXPECT_EQ(RecentrePosition(north, 0, -300, false).lat, 80.0f);
-  EXPECT_EQ(RecentrePosition(ChartGeom{-79, 0, 5}, 0, 300, false).lat, -80.0f);
-  // The left 3D view reads the sheared point.
-  float lat = 0, lon = 0;
-  north.PixToPos({100 - 40 - 15, 40}, &lat, &lon);
-  const CursorPosition sheared = ReadoutPosition(north, 100, 40, true);
-  EXPECT_EQ(sheared.lat, lat);
-  EXPECT_EQ(sheared.lon, lon);
 }
 
-TEST(CursorReadout, PositionThatCannotBePlaced) {
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const float inf = std::numeric_limits<float>::infinity();
-  for (const ChartGeom& g :
-       {ChartGeom{nan, 0, 5}, ChartGeom{0, nan, 5}, ChartGeom{0, 0, inf}, ChartGeom{0, 0, 1e30f}}) {
-    const CursorPosition pos = ReadoutPosition(g, 300, 200, false);
-    EXPECT_FALSE(pos.Finite());
-    EXPECT_FALSE(ReadoutHasElevation(pos));
-    EXPECT_FALSE(ReadoutHasScalarValues(pos));
-    EXPECT_EQ(PositionReadout(pos, 0), "Lat:-- Lon --  Elevation 0      ");
-  }
+TEST(CursorReadout, LongitudeAlwaysInRangeAndLatitudeOnlyLimitedForRecentring)
+{
+    // Zoomed far out near the pole one turn is not enough: every column of a
+    // wide window still reads a longitude within -180..180.
+    for (float centreLon : {-179.0f, 0.0f, 170.0f}) {
+        const ChartGeom g = ChartGeom{75, centreLon, 20};
+        for (int px = -960; px <= 960; px += 8) {
+            const CursorPosition pos = ReadoutPosition(g, px, 0, false);
+            ASSERT_TRUE(pos.Finite());
+            EXPECT_GE(pos.lon, -180.0f) << centreLon << " " << px;
+            EXPECT_LE(pos.lon, 180.0f) << centreLon << " " << px;
+            EXPECT_EQ(RecentrePosition(g, px, 0, false).lon, pos.lon);
+        }
+    }
+    // Near the top of a chart centred at 79 N: the readout says beyond 80, the
+    // recentring stops at 80.
+    const ChartGeom north = ChartGeom{79, 0, 5};
+    EXPECT_GT(ReadoutPosition(north, 0, -300, false).lat, 80.0f);
+    EXPECT_EQ(RecentrePosition(north, 0, -300, false).lat, 80.0f);
+    EXPECT_EQ(RecentrePosition(ChartGeom{-79, 0, 5}, 0, 300, false).lat, -80.0f);
+    // The left 3D view reads the sheared point.
+    float lat = 0, lon = 0;
+    north.PixToPos({100 - 40 - 15, 40}, &lat, &lon);
+    const CursorPosition sheared = ReadoutPosition(north, 100, 40, true);
+    EXPECT_EQ(sheared.lat, lat);
+    EXPECT_EQ(sheared.lon, lon);
 }
 
-TEST(CursorReadout, WhereGridsAndFieldsAreAsked) {
-  struct Case {
-    float lat;
-    bool elevation, scalars;
-  } cases[] = {
-      {0, true, true},       {79.9f, true, true},    {80, false, true},
-      {-80, false, true},    {84.9f, false, true},   {85, false, false},
-      {-85, false, false},   {100, false, false},
-  };
-  for (const Case& c : cases) {
-    const CursorPosition pos{c.lat, 10};
-    EXPECT_EQ(ReadoutHasElevation(pos), c.elevation) << c.lat;
-    EXPECT_EQ(ReadoutHasScalarValues(pos), c.scalars) << c.lat;
-  }
+TEST(CursorReadout, PositionThatCannotBePlaced)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const ChartGeom& g : {ChartGeom{nan, 0, 5}, ChartGeom{0, nan, 5}, ChartGeom{0, 0, inf},
+                               ChartGeom{0, 0, 1e30f}}) {
+        const CursorPosition pos = ReadoutPosition(g, 300, 200, false);
+        EXPECT_FALSE(pos.Finite());
+        EXPECT_FALSE(ReadoutHasElevation(pos));
+        EXPECT_FALSE(ReadoutHasScalarValues(pos));
+        EXPECT_EQ(PositionReadout(pos, 0), "Lat:-- Lon --  Elevation 0      ");
+    }
 }
 
-TEST(CursorReadout, VectorPart) {
-  // 5 m/s is 9.72 knots. Directions worked out on a compass: a wind blowing
-  // towards the south comes from the north.
-  const double knot = 1852.0 / 3600.0;
-  struct Case {
-    double u, v;
-    bool wind;
-    const char* text;
-  } cases[] = {
-      {0, -5, true, "spd 9.72 Kt 360.0 Deg "},   // from the north: 360, not 0
-      {0, -5, false, "spd 9.72 Kt 180.0 Deg "},  // a current setting south
-      {0, 5, true, "spd 9.72 Kt 180.0 Deg "},
-      {5, 0, true, "spd 9.72 Kt 270.0 Deg "},
-      {-5, 0, false, "spd 9.72 Kt 270.0 Deg "},
-      {-3, 4, true, "spd 9.72 Kt 143.1 Deg "},   // towards the north-west
-      {3, 4, false, "spd 9.72 Kt 36.9 Deg "},
-      {0, 0, true, ""},                          // calm
-      {499.9 * knot, 0, true, "spd 499.90 Kt 270.0 Deg "},
-      {501 * knot, 0, true, ""},
-      {std::nan(""), 1, true, ""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(VectorReadout(c.u, c.v, c.wind), c.text) << c.u << "," << c.v << " " << c.wind;
+TEST(CursorReadout, WhereGridsAndFieldsAreAsked)
+{
+    struct Case {
+        float lat;
+        bool elevation, scalars;
+    } cases[] = {
+        {0, true, true},      {79.9f, true, true}, {80, false, true},   {-80, false, true},
+        {84.9f, false, true}, {85, false, false},  {-85, false, false}, {100, false, false},
+    };
+    for (const Case& c : cases) {
+        const CursorPosition pos{c.lat, 10};
+        EXPECT_EQ(ReadoutHasElevation(pos), c.elevation) << c.lat;
+        EXPECT_EQ(ReadoutHasScalarValues(pos), c.scalars) << c.lat;
+    }
 }
 
-TEST(CursorReadout, ScalarParts) {
-  struct Case {
-    ScalarKind kind;
-    int parameter;
-    double v;
-    bool thyr;
-    const char* text;
-  } cases[] = {
-      {ScalarKind::PressureOrHeight, 2, 101330, false, "Sfc 1013.3 hPa "},
-      {ScalarKind::PressureOrHeight, 1, 1013, false, "Sfc 1013.0 hPa "},
-      {ScalarKind::PressureOrHeight, 7, 5640, false, "500 h 5640.0 mtrs "},
-      {ScalarKind::PressureOrHeight, 2, 0, false, "Sfc:-- "},  // beyond 85 degrees
-      {ScalarKind::Temperature, 11, 288.15, false, "Temp 15.15 Deg C "},
-      {ScalarKind::Temperature, 11, 20, false, "Temp 20.00 Deg C "},
-      {ScalarKind::Temperature, 11, 0, false, "Temp 0.00 Deg C "},
-      {ScalarKind::Cloud, 71, 45.5, false, "Cloud 45.50 % "},
-      {ScalarKind::Other, 8, 12.5, false, "Mix lyr 12.50 m "},
-      {ScalarKind::Other, 88, 35, false, "Salinity 35.00  "},
-      {ScalarKind::Other, 7, 1500, false, "Geo Height 1500.00 m "},
-      {ScalarKind::PrecipWaves, 61, 0.0025, true, "Precip 2.50 kg/m2"},
-      {ScalarKind::PrecipWaves, 63, 3, false, "Precip 3.00 kg/m2"},
-      {ScalarKind::PrecipWaves, 103, 8.5, false, "Wave Pd 8.50 Secs "},
-      {ScalarKind::PrecipWaves, 110, 8.5, false, "Wave Pd 8.50 Secs "},
-      {ScalarKind::PrecipWaves, 100, 2.5, false, "Wave ht 2.50 mtrs "},
-      {ScalarKind::PrecipWaves, 100, 25000, false, "Wave ht 2.50 mtrs "},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(ScalarReadout(c.kind, c.parameter, c.v, c.thyr), c.text) << c.text;
+TEST(CursorReadout, VectorPart)
+{
+    // 5 m/s is 9.72 knots. Directions worked out on a compass: a wind blowing
+    // towards the south comes from the north.
+    const double knot = 1852.0 / 3600.0;
+    struct Case {
+        double u, v;
+        bool wind;
+        const char* text;
+    } cases[] = {
+        {0, -5, true, "spd 9.72 Kt 360.0 Deg "},  // from the north: 360, not 0
+        {0, -5, false, "spd 9.72 Kt 180.0 Deg "}, // a current setting south
+        {0, 5, true, "spd 9.72 Kt 180.0 Deg "},
+        {5, 0, true, "spd 9.72 Kt 270.0 Deg "},
+        {-5, 0, false, "spd 9.72 Kt 270.0 Deg "},
+        {-3, 4, true, "spd 9.72 Kt 143.1 Deg "}, // towards the north-west
+        {3, 4, false, "spd 9.72 Kt 36.9 Deg "},
+        {0, 0, true, ""}, // calm
+        {499.9 * knot, 0, true, "spd 499.90 Kt 270.0 Deg "},
+        {501 * knot, 0, true, ""},
+        {std::nan(""), 1, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VectorReadout(c.u, c.v, c.wind), c.text) << c.u << "," << c.v << " " << c.wind;
+}
 
-  ScalarFlags all;
-  all.hasPrecipWaves = all.hasOtherScalar = all.hasCloud = all.hasTemperature = all.hasPressure = true;
-  const std::vector<ScalarKind> order = {ScalarKind::PressureOrHeight, ScalarKind::Temperature,
-                                         ScalarKind::Cloud, ScalarKind::Other,
-                                         ScalarKind::PrecipWaves};
-  EXPECT_EQ(ReadoutScalarKinds(all), order);
-  EXPECT_TRUE(ReadoutScalarKinds(ScalarFlags{}).empty());
+TEST(CursorReadout, ScalarParts)
+{
+    struct Case {
+        ScalarKind kind;
+        int parameter;
+        double v;
+        bool thyr;
+        const char* text;
+    } cases[] = {
+        {ScalarKind::PressureOrHeight, 2, 101330, false, "Sfc 1013.3 hPa "},
+        {ScalarKind::PressureOrHeight, 1, 1013, false, "Sfc 1013.0 hPa "},
+        {ScalarKind::PressureOrHeight, 7, 5640, false, "500 h 5640.0 mtrs "},
+        {ScalarKind::PressureOrHeight, 2, 0, false, "Sfc:-- "}, // beyond 85 degrees
+        {ScalarKind::Temperature, 11, 288.15, false, "Temp 15.15 Deg C "},
+        {ScalarKind::Temperature, 11, 20, false, "Temp 20.00 Deg C "},
+        {ScalarKind::Temperature, 11, 0, false, "Temp 0.00 Deg C "},
+        {ScalarKind::Cloud, 71, 45.5, false, "Cloud 45.50 % "},
+        {ScalarKind::Other, 8, 12.5, false, "Mix lyr 12.50 m "},
+        {ScalarKind::Other, 88, 35, false, "Salinity 35.00  "},
+        {ScalarKind::Other, 7, 1500, false, "Geo Height 1500.00 m "},
+        {ScalarKind::PrecipWaves, 61, 0.0025, true, "Precip 2.50 kg/m2"},
+        {ScalarKind::PrecipWaves, 63, 3, false, "Precip 3.00 kg/m2"},
+        {ScalarKind::PrecipWaves, 103, 8.5, false, "Wave Pd 8.50 Secs "},
+        {ScalarKind::PrecipWaves, 110, 8.5, false, "Wave Pd 8.50 Secs "},
+        {ScalarKind::PrecipWaves, 100, 2.5, false, "Wave ht 2.50 mtrs "},
+        {ScalarKind::PrecipWaves, 100, 25000, false, "Wave ht 2.50 mtrs "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScalarReadout(c.kind, c.parameter, c.v, c.thyr), c.text) << c.text;
+
+    ScalarFlags all;
+    all.hasPrecipWaves = all.hasOtherScalar = all.hasCloud = all.hasTemperature = all.hasPressure =
+        true;
+    const std::vector<ScalarKind> order = {ScalarKind::PressureOrHeight, ScalarKind::Temperature,
+                                           ScalarKind::Cloud, ScalarKind::Other,
+                                           ScalarKind::PrecipWaves};
+    EXPECT_EQ(ReadoutScalarKinds(all), order);
+    EXPECT_TRUE(ReadoutScalarKinds(ScalarFlags{}).empty());
 }

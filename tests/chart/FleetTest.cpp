@@ -14,102 +14,114 @@ namespace {
 // The rule as the layer states it, checked pair by pair: report k is drawn
 // unless a report of the same name has a later time, or one at a higher
 // index the same time. Drawing order: k from the last report down.
-std::vector<FleetVessel> PairwiseVessels(const std::vector<FleetReportKey>& r) {
-  const int n = static_cast<int>(r.size());
-  std::vector<FleetVessel> vessels;
-  for (int k = n - 1; k >= 0; --k) {
-    bool latest = true;
-    for (int j = 0; j < n && latest; ++j)
-      if (r[j].name == r[k].name && (r[j].time > r[k].time || (j > k && r[j].time == r[k].time)))
-        latest = false;
-    if (!latest) continue;
-    FleetVessel v{k, {}};
-    for (int m = k + 1; m < n; ++m)
-      if (r[m].name == r[k].name) v.history.push_back(m);
-    vessels.push_back(v);
-  }
-  return vessels;
+std::vector<FleetVessel> PairwiseVessels(const std::vector<FleetReportKey>& r)
+{
+    const int n = static_cast<int>(r.size());
+    std::vector<FleetVessel> vessels;
+    for (int k = n - 1; k >= 0; --k) {
+        bool latest = true;
+        for (int j = 0; j < n && latest; ++j)
+            if (r[j].name == r[k].name &&
+                (r[j].time > r[k].time || (j > k && r[j].time == r[k].time)))
+                latest = false;
+        if (!latest)
+            continue;
+        FleetVessel v{k, {}};
+        for (int m = k + 1; m < n; ++m)
+            if (r[m].name == r[k].name)
+                v.history.push_back(m);
+        vessels.push_back(v);
+    }
+    return vessels;
 }
 
-}  // namespace
+} // namespace
 
 namespace chart {
-bool operator==(const FleetVessel& a, const FleetVessel& b) {
-  return a.latest == b.latest && a.history == b.history;
+bool operator==(const FleetVessel& a, const FleetVessel& b)
+{
+    return a.latest == b.latest && a.history == b.history;
 }
-}  // namespace chart
+} // namespace chart
 
-TEST(Fleet, LatestReportOfEachVessel) {
-  const std::vector<FleetReportKey> reports = {
-      {"A", 10}, {"B", 10}, {"A", 20}, {"A", 20}, {"C", 5}, {"B", 0}, {"", 3}, {"A ", 1},
-  };
-  // A: two reports at the latest time, the higher index wins; B: its later
-  // report comes first in the file, the one after it is history; names
-  // differing by a blank are two vessels; an empty name is a vessel too.
-  const std::vector<FleetVessel> expected = {{7, {}}, {6, {}}, {4, {}}, {3, {}}, {1, {5}}};
-  EXPECT_EQ(FleetVessels(reports), expected);
-  EXPECT_TRUE(FleetVessels({}).empty());
+TEST(Fleet, LatestReportOfEachVessel)
+{
+    const std::vector<FleetReportKey> reports = {
+        {"A", 10}, {"B", 10}, {"A", 20}, {"A", 20}, {"C", 5}, {"B", 0}, {"", 3}, {"A ", 1},
+    };
+    // A: two reports at the latest time, the higher index wins; B: its later
+    // report comes first in the file, the one after it is history; names
+    // differing by a blank are two vessels; an empty name is a vessel too.
+    const std::vector<FleetVessel> expected = {{7, {}}, {6, {}}, {4, {}}, {3, {}}, {1, {5}}};
+    EXPECT_EQ(FleetVessels(reports), expected);
+    EXPECT_TRUE(FleetVessels({}).empty());
 }
 
-TEST(Fleet, SameVesselsAsThePairwiseRule) {
-  std::mt19937 random(7);
-  for (int round = 0; round < 50; ++round) {
-    const int n = 1 + static_cast<int>(random() % 300);
-    const int names = 1 + static_cast<int>(random() % 20);
-    std::vector<FleetReportKey> reports(n);
-    for (FleetReportKey& r : reports) {
-      r.name = "V" + std::to_string(random() % names);
-      r.time = static_cast<long long>(random() % 8);  // many equal times
+TEST(Fleet, SameVesselsAsThePairwiseRule)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 50; ++round) {
+        const int n = 1 + static_cast<int>(random() % 300);
+        const int names = 1 + static_cast<int>(random() % 20);
+        std::vector<FleetReportKey> reports(n);
+        for (FleetReportKey& r : reports) {
+            r.name = "V" + std::to_string(random() % names);
+            r.time = static_cast<long long>(random() % 8); // many equal times
+        }
+        ASSERT_EQ(FleetVessels(reports), PairwiseVessels(reports)) << "round " << round;
     }
-    ASSERT_EQ(FleetVessels(reports), PairwiseVessels(reports)) << "round " << round;
-  }
 }
 
-TEST(Fleet, ColoursAndSpeedLines) {
-  EXPECT_EQ(FleetColour(0), (Rgb{202, 2, 187}));
-  EXPECT_EQ(FleetColour(8), (Rgb{255, 0, 0}));
-  EXPECT_EQ(FleetColour(16), (Rgb{0, 128, 64}));
-  EXPECT_EQ(FleetColour(17), kBlack);  // the eighteenth vessel and later
-  EXPECT_EQ(FleetColour(400), kBlack);
-  EXPECT_EQ(FleetColour(-1), kBlack);
+TEST(Fleet, ColoursAndSpeedLines)
+{
+    EXPECT_EQ(FleetColour(0), (Rgb{202, 2, 187}));
+    EXPECT_EQ(FleetColour(8), (Rgb{255, 0, 0}));
+    EXPECT_EQ(FleetColour(16), (Rgb{0, 128, 64}));
+    EXPECT_EQ(FleetColour(17), kBlack); // the eighteenth vessel and later
+    EXPECT_EQ(FleetColour(400), kBlack);
+    EXPECT_EQ(FleetColour(-1), kBlack);
 
-  struct Case {
-    double speed;
-    SpeedLinePen pen;
-  } cases[] = {
-      {0, SpeedLinePen::None},       {0.05, SpeedLinePen::None},   {0.06, SpeedLinePen::Blue},
-      {5.99, SpeedLinePen::Blue},    {6, SpeedLinePen::Magenta},   {7.99, SpeedLinePen::Magenta},
-      {8, SpeedLinePen::Red},        {std::nan(""), SpeedLinePen::None},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SpeedLineColour(c.speed), c.pen) << c.speed;
+    struct Case {
+        double speed;
+        SpeedLinePen pen;
+    } cases[] = {
+        {0, SpeedLinePen::None},    {0.05, SpeedLinePen::None},
+        {0.06, SpeedLinePen::Blue}, {5.99, SpeedLinePen::Blue},
+        {6, SpeedLinePen::Magenta}, {7.99, SpeedLinePen::Magenta},
+        {8, SpeedLinePen::Red},     {std::nan(""), SpeedLinePen::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpeedLineColour(c.speed), c.pen) << c.speed;
 
-  // 12 pixels a knot along the course, at every scale.
-  for (float scale : {1.0f, 5.0f}) {
-    ChartGeom g;
-    g.scale = scale;
-    ChartPoint end;
-    ASSERT_TRUE(SpeedLineEnd(g, 0, 0, 90, 10, &end));
-    EXPECT_NEAR(end.x, 120, 1);
-    EXPECT_NEAR(end.y, 0, 1);
-    ASSERT_TRUE(SpeedLineEnd(g, 0, 0, 0, 5, &end));
-    EXPECT_NEAR(end.x, 0, 1);
-    EXPECT_NEAR(end.y, -60, 1);
-    EXPECT_FALSE(SpeedLineEnd(g, 0, 0, 45, 0, &end));  // ends on the point (0, 0)
-  }
+    // 12 pixels a knot along the course, at every scale.
+    for (float scale : {1.0f, 5.0f}) {
+        ChartGeom g;
+        g.scale = scale;
+        ChartPoint end;
+        ASSERT_TRUE(SpeedLineEnd(g, 0, 0, 90, 10, &end));
+        EXPECT_NEAR(end.x, 120, 1);
+        EXPECT_NEAR(end.y, 0, 1);
+        ASSERT_TRUE(SpeedLineEnd(g, 0, 0, 0, 5, &end));
+        EXPECT_NEAR(end.x, 0, 1);
+        EXPECT_NEAR(end.y, -60, 1);
+        EXPECT_FALSE(SpeedLineEnd(g, 0, 0, 45, 0, &end)); // ends on the point (0, 0)
+    }
 }
 
-TEST(Fleet, BoatsHitByAClick) {
-  const std::vector<FleetReportKey> reports = {{"A", 1}, {"A", 2}, {"", 3}, {"B", 4},
-                                               {"C", 5}, {"D", 6}, {"E", 7}};
-  const std::vector<ChartPoint> points = {{0, 0}, {5, 5}, {1, 1}, {9, -9},
-                                          {10, 0}, kBoatNotDrawn, {-3, 2}};
-  // Same boat twice: one message; no name: none; 10 pixels off: outside.
-  EXPECT_EQ(BoatHits(points, reports, {0, 0}), (std::vector<int>{0, 3, 6}));
-  EXPECT_TRUE(BoatHits(points, reports, {200, 200}).empty());
+TEST(Fleet, BoatsHitByAClick)
+{
+    const std::vector<FleetReportKey> reports = {{"A", 1}, {"A", 2}, {"", 3}, {"B", 4},
+                                                 {"C", 5}, {"D", 6}, {"E", 7}};
+    const std::vector<ChartPoint> points = {{0, 0},  {5, 5},        {1, 1}, {9, -9},
+                                            {10, 0}, kBoatNotDrawn, {-3, 2}};
+    // Same boat twice: one message; no name: none; 10 pixels off: outside.
+    EXPECT_EQ(BoatHits(points, reports, {0, 0}), (std::vector<int>{0, 3, 6}));
+    EXPECT_TRUE(BoatHits(points, reports, {200, 200}).empty());
 
-  // Six messages at the most.
-  std::vector<FleetReportKey> many;
-  for (int i = 0; i < 8; ++i) many.push_back({std::string(1, static_cast<char>('P' + i)), i});
-  EXPECT_EQ(BoatHits(std::vector<ChartPoint>(8, ChartPoint{2, 2}), many, {0, 0}),
-            (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Six messages at the most.
+    std::vector<FleetReportKey> many;
+    for (int i = 0; i < 8; ++i)
+        many.push_back({std::string(1, static_cast<char>('P' + i)), i});
+    EXPECT_EQ(BoatHits(std::vector<ChartPoint>(8, ChartPoint{2, 2}), many, {0, 0}),
+              (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }

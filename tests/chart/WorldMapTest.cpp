@@ -15,223 +15,251 @@ using chart::CoastFileStatus;
 
 namespace {
 
-std::string Repeat(const std::string& line, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += line;
-  return s;
+std::string Repeat(const std::string& line, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += line;
+    return s;
 }
 
 struct Loaded {
-  int result = 0;
-  std::vector<CoastPoint> points;
-  CoastFileStatus status = CoastFileStatus::NotFound;
+    int result = 0;
+    std::vector<CoastPoint> points;
+    CoastFileStatus status = CoastFileStatus::NotFound;
 };
 
 // Loads one file of the given text through the tab (tabFormat) or "XX" loader.
-Loaded Load(const std::string& text, bool tabFormat, int lineStep = 1) {
-  TempFolder folder("isovane-coast");
-  folder.Write("coast", text);
-  auto map = std::make_unique<CWorldMap>();
-  map->folder = folder.Slash();
-  map->systemFolder = "";
-  map->lineStep = lineStep;
-  Loaded out;
-  out.result = tabFormat ? map->LoadXFileSet("coast") : map->LoadYFileSet("coast");
-  out.points.assign(map->points.get(), map->points.get() + map->count);
-  if (!map->results.empty()) out.status = map->results.back().status;
-  return out;
+Loaded Load(const std::string& text, bool tabFormat, int lineStep = 1)
+{
+    TempFolder folder("isovane-coast");
+    folder.Write("coast", text);
+    auto map = std::make_unique<CWorldMap>();
+    map->folder = folder.Slash();
+    map->systemFolder = "";
+    map->lineStep = lineStep;
+    Loaded out;
+    out.result = tabFormat ? map->LoadXFileSet("coast") : map->LoadYFileSet("coast");
+    out.points.assign(map->points.get(), map->points.get() + map->count);
+    if (!map->results.empty())
+        out.status = map->results.back().status;
+    return out;
 }
 
 struct Expected {
-  double lat, lon;
-  char kind, segment;
+    double lat, lon;
+    char kind, segment;
 };
 
-void ExpectPoints(const Loaded& got, const std::vector<Expected>& want, const char* what) {
-  ASSERT_EQ(got.points.size(), want.size()) << what;
-  for (size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(got.points[i].lat, want[i].lat) << what << " point " << i;
-    EXPECT_EQ(got.points[i].lon, want[i].lon) << what << " point " << i;
-    EXPECT_EQ(got.points[i].kind, want[i].kind) << what << " point " << i;
-    EXPECT_EQ(got.points[i].segment, want[i].segment) << what << " point " << i;
-  }
+void ExpectPoints(const Loaded& got, const std::vector<Expected>& want, const char* what)
+{
+    ASSERT_EQ(got.points.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got.points[i].lat, want[i].lat) << what << " point " << i;
+        EXPECT_EQ(got.points[i].lon, want[i].lon) << what << " point " << i;
+        EXPECT_EQ(got.points[i].kind, want[i].kind) << what << " point " << i;
+        EXPECT_EQ(got.points[i].segment, want[i].segment) << what << " point " << i;
+    }
 }
 
-TEST(WorldMapTest, TabFormatLines) {
-  const std::string skip = "9\t9\n";
-  struct Case {
-    const char* what;
-    std::string text;
-    std::vector<Expected> points;
-  } cases[] = {
-      {"20 data lines", Repeat(skip, 20), {}},
-      {"21 data lines: lon before the tab", Repeat(skip, 20) + "-5.25\t50.5\n",
-       {{50.5, -5.25, 'B', 0}}},
-      {"the 42nd line too", Repeat(skip, 20) + "1\t2\n" + Repeat(skip, 20) + "3\t4\n",
-       {{2, 1, 'B', 0}, {4, 3, 'B', 0}}},
-      {"empty lines count as data lines", Repeat("\n", 20) + "1\t2\n", {{2, 1, 'B', 0}}},
-      {"the count goes on across #",
-       Repeat(skip, 10) + "# one\n" + Repeat(skip, 10) + "1\t2\n", {{2, 1, 'B', 1}}},
-      {"127 # lines", Repeat("#\n", 127) + Repeat(skip, 20) + "1\t2\n", {{2, 1, 'B', 127}}},
-      {"the 128th # gives '1'", Repeat("#\n", 128) + Repeat(skip, 20) + "1\t2\n",
-       {{2, 1, 'B', '1'}}},
-      {"# anywhere in a line", Repeat(skip, 20) + "x#y\n" + "1\t2\n", {{2, 1, 'B', 1}}},
-      {"no tab: lat 0", Repeat(skip, 20) + "7.5\n", {{0, 7.5, 'B', 0}}},
-      {"CR LF", Repeat("9\t9\r\n", 20) + "1.5\t-2.5\r\n", {{-2.5, 1.5, 'B', 0}}},
-      {"last line without LF", Repeat(skip, 20) + "1.5\t-2.25", {{-2.25, 1.5, 'B', 0}}},
-      {"blanks and +", Repeat(skip, 20) + "  +1.5\t +2e1\n", {{20, 1.5, 'B', 0}}},
-      {"no number", Repeat(skip, 20) + "abc\txyz\n", {{0, 0, 'B', 0}}},
-  };
-  for (const Case& c : cases) {
-    const Loaded got = Load(c.text, true);
-    EXPECT_EQ(got.result, 1) << c.what;
-    ExpectPoints(got, c.points, c.what);
-  }
+TEST(WorldMapTest, TabFormatLines)
+{
+    const std::string skip = "9\t9\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<Expected> points;
+    } cases[] = {
+        {"20 data lines", Repeat(skip, 20), {}},
+        {"21 data lines: lon before the tab",
+         Repeat(skip, 20) + "-5.25\t50.5\n",
+         {{50.5, -5.25, 'B', 0}}},
+        {"the 42nd line too",
+         Repeat(skip, 20) + "1\t2\n" + Repeat(skip, 20) + "3\t4\n",
+         {{2, 1, 'B', 0}, {4, 3, 'B', 0}}},
+        {"empty lines count as data lines", Repeat("\n", 20) + "1\t2\n", {{2, 1, 'B', 0}}},
+        {"the count goes on across #",
+         Repeat(skip, 10) + "# one\n" + Repeat(skip, 10) + "1\t2\n",
+         {{2, 1, 'B', 1}}},
+        {"127 # lines", Repeat("#\n", 127) + Repeat(skip, 20) + "1\t2\n", {{2, 1, 'B', 127}}},
+        {"the 128th # gives '1'",
+         Repeat("#\n", 128) + Repeat(skip, 20) + "1\t2\n",
+         {{2, 1, 'B', '1'}}},
+        {"# anywhere in a line", Repeat(skip, 20) + "x#y\n" + "1\t2\n", {{2, 1, 'B', 1}}},
+        {"no tab: lat 0", Repeat(skip, 20) + "7.5\n", {{0, 7.5, 'B', 0}}},
+        {"CR LF", Repeat("9\t9\r\n", 20) + "1.5\t-2.5\r\n", {{-2.5, 1.5, 'B', 0}}},
+        {"last line without LF", Repeat(skip, 20) + "1.5\t-2.25", {{-2.25, 1.5, 'B', 0}}},
+        {"blanks and +", Repeat(skip, 20) + "  +1.5\t +2e1\n", {{20, 1.5, 'B', 0}}},
+        {"no number", Repeat(skip, 20) + "abc\txyz\n", {{0, 0, 'B', 0}}},
+    };
+    for (const Case& c : cases) {
+        const Loaded got = Load(c.text, true);
+        EXPECT_EQ(got.result, 1) << c.what;
+        ExpectPoints(got, c.points, c.what);
+    }
 }
 
-TEST(WorldMapTest, XXFormatLines) {
-  struct Case {
-    const char* what;
-    std::string text;
-    int lineStep;
-    std::vector<Expected> points;
-  } cases[] = {
-      {"CR LF: lat, lon, kind, segment", "42.5XX-9.125AB\r\n", 1, {{42.5, -9.125, 'A', 'B'}}},
-      {"LF only: no point", "42.5XX9.125AB\n", 1, {}},
-      {"lines of 0 and 1 characters", "\n\r\n1XX2AB\r\n", 1, {{1, 2, 'A', 'B'}}},
-      {"CR at position 1", "5\r\n", 1, {}},
-      {"CR at position 2: a code and nothing else", "5A\r\n", 1, {{0, 0, '5', 'A'}}},
-      {"no XX: lon 0", "7.5AB\r\n", 1, {{7.5, 0, 'A', 'B'}}},
-      {"code digits are not part of lon", "1.5XX2.5" "12\r\n", 1, {{1.5, 2.5, '1', '2'}}},
-      {"last line without LF", "1XX2AB\r", 1, {{1, 2, 'A', 'B'}}},
-      {"step 2: the last line of each group", "1XX1AB\r\n2XX2AB\r\n3XX3AB\r\n", 2,
-       {{2, 2, 'A', 'B'}, {3, 3, 'A', 'B'}}},
-      {"exponent and blanks", " 4.5e1XX -1e-1 CA\r\n", 1, {{45, -0.1, 'C', 'A'}}},
-  };
-  for (const Case& c : cases) {
-    const Loaded got = Load(c.text, false, c.lineStep);
-    EXPECT_EQ(got.result, 1) << c.what;
-    ExpectPoints(got, c.points, c.what);
-  }
+TEST(WorldMapTest, XXFormatLines)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int lineStep;
+        std::vector<Expected> points;
+    } cases[] = {
+        {"CR LF: lat, lon, kind, segment", "42.5XX-9.125AB\r\n", 1, {{42.5, -9.125, 'A', 'B'}}},
+        {"LF only: no point", "42.5XX9.125AB\n", 1, {}},
+        {"lines of 0 and 1 characters", "\n\r\n1XX2AB\r\n", 1, {{1, 2, 'A', 'B'}}},
+        {"CR at position 1", "5\r\n", 1, {}},
+        {"CR at position 2: a code and nothing else", "5A\r\n", 1, {{0, 0, '5', 'A'}}},
+        {"no XX: lon 0", "7.5AB\r\n", 1, {{7.5, 0, 'A', 'B'}}},
+        {"code digits are not part of lon",
+         "1.5XX2.5"
+         "12\r\n",
+         1,
+         {{1.5, 2.5, '1', '2'}}},
+        {"last line without LF", "1XX2AB\r", 1, {{1, 2, 'A', 'B'}}},
+        {"step 2: the last line of each group",
+         "1XX1AB\r\n2XX2AB\r\n3XX3AB\r\n",
+         2,
+         {{2, 2, 'A', 'B'}, {3, 3, 'A', 'B'}}},
+        {"exponent and blanks", " 4.5e1XX -1e-1 CA\r\n", 1, {{45, -0.1, 'C', 'A'}}},
+    };
+    for (const Case& c : cases) {
+        const Loaded got = Load(c.text, false, c.lineStep);
+        EXPECT_EQ(got.result, 1) << c.what;
+        ExpectPoints(got, c.points, c.what);
+    }
 }
 
-TEST(WorldMapTest, NumbersReadTheSameInADecimalCommaLocale) {
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale";
-  const Loaded xx = Load("51.5XX-0.125AB\r\n", false);
-  const Loaded tab = Load(Repeat("\n", 20) + "-0.125\t51.5\n", true);
-  std::setlocale(LC_ALL, previous.c_str());
-  ExpectPoints(xx, {{51.5, -0.125, 'A', 'B'}}, "XX");
-  ExpectPoints(tab, {{51.5, -0.125, 'B', 0}}, "tab");
+TEST(WorldMapTest, NumbersReadTheSameInADecimalCommaLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    const Loaded xx = Load("51.5XX-0.125AB\r\n", false);
+    const Loaded tab = Load(Repeat("\n", 20) + "-0.125\t51.5\n", true);
+    std::setlocale(LC_ALL, previous.c_str());
+    ExpectPoints(xx, {{51.5, -0.125, 'A', 'B'}}, "XX");
+    ExpectPoints(tab, {{51.5, -0.125, 'B', 0}}, "tab");
 }
 
 class LoadAllTest : public testing::Test {
 protected:
-  void SetUp() override {
-    // One point in each file, its latitude telling which file it came from.
-    resources_.Write("16807.dat", Repeat("\n", 20) + "0\t16807\n");
-    resources_.Write("hicoord.xmp", "3XX0AB\r\n");
-    resources_.Write("medcoord.xmp", "2XX0AB\r\n");
-    resources_.Write("locoord.xmp", "1XX0AB\r\n");
-  }
-  std::vector<double> Latitudes(const CWorldMap& map) const {
-    std::vector<double> lats;
-    for (int i = 0; i < map.count; ++i) lats.push_back(map.points[i].lat);
-    return lats;
-  }
-  std::unique_ptr<CWorldMap> NewMap() const {
-    auto map = std::make_unique<CWorldMap>();
-    map->folder = resources_.Slash();
-    map->systemFolder = system_.Slash();
-    return map;
-  }
-  TempFolder resources_{"isovane-resources"};
-  TempFolder system_{"isovane-system"};
+    void SetUp() override
+    {
+        // One point in each file, its latitude telling which file it came from.
+        resources_.Write("16807.dat", Repeat("\n", 20) + "0\t16807\n");
+        resources_.Write("hicoord.xmp", "3XX0AB\r\n");
+        resources_.Write("medcoord.xmp", "2XX0AB\r\n");
+        resources_.Write("locoord.xmp", "1XX0AB\r\n");
+    }
+    std::vector<double> Latitudes(const CWorldMap& map) const
+    {
+        std::vector<double> lats;
+        for (int i = 0; i < map.count; ++i)
+            lats.push_back(map.points[i].lat);
+        return lats;
+    }
+    std::unique_ptr<CWorldMap> NewMap() const
+    {
+        auto map = std::make_unique<CWorldMap>();
+        map->folder = resources_.Slash();
+        map->systemFolder = system_.Slash();
+        return map;
+    }
+    TempFolder resources_{"isovane-resources"};
+    TempFolder system_{"isovane-system"};
 };
 
-TEST_F(LoadAllTest, ResolutionChoosesTheFile) {
-  struct Case {
-    const char* mode;
-    const char* resolution;
-    std::vector<double> lats;
-  } cases[] = {
-      {"VARIABLE", "HI", {16807, 3}},  {"VARIABLE", "STD", {16807, 2}},
-      {"VARIABLE", "LOW", {16807, 1}}, {"VARIABLE", "xyz", {16807, 1}},
-      {"VARIABLE", "hi", {16807, 1}},  {"variable", "HI", {1}},
-  };
-  for (const Case& c : cases) {
+TEST_F(LoadAllTest, ResolutionChoosesTheFile)
+{
+    struct Case {
+        const char* mode;
+        const char* resolution;
+        std::vector<double> lats;
+    } cases[] = {
+        {"VARIABLE", "HI", {16807, 3}},  {"VARIABLE", "STD", {16807, 2}},
+        {"VARIABLE", "LOW", {16807, 1}}, {"VARIABLE", "xyz", {16807, 1}},
+        {"VARIABLE", "hi", {16807, 1}},  {"variable", "HI", {1}},
+    };
+    for (const Case& c : cases) {
+        auto map = NewMap();
+        map->resolution = c.resolution;
+        map->LoadAll(c.mode, 1);
+        EXPECT_TRUE(map->loaded);
+        EXPECT_EQ(Latitudes(*map), c.lats) << c.mode << " " << c.resolution;
+        // A second call adds nothing.
+        map->LoadAll(c.mode, 1);
+        EXPECT_EQ(Latitudes(*map), c.lats) << c.mode << " " << c.resolution;
+    }
+}
+
+TEST_F(LoadAllTest, EachFileIsLookedUpOnItsOwn)
+{
+    // "16807.dat" in the system folder does not hide "medcoord.xmp" in the
+    // resources folder.
+    system_.Write("16807.dat", Repeat("\n", 20) + "0\t99\n");
     auto map = NewMap();
-    map->resolution = c.resolution;
-    map->LoadAll(c.mode, 1);
+    map->LoadAll("VARIABLE", 1);
+    EXPECT_EQ(Latitudes(*map), (std::vector<double>{99, 2}));
+    ASSERT_EQ(map->results.size(), 2u);
+    EXPECT_EQ(map->results[0].path, system_.File("16807.dat"));
+    EXPECT_EQ(map->results[1].path, resources_.File("medcoord.xmp"));
+}
+
+TEST_F(LoadAllTest, EmptyAndMissingFiles)
+{
+    resources_.Write("16807.dat", "");
+    std::remove(resources_.File("medcoord.xmp").c_str());
+    auto map = NewMap();
+    map->LoadAll("VARIABLE", 1);
     EXPECT_TRUE(map->loaded);
-    EXPECT_EQ(Latitudes(*map), c.lats) << c.mode << " " << c.resolution;
-    // A second call adds nothing.
-    map->LoadAll(c.mode, 1);
-    EXPECT_EQ(Latitudes(*map), c.lats) << c.mode << " " << c.resolution;
-  }
+    EXPECT_EQ(map->count, 0);
+    ASSERT_EQ(map->results.size(), 2u);
+    EXPECT_EQ(map->results[0].status, CoastFileStatus::CouldNotRead);
+    EXPECT_EQ(chart::CoastNoticeText(map->results[0].status),
+              "Fatal Error - Could not read coast file");
+    EXPECT_EQ(map->results[1].status, CoastFileStatus::NotFound);
+    EXPECT_EQ(chart::CoastNoticeText(map->results[1].status), "");
 }
 
-TEST_F(LoadAllTest, EachFileIsLookedUpOnItsOwn) {
-  // "16807.dat" in the system folder does not hide "medcoord.xmp" in the
-  // resources folder.
-  system_.Write("16807.dat", Repeat("\n", 20) + "0\t99\n");
-  auto map = NewMap();
-  map->LoadAll("VARIABLE", 1);
-  EXPECT_EQ(Latitudes(*map), (std::vector<double>{99, 2}));
-  ASSERT_EQ(map->results.size(), 2u);
-  EXPECT_EQ(map->results[0].path, system_.File("16807.dat"));
-  EXPECT_EQ(map->results[1].path, resources_.File("medcoord.xmp"));
+TEST(WorldMapTest, StoreFull)
+{
+    // A whole store of points: the last five lines find no room.
+    const Loaded full = Load(Repeat("1XX2AB\r\n", chart::kCoastCapacity + 5), false);
+    EXPECT_EQ(full.result, 0);
+    EXPECT_EQ(full.status, CoastFileStatus::StoreFull);
+    ASSERT_EQ(full.points.size(), static_cast<size_t>(chart::kCoastCapacity));
+    EXPECT_EQ(full.points.back().lon, 2);
+
+    // One place left: the tab format stores one point and stops; a file that
+    // ends as the store fills up was read whole.
+    TempFolder folder("isovane-coast");
+    folder.Write("16807.dat", Repeat("\n", 20) + "1\t2\n" + Repeat("\n", 20) + "3\t4\n");
+    folder.Write("one.xmp", "5XX6AB\r\n");
+    auto map = std::make_unique<CWorldMap>();
+    map->folder = folder.Slash();
+    map->systemFolder = "";
+    map->count = chart::kCoastCapacity - 1;
+    EXPECT_EQ(map->LoadXFileSet("16807.dat"), 0);
+    EXPECT_EQ(map->count, chart::kCoastCapacity);
+    EXPECT_EQ(map->points[chart::kCoastCapacity - 1].lat, 2);
+    map->count = chart::kCoastCapacity - 1;
+    EXPECT_EQ(map->LoadYFileSet("one.xmp"), 1);
+    EXPECT_EQ(map->count, chart::kCoastCapacity);
 }
 
-TEST_F(LoadAllTest, EmptyAndMissingFiles) {
-  resources_.Write("16807.dat", "");
-  std::remove(resources_.File("medcoord.xmp").c_str());
-  auto map = NewMap();
-  map->LoadAll("VARIABLE", 1);
-  EXPECT_TRUE(map->loaded);
-  EXPECT_EQ(map->count, 0);
-  ASSERT_EQ(map->results.size(), 2u);
-  EXPECT_EQ(map->results[0].status, CoastFileStatus::CouldNotRead);
-  EXPECT_EQ(chart::CoastNoticeText(map->results[0].status),
-            "Fatal Error - Could not read coast file");
-  EXPECT_EQ(map->results[1].status, CoastFileStatus::NotFound);
-  EXPECT_EQ(chart::CoastNoticeText(map->results[1].status), "");
+TEST(WorldMapTest, OversizedFileIsNotRead)
+{
+    TempFolder folder("isovane-coast");
+    ASSERT_TRUE(WriteSparseFile(folder.File("locoord.xmp"), chart::kCoastFileLimit + 1, {}));
+    auto map = std::make_unique<CWorldMap>();
+    map->folder = folder.Slash();
+    map->systemFolder = "";
+    EXPECT_EQ(map->LoadYFileSet("locoord.xmp"), 0);
+    EXPECT_EQ(map->results.back().status, CoastFileStatus::NoMemory);
+    EXPECT_EQ(map->count, 0);
 }
 
-TEST(WorldMapTest, StoreFull) {
-  // A whole store of points: the last five lines find no room.
-  const Loaded full = Load(Repeat("1XX2AB\r\n", chart::kCoastCapacity + 5), false);
-  EXPECT_EQ(full.result, 0);
-  EXPECT_EQ(full.status, CoastFileStatus::StoreFull);
-  ASSERT_EQ(full.points.size(), static_cast<size_t>(chart::kCoastCapacity));
-  EXPECT_EQ(full.points.back().lon, 2);
-
-  // One place left: the tab format stores one point and stops; a file that
-  // ends as the store fills up was read whole.
-  TempFolder folder("isovane-coast");
-  folder.Write("16807.dat", Repeat("\n", 20) + "1\t2\n" + Repeat("\n", 20) + "3\t4\n");
-  folder.Write("one.xmp", "5XX6AB\r\n");
-  auto map = std::make_unique<CWorldMap>();
-  map->folder = folder.Slash();
-  map->systemFolder = "";
-  map->count = chart::kCoastCapacity - 1;
-  EXPECT_EQ(map->LoadXFileSet("16807.dat"), 0);
-  EXPECT_EQ(map->count, chart::kCoastCapacity);
-  EXPECT_EQ(map->points[chart::kCoastCapacity - 1].lat, 2);
-  map->count = chart::kCoastCapacity - 1;
-  EXPECT_EQ(map->LoadYFileSet("one.xmp"), 1);
-  EXPECT_EQ(map->count, chart::kCoastCapacity);
-}
-
-TEST(WorldMapTest, OversizedFileIsNotRead) {
-  TempFolder folder("isovane-coast");
-  ASSERT_TRUE(WriteSparseFile(folder.File("locoord.xmp"), chart::kCoastFileLimit + 1, {}));
-  auto map = std::make_unique<CWorldMap>();
-  map->folder = folder.Slash();
-  map->systemFolder = "";
-  EXPECT_EQ(map->LoadYFileSet("locoord.xmp"), 0);
-  EXPECT_EQ(map->results.back().status, CoastFileStatus::NoMemory);
-  EXPECT_EQ(map->count, 0);
-}
-
-}  // namespace
+} // namespace

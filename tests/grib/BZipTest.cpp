@@ -16,8 +16,7 @@
 #include "MemoryBudget.h"
 #include "TempFolder.h"
 
-namespace
-{
+namespace {
 
 bool exists(const std::string& path)
 {
@@ -25,8 +24,7 @@ bool exists(const std::string& path)
     return stat(path.c_str(), &st) == 0;
 }
 
-class BZipTest : public testing::Test
-{
+class BZipTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,7 +45,8 @@ std::string fixture(const std::string& name) { return oracle::fixtureGribDir() +
 
 TEST_F(BZipTest, ExpandsRealFilesToTheirPlainTwins)
 {
-    for (const char* name : {"gfs_0p5_mediterranean_8param.grb", "wam_waves_north_sea_bitmap.grb"}) {
+    for (const char* name :
+         {"gfs_0p5_mediterranean_8param.grb", "wam_waves_north_sea_bitmap.grb"}) {
         const std::string plain = oracle::sharedGribDir() + "/" + name;
         ASSERT_EQ(expand(plain + ".bz2"), 1) << name;
         EXPECT_TRUE(ReadFileBytes(work) == ReadFileBytes(plain)) << name;
@@ -64,23 +63,23 @@ TEST_F(BZipTest, ReadsEveryStreamOfAJoinedFile)
 
 TEST_F(BZipTest, ReportsDamagedInputAndKeepsWhatWasExpanded)
 {
-    struct Case
-    {
+    struct Case {
         const char* file;
         int result;
         BZipFailure failure;
-        bool empty;  // the work file afterwards
+        bool empty; // the work file afterwards
     } cases[] = {
-        {"damaged_wind.grb.bz2", 0, BZipFailure::Damaged, true},    // a damaged block is lost whole
-        {"truncated_wind.grb.bz2", 0, BZipFailure::Damaged, true},  // cut short
-        {"plain_wind.grb.bz2", 0, BZipFailure::Damaged, true},      // not bzip2 at all
-        {"empty.grb.bz2", 1, BZipFailure::None, true},              // a valid stream holding nothing
+        {"damaged_wind.grb.bz2", 0, BZipFailure::Damaged, true},   // a damaged block is lost whole
+        {"truncated_wind.grb.bz2", 0, BZipFailure::Damaged, true}, // cut short
+        {"plain_wind.grb.bz2", 0, BZipFailure::Damaged, true},     // not bzip2 at all
+        {"empty.grb.bz2", 1, BZipFailure::None, true},             // a valid stream holding nothing
     };
     for (const Case& c : cases) {
         // A previous expansion is overwritten.
         std::ofstream(work) << "stale contents of an earlier file";
         CBZip bz;
-        EXPECT_EQ(bz.Decompress(wxString::FromUTF8(fixture(c.file).c_str()), wxString::FromUTF8(work.c_str())),
+        EXPECT_EQ(bz.Decompress(wxString::FromUTF8(fixture(c.file).c_str()),
+                                wxString::FromUTF8(work.c_str())),
                   c.result)
             << c.file;
         EXPECT_EQ(bz.failure, c.failure) << c.file;
@@ -92,10 +91,11 @@ TEST_F(BZipTest, ReportsDamagedInputAndKeepsWhatWasExpanded)
 TEST_F(BZipTest, FailsWhenAFileCannotBeOpened)
 {
     CBZip missing;
-    EXPECT_EQ(missing.Decompress(wxString::FromUTF8((dir + "/missing.bz2").c_str()), wxString::FromUTF8(work.c_str())),
+    EXPECT_EQ(missing.Decompress(wxString::FromUTF8((dir + "/missing.bz2").c_str()),
+                                 wxString::FromUTF8(work.c_str())),
               0);
     EXPECT_EQ(missing.failure, BZipFailure::CannotOpen);
-    EXPECT_TRUE(exists(work));  // created before the source is tried
+    EXPECT_TRUE(exists(work)); // created before the source is tried
     EXPECT_TRUE(ReadFileBytes(work).empty());
 
     CBZip bz;
@@ -113,7 +113,9 @@ TEST_F(BZipTest, ReportsAFullDisk)
     if (!exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     CBZip bz;
-    EXPECT_EQ(bz.Decompress(wxString::FromUTF8(fixture("multistream_wind.grb.bz2").c_str()), "/dev/full"), 0);
+    EXPECT_EQ(
+        bz.Decompress(wxString::FromUTF8(fixture("multistream_wind.grb.bz2").c_str()), "/dev/full"),
+        0);
     EXPECT_EQ(bz.failure, BZipFailure::WriteFailed);
 }
 
@@ -126,14 +128,15 @@ TEST_F(BZipTest, StopsPastOneGibibyteWithoutHoldingIt)
     std::uint64_t lastDone = 0, total = 0;
     int asked = 0;
     CBZip bz;
-    const int result = bz.Decompress(wxString::FromUTF8(source.c_str()), wxString::FromUTF8(work.c_str()),
-                                     [&](std::uint64_t done, std::uint64_t size) {
-                                         ++asked;
-                                         EXPECT_GE(done, lastDone);
-                                         lastDone = done;
-                                         total = size;
-                                         return true;
-                                     });
+    const int result =
+        bz.Decompress(wxString::FromUTF8(source.c_str()), wxString::FromUTF8(work.c_str()),
+                      [&](std::uint64_t done, std::uint64_t size) {
+                          ++asked;
+                          EXPECT_GE(done, lastDone);
+                          lastDone = done;
+                          total = size;
+                          return true;
+                      });
     const long peak = testmemory::PeakResidentKiB();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(bz.failure, BZipFailure::TooLarge);
@@ -162,4 +165,4 @@ TEST_F(BZipTest, ProgressMayCancelTheExpansion)
     EXPECT_LE(bz.expandedOctets, 3u << 16);
 }
 
-}  // namespace
+} // namespace

@@ -14,15 +14,17 @@
 #include "GribTestSupport.h"
 #include "OracleFiles.h"
 
-using gribtest::Decoding;
 using gribtest::decodeBytes;
 using gribtest::decodeFile;
+using gribtest::Decoding;
 
-namespace
-{
+namespace {
 
 std::string fixture(const std::string& name) { return oracle::fixtureGribDir() + "/" + name; }
-std::string expected(const std::string& name) { return oracle::fixtureGribDir() + "/expected/" + name; }
+std::string expected(const std::string& name)
+{
+    return oracle::fixtureGribDir() + "/expected/" + name;
+}
 
 bool endsWith(const std::string& s, const std::string& tail)
 {
@@ -45,9 +47,7 @@ std::vector<std::string> sharedGribFiles()
     return files;
 }
 
-class SharedGribFile : public testing::TestWithParam<std::string>
-{
-};
+class SharedGribFile : public testing::TestWithParam<std::string> {};
 
 // The message a value listing belongs to, from the tag in its name.
 long selectMessage(const std::string& tag, const Decoding& d)
@@ -76,11 +76,13 @@ TEST_P(SharedGribFile, DecodesAsTheIndependentDecoder)
     oracle::Inventory inv = oracle::readInventory(oracleDir + name + ".inventory.txt");
     ASSERT_GT(inv.messagesInFile, 0) << "no inventory for " << name;
     // Messages the other decoder cannot read are skipped here too.
-    ASSERT_EQ(long(d.records.size()), long(inv.messagesInFile - inv.unreadableMessages)) << d.errors;
+    ASSERT_EQ(long(d.records.size()), long(inv.messagesInFile - inv.unreadableMessages))
+        << d.errors;
     if (inv.unreadableMessages == 0) {
         ASSERT_EQ(inv.rows.size(), d.records.size());
         for (std::size_t i = 0; i < d.records.size(); ++i)
-            gribtest::expectHeader(d.records[i], inv.rows[i], name + " message " + std::to_string(i + 1));
+            gribtest::expectHeader(d.records[i], inv.rows[i],
+                                   name + " message " + std::to_string(i + 1));
     }
 
     bool trusted = inv.rows.empty() || gribtest::positionsTrusted(inv.rows[0]);
@@ -94,7 +96,8 @@ TEST_P(SharedGribFile, DecodesAsTheIndependentDecoder)
         if (tag == "all") {
             ASSERT_EQ(blocks.size(), d.records.size());
             for (std::size_t i = 0; i < blocks.size(); ++i)
-                gribtest::expectValues(d.records[i], blocks[i], trusted, file + " block " + std::to_string(i));
+                gribtest::expectValues(d.records[i], blocks[i], trusted,
+                                       file + " block " + std::to_string(i));
             continue;
         }
         long index = selectMessage(tag, d);
@@ -154,26 +157,22 @@ TEST(GribFile, RowIncrementWithTopBitSetMeansItsMagnitude)
 // ---------------------------------------------------------------------------
 // Fixtures: what each file decodes to, in order, and how reading ends.
 
-struct Expect
-{
-    const char* dump;  // expected/<dump>.headers.txt and .values.txt
-    int message;       // 0-based message of the dump
+struct Expect {
+    const char* dump; // expected/<dump>.headers.txt and .values.txt
+    int message;      // 0-based message of the dump
 };
 
-struct FixtureCase
-{
+struct FixtureCase {
     const char* file;
     std::vector<Expect> decoded;
     int last;
-    const char* message;  // expected on standard error ("" = nothing asked)
-    std::vector<SkipReason> skipped = {};  // the reasons recorded for skipped messages
+    const char* message;                  // expected on standard error ("" = nothing asked)
+    std::vector<SkipReason> skipped = {}; // the reasons recorded for skipped messages
 };
 
 void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
 
-class GribFixture : public testing::TestWithParam<FixtureCase>
-{
-};
+class GribFixture : public testing::TestWithParam<FixtureCase> {};
 
 TEST_P(GribFixture, DecodesTheUsableMessages)
 {
@@ -184,7 +183,8 @@ TEST_P(GribFixture, DecodesTheUsableMessages)
     EXPECT_NE(d.errors.find(fc.message), std::string::npos) << "stderr: " << d.errors;
     for (int r = 0; r < kSkipReasonCount; ++r) {
         const SkipReason reason = static_cast<SkipReason>(r);
-        EXPECT_EQ(d.skipped.Count(reason), int(std::count(fc.skipped.begin(), fc.skipped.end(), reason)))
+        EXPECT_EQ(d.skipped.Count(reason),
+                  int(std::count(fc.skipped.begin(), fc.skipped.end(), reason)))
             << SkipReasonText(reason);
     }
     EXPECT_EQ(d.skipped.FoundCount(), int(fc.decoded.size() + fc.skipped.size()));
@@ -192,7 +192,8 @@ TEST_P(GribFixture, DecodesTheUsableMessages)
     for (std::size_t i = 0; i < fc.decoded.size(); ++i) {
         const Expect& e = fc.decoded[i];
         std::string what = std::string(fc.file) + " message " + std::to_string(i + 1);
-        oracle::Inventory inv = oracle::readInventory(expected(std::string(e.dump) + ".headers.txt"));
+        oracle::Inventory inv =
+            oracle::readInventory(expected(std::string(e.dump) + ".headers.txt"));
         ASSERT_LT(std::size_t(e.message), inv.rows.size()) << e.dump;
         gribtest::expectHeader(d.records[i], inv.rows[std::size_t(e.message)], what);
         auto blocks = oracle::readValues(expected(std::string(e.dump) + ".values.txt"));
@@ -226,19 +227,41 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"edition0_then_ed1.grb", {U1}, -1, "edition 0", {SkipReason::Edition0}},
         FixtureCase{"edition2.grb", {U1}, -1, ""},
         // Messages skipped, the next one still read.
-        FixtureCase{"gdsless.grb", {U1}, -1, "without grid description", {SkipReason::NoGridDescription}},
+        FixtureCase{
+            "gdsless.grb", {U1}, -1, "without grid description", {SkipReason::NoGridDescription}},
         FixtureCase{"rotated_ll.grb", {U1}, -1, "rotated", {SkipReason::Rotated}},
         FixtureCase{"ni_missing.grb", {U1}, -1, "quasi-regular", {SkipReason::QuasiRegular}},
-        FixtureCase{"sh_spectral.grb", {U1}, -1, "Grid type 50 is not understood\n", {SkipReason::GridTypeUnknown}},
-        FixtureCase{"predef_bitmap.grb", {U1}, -1, "Error: unknown pre-defined bit-map 5\n", {SkipReason::PredefinedBitMap}},
-        FixtureCase{"big_second_order.grb", {U1}, -1, "Error: complex packing not currently supported\n", {SkipReason::ComplexPacking}},
-        FixtureCase{"packwidth33.grb", {U1}, -1, "Error: unpacking 33 bits into a 32-bit field\n", {SkipReason::TooWide}},
-        FixtureCase{"bds_length_lies.grb", {V1}, -1, "section lengths", {SkipReason::SectionLengths}},
+        FixtureCase{"sh_spectral.grb",
+                    {U1},
+                    -1,
+                    "Grid type 50 is not understood\n",
+                    {SkipReason::GridTypeUnknown}},
+        FixtureCase{"predef_bitmap.grb",
+                    {U1},
+                    -1,
+                    "Error: unknown pre-defined bit-map 5\n",
+                    {SkipReason::PredefinedBitMap}},
+        FixtureCase{"big_second_order.grb",
+                    {U1},
+                    -1,
+                    "Error: complex packing not currently supported\n",
+                    {SkipReason::ComplexPacking}},
+        FixtureCase{"packwidth33.grb",
+                    {U1},
+                    -1,
+                    "Error: unpacking 33 bits into a 32-bit field\n",
+                    {SkipReason::TooWide}},
+        FixtureCase{
+            "bds_length_lies.grb", {V1}, -1, "section lengths", {SkipReason::SectionLengths}},
         FixtureCase{"bds_too_short.grb", {V1}, -1, "section lengths", {SkipReason::SectionLengths}},
         FixtureCase{"pds_too_short.grb", {U1}, -1, "section lengths", {SkipReason::SectionLengths}},
         FixtureCase{"short_bitmap.grb", {U1}, -1, "bit map shorter", {SkipReason::BitMapShort}},
         FixtureCase{"few_values.grb", {U1}, -1, "fewer packed values", {SkipReason::TooFewValues}},
-        FixtureCase{"complex_among_good.grb", {U1, V1}, -1, "complex packing", {SkipReason::ComplexPacking}}),
+        FixtureCase{"complex_among_good.grb",
+                    {U1, V1},
+                    -1,
+                    "complex packing",
+                    {SkipReason::ComplexPacking}}),
     [](const testing::TestParamInfo<FixtureCase>& info) {
         std::string s = info.param.file;
         return s.substr(0, s.find('.'));
@@ -271,15 +294,14 @@ TEST(GribFile, CataloguedGridDropsTheFirstPackedValue)
 // ---------------------------------------------------------------------------
 // Messages built octet by octet for the header rules.
 
-struct Build
-{
+struct Build {
     int pdsLength = 28;
     int levelType = 1, octet11 = 0, octet12 = 0;
     int year = 24, century = 21;
     int timeRange = 0, average = 0;
-    int decimalScale = 0;  // D
-    int binaryScale = 0;   // E
-    std::uint32_t reference = 0x41A00000;  // 10.0 as an IBM float
+    int decimalScale = 0;                 // D
+    int binaryScale = 0;                  // E
+    std::uint32_t reference = 0x41A00000; // 10.0 as an IBM float
     int width = 8;
     std::vector<unsigned> packed{5, 7};
     int type = 0;
@@ -297,7 +319,10 @@ void put16(std::string& s, unsigned v)
     s += char(v >> 8);
     s += char(v);
 }
-unsigned signMagnitude(int v, unsigned signBit) { return v < 0 ? signBit | unsigned(-v) : unsigned(v); }
+unsigned signMagnitude(int v, unsigned signBit)
+{
+    return v < 0 ? signBit | unsigned(-v) : unsigned(v);
+}
 
 std::string buildMessage(const Build& b)
 {
@@ -336,13 +361,13 @@ std::string buildMessage(const Build& b)
     gds += char(b.type);
     put16(gds, unsigned(b.nx));
     put16(gds, unsigned(b.ny));
-    put24(gds, 50000);                             // la1
-    put24(gds, signMagnitude(-10000, 0x800000));  // lo1
+    put24(gds, 50000);                           // la1
+    put24(gds, signMagnitude(-10000, 0x800000)); // lo1
     gds += char(0x80);
     if (b.type == 3 || b.type == 5) {
-        put24(gds, 60000);  // LoV
-        put24(gds, 1000);   // Dx
-        put24(gds, 2000);   // Dy
+        put24(gds, 60000); // LoV
+        put24(gds, 1000);  // Dx
+        put24(gds, 2000);  // Dy
         gds += char(0);
     } else {
         put24(gds, 50000);
@@ -406,7 +431,7 @@ TEST(GribFile, RecordsWhyBuiltMessagesAreSkipped)
         return m;
     };
     Build huge;
-    huge.nx = huge.ny = 4097;  // above the 2^24 points the reader builds
+    huge.nx = huge.ny = 4097; // above the 2^24 points the reader builds
     struct Case {
         const char* what;
         std::string message;
@@ -427,11 +452,10 @@ TEST(GribFile, RecordsWhyBuiltMessagesAreSkipped)
 
 TEST(GribFile, ScalesByPowersOfTwoAndTen)
 {
-    struct Case
-    {
+    struct Case {
         int D, E;
         std::uint32_t R;
-        double first, second;  // packed 5 and 7
+        double first, second; // packed 5 and 7
     } cases[] = {
         {1, 0, 0x41A00000, 1.5, 1.7},      // (10 + 5) / 10
         {-1, 0, 0x41A00000, 150.0, 170.0}, // sign bit on D
@@ -454,15 +478,14 @@ TEST(GribFile, ScalesByPowersOfTwoAndTen)
 
 TEST(GribFile, ReadsLevelsYearsAndAverages)
 {
-    struct Case
-    {
+    struct Case {
         int levelType, o11, o12, year, century, timeRange, average;
         int level1, level2, fullYear, averageCount;
     } cases[] = {
-        {100, 0x01, 0xF4, 5, 21, 0, 0, 500, 0, 2005, 0},   // 16-bit level
-        {1, 0x01, 0xF4, 100, 20, 0, 0, 1, 244, 2000, 0},   // two octets apart; year 100 of the 20th
-        {112, 3, 7, 24, 21, 3, 12, 3, 7, 2024, 12},        // layer; time range with an average count
-        {105, 0x00, 0x0A, 99, 20, 1, 12, 10, 0, 1999, 0},  // no average count for range 1
+        {100, 0x01, 0xF4, 5, 21, 0, 0, 500, 0, 2005, 0},  // 16-bit level
+        {1, 0x01, 0xF4, 100, 20, 0, 0, 1, 244, 2000, 0},  // two octets apart; year 100 of the 20th
+        {112, 3, 7, 24, 21, 3, 12, 3, 7, 2024, 12},       // layer; time range with an average count
+        {105, 0x00, 0x0A, 99, 20, 1, 12, 10, 0, 1999, 0}, // no average count for range 1
     };
     for (const Case& c : cases) {
         Build b;
@@ -488,14 +511,14 @@ TEST(GribFile, CopiesThePdsExtension)
 {
     std::string errors;
     Build b;
-    b.pdsLength = 44;  // extension from octet 41
+    b.pdsLength = 44; // extension from octet 41
     auto rec = decodeOne(b, &errors);
     EXPECT_EQ(rec.pdsExtLength, 4);
     EXPECT_EQ(rec.pdsExtension, std::vector<unsigned char>(4, 0x5A));
     EXPECT_EQ(errors, "");
     EXPECT_NEAR(rec.grid[0][1], 17.0, 1e-12);
 
-    b.pdsLength = 32;  // extension in the wrong place
+    b.pdsLength = 32; // extension in the wrong place
     rec = decodeOne(b, &errors);
     EXPECT_EQ(rec.pdsExtLength, 4);
     EXPECT_EQ(errors, "Warning: PDS extension is in wrong location\n");
@@ -525,20 +548,19 @@ TEST(GribFile, ProjectedGridsLeaveTheLatLonCornersAlone)
 
 TEST(GribFile, EndsOrFailsAtTheStartOfAMessage)
 {
-    struct Case
-    {
+    struct Case {
         std::string octets;
         int result;
     } cases[] = {
         {"", -1},
         {"no message here at all", -1},
-        {"GR", 1},              // 1-3 octets left
-        {"GRIB", 1},            // nothing after the indicator
+        {"GR", 1},   // 1-3 octets left
+        {"GRIB", 1}, // nothing after the indicator
         {"GRIB\x00\x00", 1},
         {"xxGRIGRI", -1},
-        {std::string("GRIB\x00\x00\x08\x01", 8), -1},   // length 8: no message
-        {std::string("GRIB\x00\x01\x00\x02", 8), -1},   // edition 2 ends the data
-        {std::string("GRIB\x00\x01\x00\x01", 8), 1},    // edition 1, cut short
+        {std::string("GRIB\x00\x00\x08\x01", 8), -1}, // length 8: no message
+        {std::string("GRIB\x00\x01\x00\x02", 8), -1}, // edition 2 ends the data
+        {std::string("GRIB\x00\x01\x00\x01", 8), 1},  // edition 1, cut short
     };
     for (const Case& c : cases) {
         Decoding d = decodeBytes(c.octets);
@@ -555,22 +577,24 @@ TEST(GribFile, GetBitsAndIbmFloats)
     const unsigned char octets[] = {0xAB, 0xCD, 0xEF, 0x12, 0x34, 0x56, 0x78, 0x9A};
     unsigned int v = 77;
     EXPECT_TRUE(CGribFile::getBits(octets, &v, 4, 0));
-    EXPECT_EQ(v, 77u);  // a count of 0 leaves the result alone
+    EXPECT_EQ(v, 77u); // a count of 0 leaves the result alone
     EXPECT_TRUE(CGribFile::getBits(octets, &v, 4, 12));
     EXPECT_EQ(v, 0xBCDu);
-    EXPECT_TRUE(CGribFile::getBits(octets, &v, 28, 32));  // straddles five octets
+    EXPECT_TRUE(CGribFile::getBits(octets, &v, 28, 32)); // straddles five octets
     EXPECT_EQ(v, 0x23456789u);
     EXPECT_TRUE(CGribFile::getBits(octets, &v, 63, 1));
     EXPECT_EQ(v, 0u);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(CGribFile::getBits(octets, &v, 0, 33));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: unpacking 33 bits into a 32-bit field\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error: unpacking 33 bits into a 32-bit field\n");
 
-    const unsigned char ibm[] = {0x42, 0x64, 0x00, 0x00, 0xC1, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const unsigned char ibm[] = {0x42, 0x64, 0x00, 0x00, 0xC1, 0x10,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(CGribFile::ibm2real(ibm, 0), 100.0);
     EXPECT_EQ(CGribFile::ibm2real(ibm, 32), -1.0);
     EXPECT_EQ(CGribFile::ibm2real(ibm, 64), 0.0);
-    const unsigned char third[] = {0x40, 0x55, 0x55, 0x55};  // 0x555555 / 2^24
+    const unsigned char third[] = {0x40, 0x55, 0x55, 0x55}; // 0x555555 / 2^24
     EXPECT_DOUBLE_EQ(CGribFile::ibm2real(third, 0), double(0x555555) / 16777216.0);
 }
 
@@ -593,7 +617,7 @@ TEST(GribFile, OpenAndCloseManageTheStream)
     EXPECT_EQ(reader.CloseFile(), 1);
     for (int i = 0; i < 3000; ++i) {
         CGribFile other;
-        ASSERT_EQ(other.OpenFile(path), 1) << i;  // the destructor closes
+        ASSERT_EQ(other.OpenFile(path), 1) << i; // the destructor closes
     }
 }
 
@@ -622,7 +646,8 @@ TEST(GribFile, TruncatedFilesKeepTheWholeMessagesBeforeTheCut)
 {
     const std::string name = "gfs_0p5_mediterranean_8param.grb";
     const std::string data = ReadFileBytes(oracle::sharedGribDir() + "/" + name);
-    oracle::Inventory inv = oracle::readInventory(oracle::sharedGribDir() + "/oracle/" + name + ".inventory.txt");
+    oracle::Inventory inv =
+        oracle::readInventory(oracle::sharedGribDir() + "/oracle/" + name + ".inventory.txt");
     ASSERT_EQ(inv.rows.size(), 102u);
     std::vector<std::size_t> ends;
     for (const auto& row : inv.rows) {
@@ -651,7 +676,8 @@ TEST(GribFile, TruncatedFilesKeepTheWholeMessagesBeforeTheCut)
 TEST(GribFile, SurvivesRandomDamage)
 {
     std::mt19937 rng(20240115);
-    const std::string base = ReadFileBytes(fixture("wind_uv_ll.grb")) + ReadFileBytes(fixture("prmsl_bitmap.grb")) +
+    const std::string base = ReadFileBytes(fixture("wind_uv_ll.grb")) +
+                             ReadFileBytes(fixture("prmsl_bitmap.grb")) +
                              ReadFileBytes(fixture("scan_colmajor.grb"));
     ASSERT_FALSE(base.empty());
     for (int round = 0; round < 3000; ++round) {
@@ -678,4 +704,4 @@ TEST(GribFile, SurvivesRandomDamage)
     }
 }
 
-}  // namespace
+} // namespace

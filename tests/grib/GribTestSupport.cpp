@@ -6,11 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace gribtest
-{
+namespace gribtest {
 
-namespace
-{
+namespace {
 
 Decoding decodeStream(FILE* fp, CGribFile& reader)
 {
@@ -56,7 +54,7 @@ int gridTypeNumber(const std::string& name)
 
 long millis(double degrees) { return std::lround(degrees * 1000.0); }
 
-}  // namespace
+} // namespace
 
 Decoding decodeFile(const std::string& path)
 {
@@ -117,18 +115,21 @@ void expectValues(const CGribFile::GRIBRecord& rec, const std::vector<oracle::Po
                 c -= std::lround(360.0 / rec.di);
         }
         if (r < 0 || r >= ny || c < 0 || c >= nx) {
-            ADD_FAILURE() << "point " << k << " at " << p.lat << "," << p.lon << " lies outside the grid";
+            ADD_FAILURE() << "point " << k << " at " << p.lat << "," << p.lon
+                          << " lies outside the grid";
             ++failures;
             continue;
         }
         const double got = rec.grid[std::size_t(r)][std::size_t(c)];
         if (p.missing) {
             if (got != 1.0e30) {
-                ADD_FAILURE() << "point " << k << " [" << r << "][" << c << "] should be masked, is " << got;
+                ADD_FAILURE() << "point " << k << " [" << r << "][" << c
+                              << "] should be masked, is " << got;
                 ++failures;
             }
         } else if (!near(got, p.value, 1e-9, 1e-13 * magnitude)) {
-            ADD_FAILURE() << "point " << k << " [" << r << "][" << c << "] = " << got << ", expected " << p.value;
+            ADD_FAILURE() << "point " << k << " [" << r << "][" << c << "] = " << got
+                          << ", expected " << p.value;
             ++failures;
         }
     }
@@ -171,17 +172,19 @@ void expectHeader(const CGribFile::GRIBRecord& rec, const std::map<std::string, 
     EXPECT_EQ(rec.scanMode, long(scan) & 0x40) << "scanning mode after normalising";
     expectInt("latitudeOfFirstGridPoint", millis(rec.la1));
     // Columns stored east to west are mirrored, so the corners swap.
-    expectInt(eastToWest ? "longitudeOfLastGridPoint" : "longitudeOfFirstGridPoint", millis(rec.lo1));
+    expectInt(eastToWest ? "longitudeOfLastGridPoint" : "longitudeOfFirstGridPoint",
+              millis(rec.lo1));
     if (rec.dataRepresentation == 0 || rec.dataRepresentation == 4) {
         expectInt("latitudeOfLastGridPoint", millis(rec.la2));
-        expectInt(eastToWest ? "longitudeOfFirstGridPoint" : "longitudeOfLastGridPoint", millis(rec.lo2));
+        expectInt(eastToWest ? "longitudeOfFirstGridPoint" : "longitudeOfLastGridPoint",
+                  millis(rec.lo2));
         double given = 1, di = 0, dj = 0;
         oracle::number(row, "ijDirectionIncrementGiven", given);
         if (given != 0 && oracle::number(row, "iDirectionIncrement", di) && di != 65535) {
             EXPECT_EQ(millis(rec.di), long(di) & 0x7FFF) << "iDirectionIncrement";
         }
-        if (rec.dataRepresentation == 0 && given != 0 && oracle::number(row, "jDirectionIncrement", dj) &&
-            dj != 65535) {
+        if (rec.dataRepresentation == 0 && given != 0 &&
+            oracle::number(row, "jDirectionIncrement", dj) && dj != 65535) {
             EXPECT_EQ(millis(rec.dj), long(dj) & 0x7FFF) << "jDirectionIncrement (magnitude)";
         }
         // The increments agree with the corners.
@@ -228,4 +231,4 @@ void expectHeader(const CGribFile::GRIBRecord& rec, const std::map<std::string, 
     }
 }
 
-}  // namespace gribtest
+} // namespace gribtest

@@ -8,15 +8,13 @@
 #include "GribFile.h"
 #include "OracleFiles.h"
 
-namespace gribtest
-{
+namespace gribtest {
 
-struct Decoding
-{
-    std::vector<CGribFile::GRIBRecord> records;  // copies, buffer pointers cleared
-    int last = 0;                                // the result that ended the loop
-    std::string errors;                          // what went to standard error
-    SkippedMessages skipped;                     // the messages found, and why any were skipped
+struct Decoding {
+    std::vector<CGribFile::GRIBRecord> records; // copies, buffer pointers cleared
+    int last = 0;                               // the result that ended the loop
+    std::string errors;                         // what went to standard error
+    SkippedMessages skipped;                    // the messages found, and why any were skipped
     bool opened = false;
 };
 
@@ -39,4 +37,4 @@ void expectHeader(const CGribFile::GRIBRecord& rec, const std::map<std::string, 
 // it reads a row increment with its top bit set literally.
 bool positionsTrusted(const std::map<std::string, std::string>& row);
 
-}  // namespace gribtest
+} // namespace gribtest

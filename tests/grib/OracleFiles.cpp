@@ -8,14 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-namespace oracle
-{
+namespace oracle {
 
 std::string sharedGribDir() { return std::string(ISOVANE_SHARED_DATA_DIR) + "/grib"; }
 std::string fixtureGribDir() { return std::string(ISOVANE_FIXTURES_DIR) + "/grib"; }
 
-namespace
-{
+namespace {
 std::vector<std::string> split(const std::string& line)
 {
     std::istringstream in(line);
@@ -25,7 +23,7 @@ std::vector<std::string> split(const std::string& line)
         words.push_back(w);
     return words;
 }
-}  // namespace
+} // namespace
 
 Inventory readInventory(const std::string& path)
 {
@@ -55,7 +53,7 @@ Inventory readInventory(const std::string& path)
             continue;
         }
         if (keys.empty() || words.size() != keys.size())
-            continue;  // file name, totals
+            continue; // file name, totals
         std::map<std::string, std::string> row;
         for (std::size_t i = 0; i < keys.size(); ++i)
             row[keys[i]] = words[i];
@@ -113,4 +111,4 @@ std::vector<std::string> listFiles(const std::string& dir)
     return names;
 }
 
-}  // namespace oracle
+} // namespace oracle

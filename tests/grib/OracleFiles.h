@@ -7,20 +7,18 @@
 #include <string>
 #include <vector>
 
-namespace oracle
-{
+namespace oracle {
 
 // Folder of the shared GRIB files and of the project's own fixtures.
 std::string sharedGribDir();
 std::string fixtureGribDir();
 
-struct Inventory
-{
+struct Inventory {
     // One row per message: key -> text as printed. Keys keep the name the
     // decoder was asked for, without a type suffix (":i").
     std::vector<std::map<std::string, std::string>> rows;
-    int unreadableMessages = 0;  // messages the decoder reported it could not read
-    int messagesInFile = -1;     // as the decoder counted them ("N of M messages")
+    int unreadableMessages = 0; // messages the decoder reported it could not read
+    int messagesInFile = -1;    // as the decoder counted them ("N of M messages")
 };
 
 // Reads an inventory; an absent file gives an empty inventory.
@@ -29,12 +27,11 @@ Inventory readInventory(const std::string& path);
 // Numeric value of a key, or false when missing or not a number.
 bool number(const std::map<std::string, std::string>& row, const std::string& key, double& value);
 
-struct Point
-{
+struct Point {
     double lat;
     double lon;
     double value;
-    bool missing;  // printed as 9999 or as 1e30
+    bool missing; // printed as 9999 or as 1e30
 };
 
 // Reads a value listing: one block of points per message, in file order.
@@ -43,4 +40,4 @@ std::vector<std::vector<Point>> readValues(const std::string& path);
 // Every file name in a folder (not recursing), sorted.
 std::vector<std::string> listFiles(const std::string& dir);
 
-}  // namespace oracle
+} // namespace oracle

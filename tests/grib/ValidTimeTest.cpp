@@ -24,9 +24,12 @@ GribTimeFields Fields(int y, int mo, int d, int time, int unit, int p1, int p2, 
 }
 
 // The valid time as UTC calendar fields.
-std::string Text(const wxDateTime& t) { return t.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC).ToStdString(); }
+std::string Text(const wxDateTime& t)
+{
+    return t.Format("%Y-%m-%d %H:%M:%S", wxDateTime::UTC).ToStdString();
+}
 
-}  // namespace
+} // namespace
 
 TEST(GribValidTime, AppliesForecastTimeInItsUnit)
 {
@@ -83,7 +86,8 @@ TEST(GribValidTime, RejectsImpossibleReferenceTimes)
         {Fields(0, 1, 10, 0, 1, 0, 0, 0), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.t.year << "-" << c.t.month << "-" << c.t.day << " " << c.t.time);
+        SCOPED_TRACE(testing::Message()
+                     << c.t.year << "-" << c.t.month << "-" << c.t.day << " " << c.t.time);
         EXPECT_EQ(c.valid, IsValidReferenceTime(c.t));
     }
 }

@@ -91,26 +91,29 @@ bool IsVectorParameter(int p)
 
 bool IsScalarParameter(int p)
 {
-    static const std::set<int> s = {2, 7, 8, 11, 61, 63, 67, 71, 80, 88, 100, 102, 103, 105, 106, 108, 110, 171};
+    static const std::set<int> s = {2,  7,   8,   11,  61,  63,  67,  71,  80,
+                                    88, 100, 102, 103, 105, 106, 108, 110, 171};
     return s.count(p) != 0;
 }
 
-}  // namespace
+} // namespace
 
 // Every real file: what is filed where, the kinds and the value range, from
 // the independent decoder's inventory of the file.
 TEST(WindComponent, FilesRealFilesAsTheirInventoriesSay)
 {
     const char* files[] = {
-        "gfs_0p5_mediterranean_8param.grb", "gfs_wind_1deg_tasman_sea.grb", "wam_waves_north_sea_bitmap.grb",
-        "derived_currents49_50_from_wind.grb", "ecmwf_regular_latlon_surface.grib1",
-        "cmc_polar_stereo_wind_300hPa.grib", "ecmwf_dwd_single_gridpoint_1x1.grib",
+        "gfs_0p5_mediterranean_8param.grb",    "gfs_wind_1deg_tasman_sea.grb",
+        "wam_waves_north_sea_bitmap.grb",      "derived_currents49_50_from_wind.grb",
+        "ecmwf_regular_latlon_surface.grib1",  "cmc_polar_stereo_wind_300hPa.grib",
+        "ecmwf_dwd_single_gridpoint_1x1.grib",
     };
     for (const char* file : files) {
         SCOPED_TRACE(file);
-        std::vector<InventoryRow> rows = ReadInventory(file == std::string("derived_currents49_50_from_wind.grb")
-                                                           ? "gfs_wind_1deg_tasman_sea.grb"
-                                                           : file);
+        std::vector<InventoryRow> rows =
+            ReadInventory(file == std::string("derived_currents49_50_from_wind.grb")
+                              ? "gfs_wind_1deg_tasman_sea.grb"
+                              : file);
         int vectors = 0, scalars = 0, lastScalar = 0;
         double lo = 20000, hi = -20000;
         bool wind = false, current = false;
@@ -155,9 +158,11 @@ TEST(WindComponent, FilesRealFilesAsTheirInventoriesSay)
         SortByValidTime(c->vectorRecords);
         SortByValidTime(c->bitmapRecords);
         for (int i = 1; i < c->vectorCount; ++i)
-            EXPECT_FALSE(c->vectorRecords[i].validTime.IsEarlierThan(c->vectorRecords[i - 1].validTime));
+            EXPECT_FALSE(
+                c->vectorRecords[i].validTime.IsEarlierThan(c->vectorRecords[i - 1].validTime));
         for (int i = 1; i < c->bitmapCount; ++i)
-            EXPECT_FALSE(c->bitmapRecords[i].validTime.IsEarlierThan(c->bitmapRecords[i - 1].validTime));
+            EXPECT_FALSE(
+                c->bitmapRecords[i].validTime.IsEarlierThan(c->bitmapRecords[i - 1].validTime));
     }
 }
 
@@ -170,10 +175,12 @@ TEST(WindComponent, FiledValuesAndTimesMatchTheOracle)
     EXPECT_EQ(71, cloud.parameter);
     EXPECT_EQ(85, cloud.ni);
     EXPECT_EQ(47, cloud.nj);
-    EXPECT_DOUBLE_EQ(0.5, cloud.dj);  // the file's Dj has a stray sign bit
-    EXPECT_EQ("2013-02-14 12:00", cloud.validTime.Format("%Y-%m-%d %H:%M", wxDateTime::UTC).ToStdString());
+    EXPECT_DOUBLE_EQ(0.5, cloud.dj); // the file's Dj has a stray sign bit
+    EXPECT_EQ("2013-02-14 12:00",
+              cloud.validTime.Format("%Y-%m-%d %H:%M", wxDateTime::UTC).ToStdString());
     EXPECT_EQ(6, cloud.forecastHour);
-    const std::vector<double> expected = ReadOracleValues("gfs_0p5_mediterranean_8param.grb.msg1.values.txt");
+    const std::vector<double> expected =
+        ReadOracleValues("gfs_0p5_mediterranean_8param.grb.msg1.values.txt");
     ASSERT_EQ(85u * 47u, expected.size());
     for (int r = 0; r < 47; ++r)
         for (int col = 0; col < 85; ++col)
@@ -182,7 +189,8 @@ TEST(WindComponent, FiledValuesAndTimesMatchTheOracle)
     // Wind steps past 255 h-style encoding: range 10, P2 = step.
     SortByValidTime(c->vectorRecords);
     const WaveData& last = c->vectorRecords[c->vectorCount - 1];
-    EXPECT_EQ("2013-02-17 06:00", last.validTime.Format("%Y-%m-%d %H:%M", wxDateTime::UTC).ToStdString());
+    EXPECT_EQ("2013-02-17 06:00",
+              last.validTime.Format("%Y-%m-%d %H:%M", wxDateTime::UTC).ToStdString());
 }
 
 // Speed and direction at every node of the first wind step, from the
@@ -190,8 +198,10 @@ TEST(WindComponent, FiledValuesAndTimesMatchTheOracle)
 TEST(WindComponent, WindAtNodesFromOracleComponents)
 {
     auto c = FreshLoad(kData + "gfs_0p5_mediterranean_8param.grb");
-    const std::vector<double> u = ReadOracleValues("gfs_0p5_mediterranean_8param.grb.u10_step0.values.txt");
-    const std::vector<double> v = ReadOracleValues("gfs_0p5_mediterranean_8param.grb.v10_step0.values.txt");
+    const std::vector<double> u =
+        ReadOracleValues("gfs_0p5_mediterranean_8param.grb.u10_step0.values.txt");
+    const std::vector<double> v =
+        ReadOracleValues("gfs_0p5_mediterranean_8param.grb.v10_step0.values.txt");
     ASSERT_EQ(85u * 47u, u.size());
     SortByValidTime(c->vectorRecords);
     ASSERT_EQ(33, c->vectorRecords[0].parameter);
@@ -241,7 +251,7 @@ TEST(WindComponent, FixtureEdgeCases)
     NoticeRecorder recorder;
     const std::vector<Notice>& notices = recorder.notices;
 
-    {  // A scalar field of zeros widens the range to -1..1.
+    { // A scalar field of zeros widens the range to -1..1.
         auto c = FreshLoad(kFixtures + "fields_zero_cloud.grb");
         EXPECT_TRUE(c->hasCloud);
         EXPECT_EQ(-1, c->valueMin);
@@ -249,7 +259,7 @@ TEST(WindComponent, FixtureEdgeCases)
         EXPECT_EQ(0.0, c->bitmapRecords[0].data[2][3]);
     }
     EXPECT_TRUE(notices.empty());
-    {  // 600 x 300: the first 500 columns of every row, and the notice.
+    { // 600 x 300: the first 500 columns of every row, and the notice.
         auto c = FreshLoad(kFixtures + "fields_wide_600x300.grb");
         const WaveData& w = c->bitmapRecords[0];
         EXPECT_EQ(600, w.ni);
@@ -261,27 +271,29 @@ TEST(WindComponent, FixtureEdgeCases)
         EXPECT_EQ(300, w.data.Rows());
         EXPECT_EQ(500, w.data.Columns());
         ASSERT_EQ(1u, notices.size());
-        EXPECT_EQ("More than 500x500 grid points. Only the first 500x500 will be displayed", notices[0].text);
+        EXPECT_EQ("More than 500x500 grid points. Only the first 500x500 will be displayed",
+                  notices[0].text);
         EXPECT_EQ("Message", notices[0].caption);
     }
-    {  // Gaussian grid: the row increment in degrees, not the number of parallels.
+    { // Gaussian grid: the row increment in degrees, not the number of parallels.
         auto c = FreshLoad(kFixtures + "fields_gaussian.grb");
         ASSERT_EQ(1, c->bitmapCount);
         EXPECT_EQ(32.0, c->record.dj);
         EXPECT_NEAR(2 * 87.864 / 63, c->bitmapRecords[0].dj, 1e-9);
     }
-    {  // Polar stereographic: nothing to place on the chart.
+    { // Polar stereographic: nothing to place on the chart.
         int result = -1;
         auto c = FreshLoad(kFixtures + "fields_polar.grb", &result);
         EXPECT_EQ(0, result);
         EXPECT_EQ(0, c->bitmapCount);
     }
-    {  // Month 13 is skipped (never reaching wxDateTime); the good message after it is filed.
+    { // Month 13 is skipped (never reaching wxDateTime); the good message after it is filed.
         int result = -1;
         auto c = FreshLoad(kFixtures + "fields_bad_month.grb", &result);
         EXPECT_EQ(1, result);
         ASSERT_EQ(1, c->vectorCount);
-        EXPECT_EQ("2024-01-15", c->vectorRecords[0].validTime.Format("%Y-%m-%d", wxDateTime::UTC).ToStdString());
+        EXPECT_EQ("2024-01-15",
+                  c->vectorRecords[0].validTime.Format("%Y-%m-%d", wxDateTime::UTC).ToStdString());
     }
 }
 
@@ -290,14 +302,17 @@ TEST(WindComponent, SkippedMessagesAreToldWithTheirReasons)
     NoticeRecorder recorder;
     struct Case {
         std::string file;
-        int vectors, scalars;  // filed
-        std::string told;      // the status line; "" for none
+        int vectors, scalars; // filed
+        std::string told;     // the status line; "" for none
     } cases[] = {
         // The reader's reason: the good messages around it still load.
-        {"complex_among_good.grb", 2, 0, "complex_among_good.grb: 1 of 3 messages skipped (complex packing)"},
+        {"complex_among_good.grb", 2, 0,
+         "complex_among_good.grb: 1 of 3 messages skipped (complex packing)"},
         // The collection's own reasons.
-        {"fields_polar.grb", 0, 0, "fields_polar.grb: 1 of 1 message skipped (not a latitude/longitude grid)"},
-        {"fields_bad_month.grb", 1, 0, "fields_bad_month.grb: 1 of 2 messages skipped (invalid date)"},
+        {"fields_polar.grb", 0, 0,
+         "fields_polar.grb: 1 of 1 message skipped (not a latitude/longitude grid)"},
+        {"fields_bad_month.grb", 1, 0,
+         "fields_bad_month.grb: 1 of 2 messages skipped (invalid date)"},
         {"wind_uv_ll.grb", 4, 0, ""},
     };
     for (const Case& c : cases) {
@@ -308,7 +323,8 @@ TEST(WindComponent, SkippedMessagesAreToldWithTheirReasons)
         fields->TellSkippedMessages(wxString::FromUTF8(c.file));
         EXPECT_TRUE(recorder.Texts(Notice::Kind::Box).empty()) << c.file;
         const std::vector<std::string> told = recorder.Texts(Notice::Kind::Status);
-        EXPECT_EQ(c.told.empty() ? std::vector<std::string>() : std::vector<std::string>{c.told}, told);
+        EXPECT_EQ(c.told.empty() ? std::vector<std::string>() : std::vector<std::string>{c.told},
+                  told);
     }
 
     // A collection's own sink takes the notice in place of the program's.
@@ -336,9 +352,11 @@ TEST(WindComponent, SummaryOfSkippedMessages)
         std::string text;
     } cases[] = {
         {{}, 5, ""},
-        {{SkipReason::ComplexPacking, SkipReason::ComplexPacking, SkipReason::ComplexPacking}, 102,
+        {{SkipReason::ComplexPacking, SkipReason::ComplexPacking, SkipReason::ComplexPacking},
+         102,
          "gfs.grb: 3 of 102 messages skipped (complex packing)"},
-        {{SkipReason::Rotated, SkipReason::ComplexPacking, SkipReason::Rotated}, 10,
+        {{SkipReason::Rotated, SkipReason::ComplexPacking, SkipReason::Rotated},
+         10,
          "gfs.grb: 3 of 10 messages skipped (1 complex packing, 2 rotated grid)"},
         {{SkipReason::Edition0}, 1, "gfs.grb: 1 of 1 message skipped (GRIB edition 0)"},
     };
@@ -354,23 +372,24 @@ TEST(WindComponent, SummaryOfSkippedMessages)
 
 TEST(WindComponent, LongitudeRulesOfTheValueQueries)
 {
-    auto dateline = FreshLoad(kFixtures + "fields_dateline.grb");  // 170E..170W, value 1000 + 10 col + row
+    auto dateline =
+        FreshLoad(kFixtures + "fields_dateline.grb"); // 170E..170W, value 1000 + 10 col + row
     const WaveData& d = dateline->bitmapRecords[0];
-    auto global = FreshLoad(kFixtures + "fields_global_2p5.grb");  // 0..357.5E, value 100 col + row
+    auto global = FreshLoad(kFixtures + "fields_global_2p5.grb"); // 0..357.5E, value 100 col + row
     const WaveData& g = global->bitmapRecords[0];
     struct Case {
         const WaveData* w;
         double lat, lon, expected;
     } cases[] = {
-        {&d, 0, 175, 1001 + 10 * 0.5},      // half a cell past column 0 keeps it as the node
-        {&d, 0, -175, 1011 + 10 * 0.5},     // the other side of the date line
-        {&d, 0, 170, 0.0},                  // on the first column: outside (strict)
+        {&d, 0, 175, 1001 + 10 * 0.5},  // half a cell past column 0 keeps it as the node
+        {&d, 0, -175, 1011 + 10 * 0.5}, // the other side of the date line
+        {&d, 0, 170, 0.0},              // on the first column: outside (strict)
         {&d, 0, 165, 0.0},
-        {&g, 0, 359, 36 + (14336 - 36) * 0.4},   // wraps from column 0 back to 143
+        {&g, 0, 359, 36 + (14336 - 36) * 0.4}, // wraps from column 0 back to 143
         {&g, 0, 358.75, 14336 + (36 - 14336) * 0.5},
         {&g, 0, -1, 36 + (14336 - 36) * 0.4},
-        {&g, 0, 0, 36.0},                   // on lo1 of a global grid: inside
-        {&g, 90, 10, 400.0},                // on a node: its value
+        {&g, 0, 0, 36.0},    // on lo1 of a global grid: inside
+        {&g, 90, 10, 400.0}, // on a node: its value
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lat << "," << c.lon);
@@ -383,8 +402,8 @@ TEST(WindComponent, LongitudeRulesOfTheValueQueries)
 namespace {
 
 // A collection holding hand-made u/v records of one row.
-std::unique_ptr<CWindComponent> WindPair(const std::vector<double>& u, const std::vector<double>& v, int uParam = 33,
-                                         int vParam = 34)
+std::unique_ptr<CWindComponent> WindPair(const std::vector<double>& u, const std::vector<double>& v,
+                                         int uParam = 33, int vParam = 34)
 {
     auto c = std::make_unique<CWindComponent>();
     ResetForFreshLoad(*c);
@@ -406,22 +425,17 @@ std::unique_ptr<CWindComponent> WindPair(const std::vector<double>& u, const std
     return c;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WindComponent, WindSpeedAndDirectionAtNodes)
 {
     struct Case {
         double u, v, knots, from;
     } cases[] = {
-        {3, 4, 9.719222, 216.87},
-        {0, -6, 11.663067, 0.0},
-        {10, 0, 19.438445, 270.0},
-        {-5, -5, 13.745056, 45.0},
-        {5, 5, 13.745056, 225.0},
-        {12.3, -12.3, 33.812838, 315.0},
-        {0, 0, 0.0, 0.0},  // calm: direction 0
-        {0, 6, 11.663067, 180.0},
-        {-10, 0, 19.438445, 90.0},
+        {3, 4, 9.719222, 216.87},  {0, -6, 11.663067, 0.0},   {10, 0, 19.438445, 270.0},
+        {-5, -5, 13.745056, 45.0}, {5, 5, 13.745056, 225.0},  {12.3, -12.3, 33.812838, 315.0},
+        {0, 0, 0.0, 0.0}, // calm: direction 0
+        {0, 6, 11.663067, 180.0},  {-10, 0, 19.438445, 90.0},
     };
     std::vector<double> u, v;
     for (const Case& c : cases) {
@@ -443,18 +457,18 @@ TEST(WindComponent, QueriesRefuseIndicesOutsideTheRecords)
     auto w = WindPair({1, 2}, {3, 4});
     EXPECT_EQ(-1.0, w->ComputeWindSpeed(-1, 0, 0));
     EXPECT_EQ(-1.0, w->ComputeWindSpeed(2, 0, 0));
-    EXPECT_EQ(-1.0, w->ComputeWindSpeed(0, 1, 0));   // only one row
+    EXPECT_EQ(-1.0, w->ComputeWindSpeed(0, 1, 0)); // only one row
     EXPECT_EQ(-1.0, w->ComputeWindDirection(0, 0, 2));
     EXPECT_EQ(-1.0, w->ComputeWindDirection(0, -1, 0));
-    EXPECT_EQ(-1, w->FindVSub(1));                    // a v record has no partner
+    EXPECT_EQ(-1, w->FindVSub(1)); // a v record has no partner
 
-    auto masked = WindPair({1.0e30, 3}, {4, 1.0e30});  // a masked component: no value
+    auto masked = WindPair({1.0e30, 3}, {4, 1.0e30}); // a masked component: no value
     for (int col : {0, 1}) {
         EXPECT_EQ(-1.0, masked->ComputeWindSpeed(0, 0, col));
         EXPECT_EQ(-1.0, masked->ComputeWindDirection(0, 0, col));
     }
 
-    auto current = WindPair({1}, {1}, 49, 34);        // a current u never pairs with a wind v
+    auto current = WindPair({1}, {1}, 49, 34); // a current u never pairs with a wind v
     EXPECT_EQ(-1, current->FindVSub(0));
     EXPECT_EQ(-1.0, current->ComputeWindSpeed(0, 0, 0));
 
@@ -480,7 +494,7 @@ TEST(WindComponent, MaskedAndEdgeValuesOfTheValueQueries)
 {
     auto c = std::make_unique<CWindComponent>();
     auto w = std::make_unique<WaveData>();
-    w->ni = w->nj = 500;  // 0.5 x 0.1 degree cells from 0N 180W
+    w->ni = w->nj = 500; // 0.5 x 0.1 degree cells from 0N 180W
     w->la1 = 0;
     w->la2 = -49.9;
     w->lo1 = -180;
@@ -492,13 +506,13 @@ TEST(WindComponent, MaskedAndEdgeValuesOfTheValueQueries)
         for (int col = 0; col < 500; ++col)
             w->data[r][col] = 10;
     w->data[1][2] = 1.0e30;
-    EXPECT_EQ(1.0e30, c->Pressure(*w, -0.1, -179.4));   // a masked neighbour with a share
-    EXPECT_EQ(1.0e30, c->Pressure(*w, -0.1, -179.48));  // ...however small
-    EXPECT_NEAR(10.0, c->Pressure(*w, -0.1, -179.5), 1e-9);  // on the node: no share
-    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.4));      // never truncated to int
-    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.0));      // masked node
-    EXPECT_EQ(0.0, c->Pressure(*w, -49.9, 0.0));                     // nearest row 499
-    EXPECT_EQ(0.0, c->Pressure(*w, -10.0, 69.4));                    // nearest column 499
+    EXPECT_EQ(1.0e30, c->Pressure(*w, -0.1, -179.4));       // a masked neighbour with a share
+    EXPECT_EQ(1.0e30, c->Pressure(*w, -0.1, -179.48));      // ...however small
+    EXPECT_NEAR(10.0, c->Pressure(*w, -0.1, -179.5), 1e-9); // on the node: no share
+    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.4));          // never truncated to int
+    EXPECT_EQ(0, c->ScattsTime(*w, -0.1, -179.0));          // masked node
+    EXPECT_EQ(0.0, c->Pressure(*w, -49.9, 0.0));            // nearest row 499
+    EXPECT_EQ(0.0, c->Pressure(*w, -10.0, 69.4));           // nearest column 499
     EXPECT_NEAR(10.0, c->Pressure(*w, -49.8, 69.0), 1e-9);
 }
 
@@ -509,7 +523,8 @@ TEST(WindComponent, StackingAndTheVectorLimit)
 
     // 126 wind messages, then scalars: the first 100 vectors, nothing after.
     const TempFolder folder("isovane-stacking");
-    const std::string many = Concatenate(std::vector<std::string>(9, tasman), folder.File("many_wind.grb"));
+    const std::string many =
+        Concatenate(std::vector<std::string>(9, tasman), folder.File("many_wind.grb"));
     const std::string manyThenGfs = Concatenate({many, gfs}, folder.File("many_wind_then_gfs.grb"));
     int result = 0;
     auto c = FreshLoad(manyThenGfs, &result);
@@ -590,7 +605,7 @@ TEST(WindComponent, ScalarAndRainListsStopAt300AndRecordsHoldOnlyTheirField)
     EXPECT_EQ(1, result);
     EXPECT_EQ(300, c->bitmapCount);
     EXPECT_EQ(300, c->extraCount);
-    EXPECT_EQ(2, c->vectorCount);  // full lists do not end the load
+    EXPECT_EQ(2, c->vectorCount); // full lists do not end the load
     EXPECT_EQ(300u, c->bitmapRecords.GetCount());
     EXPECT_EQ(300u, c->extraRecords.GetCount());
     auto expectSmall = [](const auto& list) {
@@ -624,7 +639,7 @@ TEST(WindComponent, ALoadStopsWhenItsProgressSaysSo)
     }));
     c->CloseFile();
     EXPECT_EQ(LoadStop::Cancelled, c->lastStop);
-    EXPECT_EQ(5, c->vectorCount + c->bitmapCount);  // the messages read before the answer
+    EXPECT_EQ(5, c->vectorCount + c->bitmapCount); // the messages read before the answer
     EXPECT_EQ(std::filesystem::file_size(file), total);
     EXPECT_GT(lastDone, 0u);
     EXPECT_LT(lastDone, total);
@@ -644,16 +659,18 @@ namespace {
 std::vector<std::string> Contents(const CWindComponent& c)
 {
     std::vector<std::string> lines;
-    lines.push_back(wxString::Format("counts %d %d %d range %d %d flags %d%d%d%d%d%d%d%d%d%d", c.vectorCount,
-                                     c.bitmapCount, c.extraCount, c.valueMin, c.valueMax, c.hasWind, c.hasCurrent,
-                                     c.hasWaveDirection, c.hasPressure, c.hasTemperature, c.hasPrecipWaves,
-                                     c.hasCloud, c.hasOtherScalar, c.hasScatterometer, c.acceptScalars)
+    lines.push_back(wxString::Format("counts %d %d %d range %d %d flags %d%d%d%d%d%d%d%d%d%d",
+                                     c.vectorCount, c.bitmapCount, c.extraCount, c.valueMin,
+                                     c.valueMax, c.hasWind, c.hasCurrent, c.hasWaveDirection,
+                                     c.hasPressure, c.hasTemperature, c.hasPrecipWaves, c.hasCloud,
+                                     c.hasOtherScalar, c.hasScatterometer, c.acceptScalars)
                         .ToStdString());
     auto describe = [&lines](const auto& list) {
         for (size_t i = 0; i < list.GetCount(); ++i) {
             const WaveData& w = list[i];
-            lines.push_back(wxString::Format("%g %s %dx%d %g", w.parameter, w.validTime.FormatISOCombined(), w.ni,
-                                             w.nj, w.data[w.RowCount() - 1][w.ColumnCount() - 1])
+            lines.push_back(wxString::Format("%g %s %dx%d %g", w.parameter,
+                                             w.validTime.FormatISOCombined(), w.ni, w.nj,
+                                             w.data[w.RowCount() - 1][w.ColumnCount() - 1])
                                 .ToStdString());
         }
     };
@@ -663,7 +680,7 @@ std::vector<std::string> Contents(const CWindComponent& c)
     return lines;
 }
 
-}  // namespace
+} // namespace
 
 TEST(WindComponent, ACheckpointPutsTheEarlierFieldsBack)
 {

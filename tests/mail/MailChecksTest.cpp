@@ -34,15 +34,9 @@ TEST(MailChecks, EmailAddresses)
 TEST(MailChecks, HostNames)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"localhost", true},
-        {"127.0.0.1", true},
-        {"smtp.grib-service.invalid", true},
-        {"", false},
-        {"smtp host", false},
-        {"smtp.example.org\r\nMAIL FROM:<x@y>", false},
-        {"host:25", false},
-        {"user@host", false},
-        {"[::1]", false},
+        {"localhost", true}, {"127.0.0.1", true},  {"smtp.grib-service.invalid", true},
+        {"", false},         {"smtp host", false}, {"smtp.example.org\r\nMAIL FROM:<x@y>", false},
+        {"host:25", false},  {"user@host", false}, {"[::1]", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPlainHostName(c.first), c.second) << c.first;

@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
-struct RecordedNotice
-{
+struct RecordedNotice {
     std::string text;
     std::string caption;
     long style;
 };
 
 // Records the log messages and notices while it lives.
-class MailRecorder : public wxLog, public NoticeSink
-{
+class MailRecorder : public wxLog, public NoticeSink {
 public:
     MailRecorder()
     {
@@ -34,7 +32,8 @@ public:
 
     void Tell(const Notice& notice) override
     {
-        notices.push_back({std::string(notice.text.utf8_str()), std::string(notice.caption.utf8_str()), notice.style});
+        notices.push_back({std::string(notice.text.utf8_str()),
+                           std::string(notice.caption.utf8_str()), notice.style});
     }
 
     bool Logged(const std::string& text) const
@@ -68,15 +67,13 @@ inline std::string DecodeBase64(const std::string& in)
     std::string out;
     unsigned buffer = 0;
     int bits = 0;
-    for (char c : in)
-    {
+    for (char c : in) {
         const std::size_t v = alphabet.find(c);
         if (v == std::string::npos)
             break;
         buffer = (buffer << 6) | static_cast<unsigned>(v);
         bits += 6;
-        if (bits >= 8)
-        {
+        if (bits >= 8) {
             bits -= 8;
             out += static_cast<char>((buffer >> bits) & 0xff);
         }

@@ -41,8 +41,9 @@
 
 namespace {
 
-const char* const kSentText = "Your request has been sent - please check your Email in a few minutes.\n"
-                              "You may need to do a Send/Recieve with your Email system";
+const char* const kSentText =
+    "Your request has been sent - please check your Email in a few minutes.\n"
+    "You may need to do a Send/Recieve with your Email system";
 
 using Box = std::pair<wxString, wxString>; // caption, text
 
@@ -74,8 +75,7 @@ void AnswerRequest(std::function<void(CEmail&)> act, int button = wxID_OK)
     });
 }
 
-class RequestDialogTest : public ::testing::Test
-{
+class RequestDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -118,10 +118,8 @@ protected:
         std::vector<Box> boxes;
         const auto& asked = guitest::AskedDialogs();
         EXPECT_FALSE(asked.empty());
-        for (std::size_t i = 0; i < asked.size(); ++i)
-        {
-            if (i == 0)
-            {
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if (i == 0) {
                 EXPECT_EQ(asked[i].className, "CEmail");
                 EXPECT_EQ(asked[i].caption, "request a GRIB File");
                 continue;
@@ -154,8 +152,7 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
         wxHelpProvider::Set(new wxSimpleHelpProvider);
     CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
 
-    struct Control
-    {
+    struct Control {
         int id;
         const char* className;
         const char* label; // button or check box label, or the field's text
@@ -178,8 +175,7 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
         {10013, "wxTextCtrl", "", 80, false},
         {10014, "wxButton", "RVK GRIB SMTP SERVER", 0, true},
     };
-    for (const Control& c : controls)
-    {
+    for (const Control& c : controls) {
         SCOPED_TRACE(c.id);
         wxWindow* w = dialog.FindWindow(c.id);
         ASSERT_NE(w, nullptr);
@@ -200,8 +196,8 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
     EXPECT_TRUE(dialog.GetPass()->HasFlag(wxTE_PASSWORD));
     EXPECT_FALSE(dialog.GetUsername()->HasFlag(wxTE_PASSWORD));
     EXPECT_TRUE(dialog.GetWind()->GetValue());
-    EXPECT_FALSE(dialog.GetWaves()->GetValue() || dialog.GetPres()->GetValue()
-                 || dialog.GetPrecip()->GetValue());
+    EXPECT_FALSE(dialog.GetWaves()->GetValue() || dialog.GetPres()->GetValue() ||
+                 dialog.GetPrecip()->GetValue());
     EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
     EXPECT_EQ(dialog.GetName(), "dialog");
 
@@ -213,10 +209,8 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
               "2400 Miles|1200 Miles|800 Miles|600 Miles");
 
     std::vector<wxString> texts;
-    for (wxWindow* child : dialog.GetChildren())
-    {
-        if (auto* text = dynamic_cast<wxStaticText*>(child))
-        {
+    for (wxWindow* child : dialog.GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child)) {
             EXPECT_EQ(text->GetId(), 10002) << text->GetLabel();
             texts.push_back(text->GetLabel());
         }
@@ -227,9 +221,9 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
           "3: Where would you like this emailed to ?", "SMTP Port", "Name", "Passwd"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const wxString& t) {
-        return t.StartsWith("The SMTP server is the name of the outgoing EMAIL server.\n")
-               && t.Contains("does not use thier server.")
-               && t.EndsWith("For KOVRAX and other local mail servers use local host.");
+        return t.StartsWith("The SMTP server is the name of the outgoing EMAIL server.\n") &&
+               t.Contains("does not use thier server.") &&
+               t.EndsWith("For KOVRAX and other local mail servers use local host.");
     }));
 
     dialog.SetServiceAddresses("relay.grib.invalid", "robot@grib.invalid");
@@ -241,8 +235,7 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
 // The dialog as the command shows it, for stored settings and for none.
 TEST_F(RequestDialogTest, PresetsFromSettings)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::map<wxString, wxString> stored;
         wxString choice, radius;
@@ -251,21 +244,74 @@ TEST_F(RequestDialogTest, PresetsFromSettings)
         bool serverFieldsEnabled;
     };
     const Case cases[] = {
-        {"defaults", {}, "3day Forecast", "1200 Miles", true, false, false, false, "",
-         kGribServiceSmtpHost, "25", "", "", true},
-        {"configured service host", {{"GRIBSMTP", "relay.grib.invalid"}}, "3day Forecast",
-         "1200 Miles", true, false, false, false, "", "relay.grib.invalid", "25", "", "", true},
+        {"defaults",
+         {},
+         "3day Forecast",
+         "1200 Miles",
+         true,
+         false,
+         false,
+         false,
+         "",
+         kGribServiceSmtpHost,
+         "25",
+         "",
+         "",
+         true},
+        {"configured service host",
+         {{"GRIBSMTP", "relay.grib.invalid"}},
+         "3day Forecast",
+         "1200 Miles",
+         true,
+         false,
+         false,
+         false,
+         "",
+         "relay.grib.invalid",
+         "25",
+         "",
+         "",
+         true},
         {"stored, any case",
-         {{"CHOICE", "48 HOURS AHEAD"}, {"RADIUS", "600 miles"}, {"BWIND", "FALSE"},
-          {"BWAVES", "TRUE"}, {"BPRES", "True"}, {"BPRECIP", "yes"}, {"EMAIL", "me@boat.example"},
-          {"SMTP", "localhost"}, {"SMTPPort", "2525"}, {"SMTPuser", "me"}, {"SMTPpass", "secret"}},
-         "48 hours ahead", "600 Miles", false, true, true, false, "me@boat.example", "localhost",
-         "2525", "me", "secret", false},
-        {"only exactly localhost disables", {{"SMTP", "LocalHost"}}, "3day Forecast", "1200 Miles",
-         true, false, false, false, "", "LocalHost", "25", "", "", true},
+         {{"CHOICE", "48 HOURS AHEAD"},
+          {"RADIUS", "600 miles"},
+          {"BWIND", "FALSE"},
+          {"BWAVES", "TRUE"},
+          {"BPRES", "True"},
+          {"BPRECIP", "yes"},
+          {"EMAIL", "me@boat.example"},
+          {"SMTP", "localhost"},
+          {"SMTPPort", "2525"},
+          {"SMTPuser", "me"},
+          {"SMTPpass", "secret"}},
+         "48 hours ahead",
+         "600 Miles",
+         false,
+         true,
+         true,
+         false,
+         "me@boat.example",
+         "localhost",
+         "2525",
+         "me",
+         "secret",
+         false},
+        {"only exactly localhost disables",
+         {{"SMTP", "LocalHost"}},
+         "3day Forecast",
+         "1200 Miles",
+         true,
+         false,
+         false,
+         false,
+         "",
+         "LocalHost",
+         "25",
+         "",
+         "",
+         true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         Seed(c.stored);
@@ -347,8 +393,7 @@ TEST_F(RequestDialogTest, InvalidAddressStoresAndStops)
 {
     LoopbackListener server;
     ASSERT_TRUE(server.ok);
-    struct Case
-    {
+    struct Case {
         const char* name;
         wxString email;
         wxString smtp;
@@ -362,8 +407,7 @@ TEST_F(RequestDialogTest, InvalidAddressStoresAndStops)
         {"blank in the server", "me@boat.example", "127.0.0.1 x", ""},
         {"configured robot with a bracket", "me@boat.example", "127.0.0.1", "robot@grib.invalid>"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         if (!c.robot.empty())
@@ -397,14 +441,13 @@ TEST_F(RequestDialogTest, RefusedPortShowsBothBoxes)
     const int closedPort = refusing.port;
     const wxString ports[] = {wxString::Format("%d", closedPort),
                               wxString::Format("%d", listening.port + 65536), "smtp"};
-    for (const wxString& port : ports)
-    {
+    for (const wxString& port : ports) {
         SCOPED_TRACE(port);
         SetUp();
         SendTo(port);
-        EXPECT_EQ(Boxes(), (std::vector<Box>{
-                               {"Message", "Could not connect to the SMTP server\n"},
-                               {"Send Mail failed.", "Verify your SMTP mail setting is correct."}}));
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"Message", "Could not connect to the SMTP server\n"},
+                                             {"Send Mail failed.",
+                                              "Verify your SMTP mail setting is correct."}}));
         EXPECT_EQ(doc->smtpHost, "127.0.0.1");
         EXPECT_EQ(Config().Read("SMTPPort", ""), port);
         EXPECT_EQ(listening.Accept(100), -1);
@@ -430,8 +473,7 @@ TEST_F(RequestDialogTest, OverlongLoginRefused)
     EXPECT_EQ(server.Accept(100), -1);
 }
 
-class RequestSentTest : public RequestDialogTest
-{
+class RequestSentTest : public RequestDialogTest {
 protected:
     void SetUp() override
     {
@@ -482,12 +524,14 @@ TEST_F(RequestSentTest, SentRequestReachesTheServer)
     EXPECT_TRUE(Has(lines, std::string("RCPT \"") + kGribServiceRobotAddress + "\""));
     EXPECT_TRUE(Has(lines, "HEADER From \"Vendrel <skipper@boat.example>\""));
     EXPECT_TRUE(Has(lines, "HEADER Reply-To \"Vendrel <skipper@boat.example>\""));
-    EXPECT_TRUE(Has(lines, std::string("HEADER To \"Grib Robot <") + kGribServiceRobotAddress + ">\""));
+    EXPECT_TRUE(
+        Has(lines, std::string("HEADER To \"Grib Robot <") + kGribServiceRobotAddress + ">\""));
     EXPECT_TRUE(Has(lines, "BODY \" \\r\\n\""));
 
     const wxString file = FileText();
-    for (const char* stored : {"EMAIL=skipper@boat.example", "SMTP=127.0.0.1", "CHOICE=3day Forecast",
-                               "RADIUS=1200 Miles", "BWIND=TRUE", "BPRES=TRUE", "BWAVES=FALSE"})
+    for (const char* stored :
+         {"EMAIL=skipper@boat.example", "SMTP=127.0.0.1", "CHOICE=3day Forecast",
+          "RADIUS=1200 Miles", "BWIND=TRUE", "BPRES=TRUE", "BWAVES=FALSE"})
         EXPECT_TRUE(file.Contains(stored)) << stored;
 }
 
@@ -518,8 +562,8 @@ TEST_F(RequestSentTest, NoLoginWithoutEncryption)
     const std::vector<Box> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].first, "No encryption");
-    EXPECT_TRUE(boxes[0].second.StartsWith(
-        "The SMTP server localhost offers no encryption: the user name and password were not sent."))
+    EXPECT_TRUE(boxes[0].second.StartsWith("The SMTP server localhost offers no encryption: the "
+                                           "user name and password were not sent."))
         << boxes[0].second;
     EXPECT_EQ(boxes[1], Box("Send Mail failed.", "Verify your SMTP mail setting is correct."));
     EXPECT_TRUE(sink.Lines().empty());
@@ -535,14 +579,16 @@ TEST_F(RequestSentTest, NoLoginWithoutEncryption)
         d.GetUsername()->ChangeValue("");
     });
     RequestGribForDocument(*doc);
-    EXPECT_EQ(Boxes(), (std::vector<Box>{{"Mail Sent", kSentText + wxString("33S:151E:600 24 Wind,")}}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<Box>{{"Mail Sent", kSentText + wxString("33S:151E:600 24 Wind,")}}));
     const std::vector<std::string> lines = Message(sink);
     EXPECT_FALSE(Has(lines, "AUTH \"skipper\" TLS 0"));
     EXPECT_TRUE(Has(lines, "HEADER Subject \"33S:151E:600 24 Wind,\""));
     EXPECT_TRUE(Has(lines, "RCPT \"weather@robot.invalid\""));
 
     guitest::ClearAsked();
-    AnswerRequest([](CEmail& d) { EXPECT_EQ(d.GetPass()->GetValue(), "s3cret pass"); }, wxID_CANCEL);
+    AnswerRequest([](CEmail& d) { EXPECT_EQ(d.GetPass()->GetValue(), "s3cret pass"); },
+                  wxID_CANCEL);
     RequestGribForDocument(*doc);
     EXPECT_FALSE(FileText().Contains("s3cret"));
 }
@@ -568,7 +614,7 @@ TEST_F(RequestDialogTest, RefusedRecipientShowsTheReply)
     SendTo(wxString::Format("%d", server.Port()));
     EXPECT_TRUE(eventsRan);
     EXPECT_FALSE(windowTookCommands);
-    EXPECT_TRUE(window->IsEnabled());  // and again afterwards
+    EXPECT_TRUE(window->IsEnabled()); // and again afterwards
     window->Destroy();
     EXPECT_EQ(Boxes(), (std::vector<Box>{{"550 5.1.1 No such robot here", "SMTP ERROR"}}));
     EXPECT_TRUE(server.Completed()) << server.Mismatch();
@@ -579,13 +625,12 @@ TEST_F(RequestDialogTest, RefusedRecipientShowsTheReply)
 
 namespace {
 
-struct TickCounter : wxEvtHandler
-{
+struct TickCounter : wxEvtHandler {
     int ticks = 0;
     void OnTimer(wxTimerEvent&) { ++ticks; }
 };
 
-}  // namespace
+} // namespace
 
 // In the program, a connect that waits runs other events only through the
 // wait hook, never inside the framework's own wait, so nothing can delete the
@@ -605,7 +650,7 @@ TEST(SocketInTheProgram, ConnectWaitRunsEventsOnlyThroughTheHook)
     EXPECT_FALSE(quiet.Connect("127.0.0.1", peer.listener.port));
     EXPECT_EQ(0, counter.ticks);
 
-    InstallMailGuiHooks();  // the program's hook lets events run
+    InstallMailGuiHooks(); // the program's hook lets events run
     CSMTPSocket yielding;
     yielding.socket.SetTimeout(1);
     EXPECT_FALSE(yielding.Connect("127.0.0.1", peer.listener.port));

@@ -20,25 +20,23 @@ namespace {
 std::string WithoutDate(std::string s)
 {
     const std::size_t at = s.find("\r\nDate: ");
-    if (at != std::string::npos)
-    {
+    if (at != std::string::npos) {
         const std::size_t end = s.find("\r\n", at + 2);
         s.replace(at + 2, end - at - 2, "Date: *");
     }
     return s;
 }
 
-const char* const kExpectedData =
-    "From: Vendrel <sailor@example.org>\r\n"
-    "To: Grib Robot <robot@grib.invalid>\r\n"
-    "Subject: 45N:63W:1200 3day Wind,Pres,\r\n"
-    "Date: *\r\n"
-    "X-Mailer: Quillmar Z_MQ 1.15\r\n"
-    "Reply-To: Vendrel <sailor@example.org>\r\n"
-    "MIME-Version: 1.0\r\n"
-    "Content-type: text/plain; charset=US-ASCII\r\n"
-    "\r\n"
-    " \r\n.\r\n";
+const char* const kExpectedData = "From: Vendrel <sailor@example.org>\r\n"
+                                  "To: Grib Robot <robot@grib.invalid>\r\n"
+                                  "Subject: 45N:63W:1200 3day Wind,Pres,\r\n"
+                                  "Date: *\r\n"
+                                  "X-Mailer: Quillmar Z_MQ 1.15\r\n"
+                                  "Reply-To: Vendrel <sailor@example.org>\r\n"
+                                  "MIME-Version: 1.0\r\n"
+                                  "Content-type: text/plain; charset=US-ASCII\r\n"
+                                  "\r\n"
+                                  " \r\n.\r\n";
 
 std::vector<SmtpStep> Submission()
 {
@@ -55,8 +53,7 @@ std::vector<SmtpStep> Join(std::vector<SmtpStep> a, const std::vector<SmtpStep>&
     return a;
 }
 
-class SMTPConnectionTest : public ::testing::Test
-{
+class SMTPConnectionTest : public ::testing::Test {
 protected:
     void Prepare(CSMTPConnection& c)
     {
@@ -72,7 +69,8 @@ protected:
 // the message exactly as composed.
 TEST_F(SMTPConnectionTest, PlainSubmissionTranscript)
 {
-    ScriptedSmtpServer server(Join({{"", "220 test ready\r\n"}, {"HELO ", "250 hello\r\n"}}, Submission()));
+    ScriptedSmtpServer server(
+        Join({{"", "220 test ready\r\n"}, {"HELO ", "250 hello\r\n"}}, Submission()));
     {
         CSMTPConnection c;
         Prepare(c);
@@ -82,12 +80,11 @@ TEST_F(SMTPConnectionTest, PlainSubmissionTranscript)
         EXPECT_FALSE(c.connected);
     }
     EXPECT_TRUE(server.Completed()) << server.Mismatch();
-    EXPECT_EQ(WithoutDate(server.Transcript()),
-              std::string("HELO 127.0.0.1\r\n"
-                          "MAIL FROM:<sailor@example.org>\r\n"
-                          "RCPT TO:<robot@grib.invalid>\r\n"
-                          "DATA\r\n")
-                  + kExpectedData + "QUIT\r\n");
+    EXPECT_EQ(WithoutDate(server.Transcript()), std::string("HELO 127.0.0.1\r\n"
+                                                            "MAIL FROM:<sailor@example.org>\r\n"
+                                                            "RCPT TO:<robot@grib.invalid>\r\n"
+                                                            "DATA\r\n") +
+                                                    kExpectedData + "QUIT\r\n");
     EXPECT_TRUE(recorder.notices.empty());
     EXPECT_TRUE(recorder.messages.empty());
 }
@@ -97,8 +94,7 @@ TEST_F(SMTPConnectionTest, PlainSubmissionTranscript)
 // "No encryption" naming the server.
 TEST_F(SMTPConnectionTest, NoCredentialsWithoutEncryption)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::vector<SmtpStep> steps;
         std::string transcript;
@@ -132,8 +128,7 @@ TEST_F(SMTPConnectionTest, NoCredentialsWithoutEncryption)
          "EHLO 127.0.0.1\r\nSTARTTLS\r\nQUIT\r\n",
          "It refused STARTTLS."},
     };
-    for (const Case& k : cases)
-    {
+    for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         recorder.notices.clear();
         ScriptedSmtpServer server(k.steps);
@@ -247,8 +242,7 @@ TEST_F(SMTPConnectionTest, RepliesReadWhole)
 // exchange ends there, without waiting for a QUIT reply.
 TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::vector<SmtpStep> steps;
         const char* user;
@@ -270,8 +264,7 @@ TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
          false,
          "No encryption"},
     };
-    for (const Case& k : cases)
-    {
+    for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         recorder.notices.clear();
         ScriptedSmtpServer server(k.steps);
@@ -282,8 +275,7 @@ TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
             ASSERT_EQ(c.smtpSocket.socket.GetTimeout(), 600);
             const wxLongLong start = wxGetUTCTimeMillis();
             EXPECT_EQ(c.Connect("127.0.0.1", server.Port(), k.user, "secret"), k.connects);
-            if (k.connects)
-            {
+            if (k.connects) {
                 EXPECT_FALSE(c.SendMessagex(RequestMessage()));
                 EXPECT_FALSE(c.Disconnect());
             }
@@ -294,8 +286,7 @@ TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
         }
         ASSERT_EQ(recorder.notices.size(), 1u);
         EXPECT_EQ(recorder.notices[0].caption, k.caption);
-        if (std::string(k.caption) == "Sending -----")
-        {
+        if (std::string(k.caption) == "Sending -----") {
             EXPECT_EQ(recorder.notices[0].text, "TIMEOUT READ");
         }
         EXPECT_EQ(server.Transcript().find("QUIT"), std::string::npos);
@@ -341,13 +332,13 @@ TEST_F(SMTPConnectionTest, BadTargetsAndTexts)
     EXPECT_FALSE(c.Connect("127.0.0.1\r\nMAIL FROM:<x@y>", listener.port, "", ""));
     EXPECT_EQ(listener.Accept(200), -1);
     ASSERT_EQ(recorder.notices.size(), 4u);
-    for (const RecordedNotice& n : recorder.notices)
-    {
+    for (const RecordedNotice& n : recorder.notices) {
         EXPECT_EQ(n.text, "Could not connect to the SMTP server\n");
         EXPECT_EQ(n.caption, "Message");
     }
 
-    ScriptedSmtpServer server({{"", "220 ready\r\n"}, {"HELO ", "250 hello\r\n"}, {"QUIT", "221 bye\r\n"}});
+    ScriptedSmtpServer server(
+        {{"", "220 ready\r\n"}, {"HELO ", "250 hello\r\n"}, {"QUIT", "221 bye\r\n"}});
     {
         CSMTPConnection s;
         Prepare(s);

@@ -14,10 +14,7 @@
 
 namespace {
 
-std::string Str(const wxString& s)
-{
-    return std::string(s.utf8_str());
-}
+std::string Str(const wxString& s) { return std::string(s.utf8_str()); }
 
 } // namespace
 
@@ -32,8 +29,7 @@ TEST(SMTPAddress, RegularFormat)
 // daylight saving and a sign taken from the whole offset.
 TEST(SMTPMessage, DateLineZones)
 {
-    struct Case
-    {
+    struct Case {
         const char* tz;
         time_t when;
         const char* expected;
@@ -47,8 +43,7 @@ TEST(SMTPMessage, DateLineZones)
         // Half an hour west of Greenwich: the minus sign must survive.
         {"XXX0:30", 1705320000, "Mon, 15 Jan 2024 11:30:00 -0030"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ScopedTimeZone tz(c.tz);
         EXPECT_EQ(Str(FormatMailDate(c.when)), c.expected) << c.tz;
     }
@@ -56,8 +51,7 @@ TEST(SMTPMessage, DateLineZones)
 
 TEST(SMTPMessage, HeaderTable)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(CSMTPMessage&)> fill;
         const char* expected; // with "DATE" for the date text
@@ -122,8 +116,7 @@ TEST(SMTPMessage, HeaderTable)
                      "[0-9]{2}:[0-9]{2}:[0-9]{2} [-+][0-9]{4})\r\n",
                      wxRE_EXTENDED);
     ASSERT_TRUE(dateLine.IsValid());
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CSMTPMessage m;
         c.fill(m);
         wxString header = m.GetHeader();
@@ -169,8 +162,7 @@ TEST(SMTPMessage, DotStuffing)
         {"a.b\n. .\n", "a.b\n.. .\n"},
         {"\n\n.", "\n\n.."},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CSMTPMessage m;
         m.AddBody(c.first);
         EXPECT_EQ(Str(m.Body), c.second) << c.first;
@@ -193,12 +185,12 @@ TEST(SMTPAttachment, Base64Vectors)
         {std::string("\0user\0pass", 10), "AHVzZXIAcGFzcw==\r\n"},
     };
     CSMTPAttachment enc;
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         const int n = static_cast<int>(c.first.size());
         std::vector<char> out(CSMTPAttachment::Base64BufferSize(n));
         int len = -1;
-        ASSERT_TRUE(enc.EncodeBase64(c.first.data(), n, out.data(), static_cast<int>(out.size()), &len));
+        ASSERT_TRUE(
+            enc.EncodeBase64(c.first.data(), n, out.data(), static_cast<int>(out.size()), &len));
         EXPECT_EQ(std::string(out.data()), c.second);
         EXPECT_EQ(len, static_cast<int>(c.second.size()));
     }
@@ -209,13 +201,13 @@ TEST(SMTPAttachment, Base64Vectors)
 TEST(SMTPAttachment, Base64LineBreaks)
 {
     std::string in57, in58;
-    for (int i = 0; i < 58; ++i)
-    {
+    for (int i = 0; i < 58; ++i) {
         if (i < 57)
             in57 += static_cast<char>(i);
         in58 += static_cast<char>(i);
     }
-    const std::string line = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4";
+    const std::string line =
+        "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gISIjJCUmJygpKissLS4vMDEyMzQ1Njc4";
     ASSERT_EQ(line.size(), 76u);
     CSMTPAttachment enc;
     char out[128];
@@ -229,7 +221,8 @@ TEST(SMTPAttachment, Base64LineBreaks)
 // The size formula, and the encoder honouring the size it is given.
 TEST(SMTPAttachment, Base64BufferSizes)
 {
-    const std::pair<int, int> sizes[] = {{0, 3}, {1, 7}, {2, 7}, {3, 7}, {50, 72}, {57, 81}, {58, 85}};
+    const std::pair<int, int> sizes[] = {{0, 3},   {1, 7},   {2, 7},  {3, 7},
+                                         {50, 72}, {57, 81}, {58, 85}};
     for (const auto& s : sizes)
         EXPECT_EQ(CSMTPAttachment::Base64BufferSize(s.first), s.second) << s.first;
 
@@ -237,8 +230,7 @@ TEST(SMTPAttachment, Base64BufferSizes)
     std::string in(300, '\0');
     for (int i = 0; i < 300; ++i)
         in[i] = static_cast<char>(i * 7 + 3);
-    for (int n = 0; n <= 300; ++n)
-    {
+    for (int n = 0; n <= 300; ++n) {
         const int size = CSMTPAttachment::Base64BufferSize(n);
         std::vector<char> out(size + 16, '#');
         int len = -1;

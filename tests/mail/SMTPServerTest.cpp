@@ -43,8 +43,7 @@ std::vector<std::string> MaskDate(std::vector<std::string> lines)
     return lines;
 }
 
-class SMTPServerTest : public ::testing::Test
-{
+class SMTPServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -99,14 +98,13 @@ TEST_F(SMTPServerTest, StartTlsBeforeAuth)
     if (!MakeCert("good", "DNS:localhost,IP:127.0.0.1"))
         GTEST_SKIP() << "openssl could not make a test certificate";
     SmtpSink sink(dir.Path(), {"--auth", "user:pass", "--cert", dir.Path() + "/good.pem", "--key",
-                             dir.Path() + "/good.key"});
+                               dir.Path() + "/good.key"});
     ASSERT_GT(sink.Port(), 0);
     const std::string ca = dir.Path() + "/good.pem";
     ASSERT_TRUE(Submit(sink.Port(), "127.0.0.1", "user", "pass", ca));
     ASSERT_TRUE(Submit(sink.Port(), "localhost", "user", "pass", ca));
     std::vector<std::string> expected;
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         expected.push_back("AUTH \"user\" TLS 1");
         const std::vector<std::string> message = ExpectedMessage(true);
         expected.insert(expected.end(), message.begin(), message.end());
@@ -125,13 +123,20 @@ TEST_F(SMTPServerTest, AuthPlainWholeOnOneLine)
         GTEST_SKIP() << "openssl could not make a test certificate";
     const std::pair<std::string, std::string> credentials[] = {
         {"user", "pass"},
-        {"skipper.of.the.good.ship@provider.example.org", "a password of sixty characters, long enough for two lines!"},
+        {"skipper.of.the.good.ship@provider.example.org",
+         "a password of sixty characters, long enough for two lines!"},
         {std::string(255, 'u'), std::string(255, 'p')},
-        {"u", [] { std::string p; for (int i = 0; i < 255; ++i) p += "\xc3\xa9"; return p; }()},  // 255 characters, 510 bytes
+        {"u",
+         [] {
+             std::string p;
+             for (int i = 0; i < 255; ++i)
+                 p += "\xc3\xa9";
+             return p;
+         }()}, // 255 characters, 510 bytes
     };
-    std::vector<std::string> options = {"--cert", dir.Path() + "/good.pem", "--key", dir.Path() + "/good.key"};
-    for (const auto& [user, pass] : credentials)
-    {
+    std::vector<std::string> options = {"--cert", dir.Path() + "/good.pem", "--key",
+                                        dir.Path() + "/good.key"};
+    for (const auto& [user, pass] : credentials) {
         options.push_back("--auth");
         options.push_back(user + ":" + pass);
     }
@@ -139,8 +144,7 @@ TEST_F(SMTPServerTest, AuthPlainWholeOnOneLine)
     ASSERT_GT(sink.Port(), 0);
     const std::string ca = dir.Path() + "/good.pem";
     std::vector<std::string> expected;
-    for (const auto& [user, pass] : credentials)
-    {
+    for (const auto& [user, pass] : credentials) {
         EXPECT_TRUE(Submit(sink.Port(), "127.0.0.1", user, pass, ca)) << user;
         expected.push_back("AUTH \"" + user + "\" TLS 1");
         const std::vector<std::string> message = ExpectedMessage(true);
@@ -159,10 +163,10 @@ TEST_F(SMTPServerTest, FailedVerificationSendsNoCredentials)
 {
     if (!MakeCert("good", "DNS:localhost,IP:127.0.0.1") || !MakeCert("other", "DNS:other.invalid"))
         GTEST_SKIP() << "openssl could not make a test certificate";
-    for (const char* served : {"good", "other"})
-    {
-        SmtpSink sink(dir.Path(), {"--auth", "user:pass", "--cert", dir.Path() + "/" + served + ".pem",
-                                 "--key", dir.Path() + "/" + served + ".key"});
+    for (const char* served : {"good", "other"}) {
+        SmtpSink sink(dir.Path(),
+                      {"--auth", "user:pass", "--cert", dir.Path() + "/" + served + ".pem", "--key",
+                       dir.Path() + "/" + served + ".key"});
         ASSERT_GT(sink.Port(), 0);
         // "good" is not in the system's trust store; "other" is trusted here
         // but names another host.

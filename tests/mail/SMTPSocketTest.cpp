@@ -14,10 +14,7 @@
 namespace {
 
 int hookCalls = 0;
-void CountingHook()
-{
-    ++hookCalls;
-}
+void CountingHook() { ++hookCalls; }
 
 } // namespace
 
@@ -46,8 +43,7 @@ TEST(SMTPSocket, ConnectionLifecycle)
     ASSERT_TRUE(sock.WaitForData(2000));
     std::string received;
     char buf[1001];
-    while (received.size() < block.size())
-    {
+    while (received.size() < block.size()) {
         ASSERT_TRUE(sock.WaitForData(2000));
         const std::size_t n = sock.Read(buf, 1000);
         ASSERT_LE(n, 1000u);

@@ -14,8 +14,7 @@
 #include <thread>
 #include <vector>
 
-struct SmtpStep
-{
+struct SmtpStep {
     // What the client must send before the reply: a prefix of the next
     // line; "" for none (the greeting); "<DATA>" for the message text up to
     // and including the line with the single dot.
@@ -27,8 +26,7 @@ struct SmtpStep
     int pauseMs = 0;
 };
 
-class ScriptedSmtpServer
-{
+class ScriptedSmtpServer {
 public:
     // closeAtEnd: close the connection right after the last step instead of
     // waiting for the client to close.
@@ -76,13 +74,11 @@ private:
     bool ReadUntil(int fd, const std::string& terminator, std::size_t from, std::size_t* end)
     {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;)
-        {
+        for (;;) {
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 const std::size_t at = received.find(terminator, from);
-                if (at != std::string::npos)
-                {
+                if (at != std::string::npos) {
                     *end = at + terminator.size();
                     return true;
                 }
@@ -104,20 +100,16 @@ private:
     void Run()
     {
         const int fd = listener.Accept(10000);
-        if (fd < 0)
-        {
+        if (fd < 0) {
             mismatch = "no client";
             return;
         }
         std::size_t consumed = 0;
-        for (const SmtpStep& step : script)
-        {
-            if (!step.expect.empty())
-            {
+        for (const SmtpStep& step : script) {
+            if (!step.expect.empty()) {
                 const std::string terminator = step.expect == "<DATA>" ? "\r\n.\r\n" : "\r\n";
                 std::size_t end = 0;
-                if (!ReadUntil(fd, terminator, consumed, &end))
-                {
+                if (!ReadUntil(fd, terminator, consumed, &end)) {
                     mismatch = "client stopped before: " + step.expect;
                     break;
                 }
@@ -127,28 +119,24 @@ private:
                     got = received.substr(consumed, end - consumed);
                 }
                 consumed = end;
-                if (step.expect != "<DATA>" && got.compare(0, step.expect.size(), step.expect) != 0)
-                {
+                if (step.expect != "<DATA>" &&
+                    got.compare(0, step.expect.size(), step.expect) != 0) {
                     mismatch = "expected " + step.expect + " got " + got;
                     break;
                 }
             }
-            if (step.splitAt >= 0 && static_cast<std::size_t>(step.splitAt) < step.reply.size())
-            {
+            if (step.splitAt >= 0 && static_cast<std::size_t>(step.splitAt) < step.reply.size()) {
                 SendAll(fd, step.reply.substr(0, step.splitAt));
                 std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMs));
                 SendAll(fd, step.reply.substr(step.splitAt));
-            }
-            else
-            {
+            } else {
                 if (step.pauseMs > 0)
                     std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMs));
                 SendAll(fd, step.reply);
             }
         }
         completed = mismatch.empty();
-        if (!closeWhenDone)
-        {
+        if (!closeWhenDone) {
             // Keep reading until the client closes.
             std::size_t end = 0;
             ReadUntil(fd, std::string("\0never\0", 7), 0, &end);

@@ -15,8 +15,7 @@ inline bool SinkAvailable(std::string* why)
     return PythonModuleAvailable("aiosmtpd", "python3-aiosmtpd", why);
 }
 
-class SmtpSink
-{
+class SmtpSink {
 public:
     // Starts the sink with extra options, keeping its record and its log in
     // `folder`; Port() is 0 when it did not come up.
@@ -37,8 +36,7 @@ public:
     std::vector<std::string> Lines(std::size_t expected = 0) const
     {
         std::vector<std::string> lines;
-        for (int attempt = 0; attempt < 20; ++attempt)
-        {
+        for (int attempt = 0; attempt < 20; ++attempt) {
             lines.clear();
             std::ifstream in(record);
             std::string l;

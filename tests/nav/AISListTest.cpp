@@ -10,71 +10,74 @@ namespace {
 
 const wxDateTime kNow(1, wxDateTime::Jun, 2026, 12, 0, 0);
 
-CAIS::AISLog Target(int mmsi, const char *name, int sog, wxTimeSpan age) {
-  CAIS::AISLog t{};
-  t.mmsi = mmsi;
-  t.name = name;
-  t.sog = sog;
-  t.firstSeen = wxDateTime(5, wxDateTime::Jan, 2026, 9, 7, 0);
-  t.lastSeen = kNow - age;
-  return t;
+CAIS::AISLog Target(int mmsi, const char* name, int sog, wxTimeSpan age)
+{
+    CAIS::AISLog t{};
+    t.mmsi = mmsi;
+    t.name = name;
+    t.sog = sog;
+    t.firstSeen = wxDateTime(5, wxDateTime::Jan, 2026, 9, 7, 0);
+    t.lastSeen = kNow - age;
+    return t;
 }
 
 } // namespace
 
-TEST(AisList, RowsInTwoPassesWithTheirColours) {
-  auto table = std::make_unique<CAIS::AISLog[]>(CAIS::kTargets);
-  // Slot order is the order of first contact.
-  table[0] = Target(111, "OLD MOVER", 80, wxTimeSpan(0, 6, 0));      // 6:00 - second pass
-  table[1] = Target(222, "Base Station", 0, wxTimeSpan(0, 0, 10));   // never listed
-  table[2] = Target(333, "ALPHA", 55, wxTimeSpan(0, 5, 59));         // 5:59 - first pass
-  table[3] = Target(444, "    ", 0, wxTimeSpan(0, 1, 0));            // blank name, speed 0
-  table[4] = Target(555, "%s%n", 1, wxTimeSpan(2, 0, 0));            // old, name kept as text
-  table[6] = Target(777, "AFTER THE END", 10, wxTimeSpan(0, 0, 0));  // slot 5 is free
-  table[2].lat = -18300000;  // 30.5 S
-  table[2].lon = 90900000;   // 151.5 E
-  table[2].firstLat = -18000000;
-  table[2].firstLon = -600000 * 5 - 30000;  // 5 3.0 W
-  table[2].cog = 1805;
-  table[2].destination = "SYDNEY";
-  table[2].lastSeen = wxDateTime(1, wxDateTime::Jun, 2026, 11, 54, 1);
+TEST(AisList, RowsInTwoPassesWithTheirColours)
+{
+    auto table = std::make_unique<CAIS::AISLog[]>(CAIS::kTargets);
+    // Slot order is the order of first contact.
+    table[0] = Target(111, "OLD MOVER", 80, wxTimeSpan(0, 6, 0));     // 6:00 - second pass
+    table[1] = Target(222, "Base Station", 0, wxTimeSpan(0, 0, 10));  // never listed
+    table[2] = Target(333, "ALPHA", 55, wxTimeSpan(0, 5, 59));        // 5:59 - first pass
+    table[3] = Target(444, "    ", 0, wxTimeSpan(0, 1, 0));           // blank name, speed 0
+    table[4] = Target(555, "%s%n", 1, wxTimeSpan(2, 0, 0));           // old, name kept as text
+    table[6] = Target(777, "AFTER THE END", 10, wxTimeSpan(0, 0, 0)); // slot 5 is free
+    table[2].lat = -18300000;                                         // 30.5 S
+    table[2].lon = 90900000;                                          // 151.5 E
+    table[2].firstLat = -18000000;
+    table[2].firstLon = -600000 * 5 - 30000; // 5 3.0 W
+    table[2].cog = 1805;
+    table[2].destination = "SYDNEY";
+    table[2].lastSeen = wxDateTime(1, wxDateTime::Jun, 2026, 11, 54, 1);
 
-  const std::vector<AisListRow> rows = AisListRows(table.get(), CAIS::kTargets, kNow);
-  ASSERT_EQ(rows.size(), 4u);
-  struct Expected {
-    int slot;
-    const char *mmsi, *name;
-    unsigned char red, green, blue;
-  } expected[] = {
-      {2, "333", "ALPHA", 255, 0, 0},            // moving: red
-      {3, "444", "444", 0, 255, 0},              // not moving: green; no name, the MMSI
-      {0, "111", "OLD MOVER", 255, 255, 222},    // older: whatever the speed
-      {4, "555", "%s%n", 255, 255, 222},
-  };
-  for (size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(rows[i].slot, expected[i].slot);
-    EXPECT_EQ(rows[i].cells[0], expected[i].mmsi);
-    EXPECT_EQ(rows[i].cells[1], expected[i].name);
-    EXPECT_EQ(rows[i].red, expected[i].red);
-    EXPECT_EQ(rows[i].green, expected[i].green);
-    EXPECT_EQ(rows[i].blue, expected[i].blue);
-  }
-  const std::array<wxString, kAisListColumns> alpha = {
-      "333", "ALPHA", "-30 -30.0", "151 30.0", "5/1 09:07", "-30 0.0", "-5 -3.0",
-      "1/6 11:54", "180.5", "5.5", "SYDNEY"};
-  EXPECT_EQ(rows[0].cells, alpha);
-  // Heard only through a type-5 message: no position yet.
-  EXPECT_EQ(rows[1].cells[2], "0 0.0");
-  EXPECT_EQ(rows[1].cells[6], "0 0.0");
+    const std::vector<AisListRow> rows = AisListRows(table.get(), CAIS::kTargets, kNow);
+    ASSERT_EQ(rows.size(), 4u);
+    struct Expected {
+        int slot;
+        const char *mmsi, *name;
+        unsigned char red, green, blue;
+    } expected[] = {
+        {2, "333", "ALPHA", 255, 0, 0},         // moving: red
+        {3, "444", "444", 0, 255, 0},           // not moving: green; no name, the MMSI
+        {0, "111", "OLD MOVER", 255, 255, 222}, // older: whatever the speed
+        {4, "555", "%s%n", 255, 255, 222},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].slot, expected[i].slot);
+        EXPECT_EQ(rows[i].cells[0], expected[i].mmsi);
+        EXPECT_EQ(rows[i].cells[1], expected[i].name);
+        EXPECT_EQ(rows[i].red, expected[i].red);
+        EXPECT_EQ(rows[i].green, expected[i].green);
+        EXPECT_EQ(rows[i].blue, expected[i].blue);
+    }
+    const std::array<wxString, kAisListColumns> alpha = {
+        "333",     "ALPHA",     "-30 -30.0", "151 30.0", "5/1 09:07", "-30 0.0",
+        "-5 -3.0", "1/6 11:54", "180.5",     "5.5",      "SYDNEY"};
+    EXPECT_EQ(rows[0].cells, alpha);
+    // Heard only through a type-5 message: no position yet.
+    EXPECT_EQ(rows[1].cells[2], "0 0.0");
+    EXPECT_EQ(rows[1].cells[6], "0 0.0");
 
-  EXPECT_TRUE(AisListRows(table.get(), 0, kNow).empty());
-  table[0].mmsi = 0;  // an empty table
-  EXPECT_TRUE(AisListRows(table.get(), CAIS::kTargets, kNow).empty());
+    EXPECT_TRUE(AisListRows(table.get(), 0, kNow).empty());
+    table[0].mmsi = 0; // an empty table
+    EXPECT_TRUE(AisListRows(table.get(), CAIS::kTargets, kNow).empty());
 }
 
-TEST(AisList, ShownNames) {
-  EXPECT_EQ(AisDisplayName("", 235000001), "235000001");
-  EXPECT_EQ(AisDisplayName("                    ", 235000001), "235000001");
-  EXPECT_EQ(AisDisplayName(" EVER GIVEN ", 235000001), " EVER GIVEN ");
+TEST(AisList, ShownNames)
+{
+    EXPECT_EQ(AisDisplayName("", 235000001), "235000001");
+    EXPECT_EQ(AisDisplayName("                    ", 235000001), "235000001");
+    EXPECT_EQ(AisDisplayName(" EVER GIVEN ", 235000001), " EVER GIVEN ");
 }

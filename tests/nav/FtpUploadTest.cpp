@@ -17,192 +17,207 @@ namespace {
 const char kId[] = "20262461338230.txt";
 
 #define REQUIRE_FTP_SERVER()                                                                       \
-  do {                                                                                             \
-    std::string why;                                                                               \
-    if (!FtpServerAvailable(&why))                                                                 \
-      GTEST_SKIP() << why;                                                                         \
-  } while (0)
+    do {                                                                                           \
+        std::string why;                                                                           \
+        if (!FtpServerAvailable(&why))                                                             \
+            GTEST_SKIP() << why;                                                                   \
+    } while (0)
 
-UploadSettings Settings(int port, const char *password = "kbq71") {
-  UploadSettings s;
-  s.host = "127.0.0.1";
-  s.port = port;
-  s.user = "tervalo";
-  s.password = password;
-  return s;
+UploadSettings Settings(int port, const char* password = "kbq71")
+{
+    UploadSettings s;
+    s.host = "127.0.0.1";
+    s.port = port;
+    s.user = "tervalo";
+    s.password = password;
+    return s;
 }
 
 // A small table with a name that would break the markers unless escaped.
-AisUploadTexts SampleTexts() {
-  const wxDateTime now = wxDateTime::Now();
-  const CAIS::AISLog table[] = {
-      MakeTarget(232008128, "EVER DIADEM         ", 0, 0, 0, 0, now),
-      MakeTarget(503123456, "A\"&<B>;'X /><x y=\"", -300000, 0, 55, 0, now),
-      CAIS::AISLog{},
-  };
-  return BuildAisUpload(table, 3, 50.5, -1.25, now);
+AisUploadTexts SampleTexts()
+{
+    const wxDateTime now = wxDateTime::Now();
+    const CAIS::AISLog table[] = {
+        MakeTarget(232008128, "EVER DIADEM         ", 0, 0, 0, 0, now),
+        MakeTarget(503123456, "A\"&<B>;'X /><x y=\"", -300000, 0, 55, 0, now),
+        CAIS::AISLog{},
+    };
+    return BuildAisUpload(table, 3, 50.5, -1.25, now);
 }
 
-std::map<std::string, std::string> Expected(const AisUploadTexts &t) {
-  return {{kId, t.table}, {std::string(kId) + ".id", t.idList}, {"telmoru.xml", t.markers}};
+std::map<std::string, std::string> Expected(const AisUploadTexts& t)
+{
+    return {{kId, t.table}, {std::string(kId) + ".id", t.idList}, {"telmoru.xml", t.markers}};
 }
 
 // The "str" attributes of the ships in a marker file, as Python's own XML
 // parser reads them.
-std::vector<std::string> ShipNamesByPython(const std::string &path) {
-  const std::string command = "/usr/bin/python3 -c 'import sys, xml.etree.ElementTree as E\n"
-                              "for s in E.parse(sys.argv[1]).getroot().iter(\"ship\"): print(s.get(\"str\"))' " +
-                              path;
-  std::vector<std::string> names;
-  FILE *p = popen(command.c_str(), "r");
-  if (!p)
+std::vector<std::string> ShipNamesByPython(const std::string& path)
+{
+    const std::string command =
+        "/usr/bin/python3 -c 'import sys, xml.etree.ElementTree as E\n"
+        "for s in E.parse(sys.argv[1]).getroot().iter(\"ship\"): print(s.get(\"str\"))' " +
+        path;
+    std::vector<std::string> names;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return names;
+    char line[256];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string s = line;
+        if (!s.empty() && s.back() == '\n')
+            s.pop_back();
+        names.push_back(s);
+    }
+    pclose(p);
     return names;
-  char line[256];
-  while (std::fgets(line, sizeof line, p)) {
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n')
-      s.pop_back();
-    names.push_back(s);
-  }
-  pclose(p);
-  return names;
 }
 
 // Everything logged while it lives.
 class LogRecorder : public wxLog {
 public:
-  LogRecorder() : old(wxLog::SetActiveTarget(this)) {}
-  ~LogRecorder() override { wxLog::SetActiveTarget(old); }
-  std::vector<wxString> texts;
+    LogRecorder() : old(wxLog::SetActiveTarget(this)) {}
+    ~LogRecorder() override { wxLog::SetActiveTarget(old); }
+    std::vector<wxString> texts;
 
 protected:
-  void DoLogTextAtLevel(wxLogLevel, const wxString &msg) override { texts.push_back(msg); }
+    void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { texts.push_back(msg); }
 
 private:
-  wxLog *old;
+    wxLog* old;
 };
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The wait hook of the stalled upload: counts its calls and, on the first,
 // tries to start a second upload the way a tick or a menu command would.
 int hookCalls = 0;
 UploadOutcome nestedOutcome;
-void StartAnotherUpload() {
-  if (hookCalls++ == 0)
-    nestedOutcome = SendUpload(Settings(1), {{"other.txt", "x"}}, 1);
+void StartAnotherUpload()
+{
+    if (hookCalls++ == 0)
+        nestedOutcome = SendUpload(Settings(1), {{"other.txt", "x"}}, 1);
 }
 
 } // namespace
 
-TEST(FtpUpload, ThreeFilesArriveWithTheirNamesAndContents) {
-  REQUIRE_FTP_SERVER();
-  // The server names another loopback address for its data connections; the
-  // client keeps to the address it logged in to.
-  FtpServer server("tervalo", "kbq71", {"--pasv-address", "127.0.0.2"});
-  ASSERT_NE(0, server.Port());
-  const AisUploadTexts texts = SampleTexts();
-  LogRecorder log;
-  const UploadOutcome outcome = SendUpload(Settings(server.Port()), AisUploadFiles(kId, texts), 10);
-  EXPECT_TRUE(outcome.attempted);
-  EXPECT_EQ(3, outcome.stored);
-  EXPECT_TRUE(outcome.failures.empty());
-  EXPECT_EQ(Expected(texts), server.Files());
-  EXPECT_TRUE(log.texts.empty());
-  const std::vector<std::string> names = ShipNamesByPython(server.Root() + "/telmoru.xml");
-  EXPECT_EQ((std::vector<std::string>{"EVER DIADEM         ", "A\"&<B>;'X /><x y=\""}), names);
-}
-
-TEST(FtpUpload, RefusedFileIsSkippedAndTheOthersStillGo) {
-  REQUIRE_FTP_SERVER();
-  FtpServer server("tervalo", "kbq71");
-  ASSERT_NE(0, server.Port());
-  // A folder of that name cannot be written as a file.
-  const std::string blocked = server.Root() + "/" + kId + ".id";
-  ASSERT_EQ(0, mkdir(blocked.c_str(), 0700));
-  const AisUploadTexts texts = SampleTexts();
-  const UploadOutcome outcome = SendUpload(Settings(server.Port()), AisUploadFiles(kId, texts), 10);
-  EXPECT_EQ(2, outcome.stored);
-  EXPECT_EQ((std::vector<wxString>{UploadRefusedText(wxString(kId) + ".id")}), outcome.failures);
-  std::map<std::string, std::string> expected = Expected(texts);
-  expected[std::string(kId) + ".id"] = ""; // the folder, read as nothing
-  EXPECT_EQ(expected, server.Files());
-}
-
-TEST(FtpUpload, FailedLoginsAndDeadServersGiveTheirTextAndNothingElse) {
-  REQUIRE_FTP_SERVER();
-  FtpServer server("tervalo", "kbq71");
-  ASSERT_NE(0, server.Port());
-  LoopbackListener silent; // takes the connection, never greets
-  RefusingPort refusing;
-  struct Case {
-    const char *what;
-    int port;
-    const char *password;
-  };
-  const Case cases[] = {
-      {"wrong password", server.Port(), "wrong-password"},
-      {"no server", refusing.port, "kbq71"},
-      {"server that never greets", silent.port, "kbq71"},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
+TEST(FtpUpload, ThreeFilesArriveWithTheirNamesAndContents)
+{
+    REQUIRE_FTP_SERVER();
+    // The server names another loopback address for its data connections; the
+    // client keeps to the address it logged in to.
+    FtpServer server("tervalo", "kbq71", {"--pasv-address", "127.0.0.2"});
+    ASSERT_NE(0, server.Port());
+    const AisUploadTexts texts = SampleTexts();
     LogRecorder log;
+    const UploadOutcome outcome =
+        SendUpload(Settings(server.Port()), AisUploadFiles(kId, texts), 10);
+    EXPECT_TRUE(outcome.attempted);
+    EXPECT_EQ(3, outcome.stored);
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_EQ(Expected(texts), server.Files());
+    EXPECT_TRUE(log.texts.empty());
+    const std::vector<std::string> names = ShipNamesByPython(server.Root() + "/telmoru.xml");
+    EXPECT_EQ((std::vector<std::string>{"EVER DIADEM         ", "A\"&<B>;'X /><x y=\""}), names);
+}
+
+TEST(FtpUpload, RefusedFileIsSkippedAndTheOthersStillGo)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71");
+    ASSERT_NE(0, server.Port());
+    // A folder of that name cannot be written as a file.
+    const std::string blocked = server.Root() + "/" + kId + ".id";
+    ASSERT_EQ(0, mkdir(blocked.c_str(), 0700));
+    const AisUploadTexts texts = SampleTexts();
+    const UploadOutcome outcome =
+        SendUpload(Settings(server.Port()), AisUploadFiles(kId, texts), 10);
+    EXPECT_EQ(2, outcome.stored);
+    EXPECT_EQ((std::vector<wxString>{UploadRefusedText(wxString(kId) + ".id")}), outcome.failures);
+    std::map<std::string, std::string> expected = Expected(texts);
+    expected[std::string(kId) + ".id"] = ""; // the folder, read as nothing
+    EXPECT_EQ(expected, server.Files());
+}
+
+TEST(FtpUpload, FailedLoginsAndDeadServersGiveTheirTextAndNothingElse)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71");
+    ASSERT_NE(0, server.Port());
+    LoopbackListener silent; // takes the connection, never greets
+    RefusingPort refusing;
+    struct Case {
+        const char* what;
+        int port;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"wrong password", server.Port(), "wrong-password"},
+        {"no server", refusing.port, "kbq71"},
+        {"server that never greets", silent.port, "kbq71"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogRecorder log;
+        const auto start = std::chrono::steady_clock::now();
+        const UploadOutcome outcome =
+            SendUpload(Settings(c.port, c.password), AisUploadFiles(kId, SampleTexts()), 1);
+        EXPECT_LT(SecondsSince(start), 5);
+        EXPECT_TRUE(outcome.attempted);
+        EXPECT_EQ(0, outcome.stored);
+        EXPECT_EQ((std::vector<wxString>{kUploadCouldNotConnect}), outcome.failures);
+        EXPECT_TRUE(log.texts.empty());
+    }
+    EXPECT_TRUE(server.Files().empty());
+}
+
+TEST(FtpUpload, ServerThatStopsAnsweringMidTransferTimesOutWhileTheProgramGoesOn)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71", {"--stall", std::string(kId) + ".id"});
+    ASSERT_NE(0, server.Port());
+    const AisUploadTexts texts = SampleTexts();
+    hookCalls = 0;
+    nestedOutcome = UploadOutcome();
+    const CSMTPSocket::WaitHook oldHook = CSMTPSocket::GetWaitHook();
+    CSMTPSocket::SetWaitHook(&StartAnotherUpload);
     const auto start = std::chrono::steady_clock::now();
     const UploadOutcome outcome =
-        SendUpload(Settings(c.port, c.password), AisUploadFiles(kId, SampleTexts()), 1);
-    EXPECT_LT(SecondsSince(start), 5);
-    EXPECT_TRUE(outcome.attempted);
-    EXPECT_EQ(0, outcome.stored);
-    EXPECT_EQ((std::vector<wxString>{kUploadCouldNotConnect}), outcome.failures);
-    EXPECT_TRUE(log.texts.empty());
-  }
-  EXPECT_TRUE(server.Files().empty());
+        SendUpload(Settings(server.Port()), AisUploadFiles(kId, texts), 1);
+    const double seconds = SecondsSince(start);
+    CSMTPSocket::SetWaitHook(oldHook);
+
+    EXPECT_EQ(1, outcome.stored);
+    EXPECT_EQ((std::vector<wxString>{kUploadNoAnswer}), outcome.failures);
+    EXPECT_LT(seconds, 5);
+    // The wait ran in slices with the hook between them (the tick's chance to
+    // run), and the upload the hook tried meanwhile was turned away.
+    EXPECT_GE(hookCalls, 5);
+    EXPECT_FALSE(nestedOutcome.attempted);
+    EXPECT_EQ((std::vector<wxString>{kUploadStillRunning}), nestedOutcome.failures);
+    const std::map<std::string, std::string> files = server.Files();
+    ASSERT_EQ(1u, files.count(kId));
+    EXPECT_EQ(texts.table, files.at(kId));
+    EXPECT_EQ(0u, files.count("telmoru.xml"));
 }
 
-TEST(FtpUpload, ServerThatStopsAnsweringMidTransferTimesOutWhileTheProgramGoesOn) {
-  REQUIRE_FTP_SERVER();
-  FtpServer server("tervalo", "kbq71", {"--stall", std::string(kId) + ".id"});
-  ASSERT_NE(0, server.Port());
-  const AisUploadTexts texts = SampleTexts();
-  hookCalls = 0;
-  nestedOutcome = UploadOutcome();
-  const CSMTPSocket::WaitHook oldHook = CSMTPSocket::GetWaitHook();
-  CSMTPSocket::SetWaitHook(&StartAnotherUpload);
-  const auto start = std::chrono::steady_clock::now();
-  const UploadOutcome outcome = SendUpload(Settings(server.Port()), AisUploadFiles(kId, texts), 1);
-  const double seconds = SecondsSince(start);
-  CSMTPSocket::SetWaitHook(oldHook);
+TEST(FtpClient, TextsWithLineBreaksNeverReachTheServer)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71");
+    ASSERT_NE(0, server.Port());
+    FtpClient smuggler(5);
+    EXPECT_FALSE(smuggler.Connect("127.0.0.1", server.Port(), "tervalo\r\nSTOR x.txt", "kbq71"));
+    EXPECT_EQ(FtpClient::Failure::BadText, smuggler.LastFailure());
 
-  EXPECT_EQ(1, outcome.stored);
-  EXPECT_EQ((std::vector<wxString>{kUploadNoAnswer}), outcome.failures);
-  EXPECT_LT(seconds, 5);
-  // The wait ran in slices with the hook between them (the tick's chance to
-  // run), and the upload the hook tried meanwhile was turned away.
-  EXPECT_GE(hookCalls, 5);
-  EXPECT_FALSE(nestedOutcome.attempted);
-  EXPECT_EQ((std::vector<wxString>{kUploadStillRunning}), nestedOutcome.failures);
-  const std::map<std::string, std::string> files = server.Files();
-  ASSERT_EQ(1u, files.count(kId));
-  EXPECT_EQ(texts.table, files.at(kId));
-  EXPECT_EQ(0u, files.count("telmoru.xml"));
-}
-
-TEST(FtpClient, TextsWithLineBreaksNeverReachTheServer) {
-  REQUIRE_FTP_SERVER();
-  FtpServer server("tervalo", "kbq71");
-  ASSERT_NE(0, server.Port());
-  FtpClient smuggler(5);
-  EXPECT_FALSE(smuggler.Connect("127.0.0.1", server.Port(), "tervalo\r\nSTOR x.txt", "kbq71"));
-  EXPECT_EQ(FtpClient::Failure::BadText, smuggler.LastFailure());
-
-  FtpClient ftp(5);
-  ASSERT_TRUE(ftp.Connect("127.0.0.1", server.Port(), "tervalo", "kbq71"));
-  EXPECT_FALSE(ftp.Store("a.txt\r\nDELE b.txt", "x"));
-  EXPECT_EQ(FtpClient::Failure::BadText, ftp.LastFailure());
-  EXPECT_TRUE(ftp.Store("b.txt", "kept")); // the session is still in step
-  ftp.Quit();
-  EXPECT_EQ((std::map<std::string, std::string>{{"b.txt", "kept"}}), server.Files());
+    FtpClient ftp(5);
+    ASSERT_TRUE(ftp.Connect("127.0.0.1", server.Port(), "tervalo", "kbq71"));
+    EXPECT_FALSE(ftp.Store("a.txt\r\nDELE b.txt", "x"));
+    EXPECT_EQ(FtpClient::Failure::BadText, ftp.LastFailure());
+    EXPECT_TRUE(ftp.Store("b.txt", "kept")); // the session is still in step
+    ftp.Quit();
+    EXPECT_EQ((std::map<std::string, std::string>{{"b.txt", "kept"}}), server.Files());
 }

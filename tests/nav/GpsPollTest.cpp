@@ -13,190 +13,200 @@ const std::string kRmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230
 
 // The frame's GPS fields and one tick of its handler.
 struct Frame {
-  wxString gpsPort = "NONE", gpsHost = " ", gpsIpPort;
-  int gpsTick = 0;
-  bool gpsConnected = false;
-  CGpsi gps;
-  CSMTPSocket gpsSocket;
-  SocketLink link{gpsSocket};
-  char gpsBuffer[10000];
-  int sleeps = 0, viewTicks = 0, lostBoxes = 0;
-  std::function<void()> duringSleep; // what the windows do during the pause
+    wxString gpsPort = "NONE", gpsHost = " ", gpsIpPort;
+    int gpsTick = 0;
+    bool gpsConnected = false;
+    CGpsi gps;
+    CSMTPSocket gpsSocket;
+    SocketLink link{gpsSocket};
+    char gpsBuffer[10000];
+    int sleeps = 0, viewTicks = 0, lostBoxes = 0;
+    std::function<void()> duringSleep; // what the windows do during the pause
 
-  // Follows a GPS server on 127.0.0.1.
-  void UseServerAt(unsigned short port) {
-    gpsPort = "TCP/IP";
-    gpsHost = "127.0.0.1";
-    gpsIpPort = wxString::Format("%u", port);
-  }
+    // Follows a GPS server on 127.0.0.1.
+    void UseServerAt(unsigned short port)
+    {
+        gpsPort = "TCP/IP";
+        gpsHost = "127.0.0.1";
+        gpsIpPort = wxString::Format("%u", port);
+    }
 
-  GpsTickResult Tick() {
-    GpsTickResult r = RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, link, gpsBuffer,
-                                 sizeof gpsBuffer, [this] {
-                                   ++sleeps;
-                                   if (duringSleep)
-                                     duringSleep();
-                                 });
-    viewTicks += r.passViewTick;
-    lostBoxes += r.connectionLost;
-    return r;
-  }
+    GpsTickResult Tick()
+    {
+        GpsTickResult r = RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, link,
+                                     gpsBuffer, sizeof gpsBuffer, [this] {
+                                         ++sleeps;
+                                         if (duringSleep)
+                                             duringSleep();
+                                     });
+        viewTicks += r.passViewTick;
+        lostBoxes += r.connectionLost;
+        return r;
+    }
 };
 
-TEST(GpsPoll, TcpServerGivesAFixWithinOneCycle) {
-  LoopbackListener server;
-  Frame f;
-  f.UseServerAt(server.port);
-  for (int tick = 1; tick <= 15; ++tick) {
-    GpsTickResult r = f.Tick();
-    if (tick == 1) {
-      ASSERT_TRUE(server.AcceptClient());
-    }
-    server.Send(kRmc);
-    SettleIo();
-    EXPECT_TRUE(r.passViewTick) << tick;
-  }
-  // Only the first tick connected (after its one sleep); the 15th decoded
-  // what the 14 reads before it gathered and found the fix valid.
-  EXPECT_EQ(1, f.sleeps);
-  EXPECT_TRUE(f.gps.fixValid);
-  EXPECT_EQ(0, f.gpsTick);
-  EXPECT_EQ(15, f.viewTicks);
-  EXPECT_EQ(0, f.lostBoxes);
-  EXPECT_NEAR(48.1173, f.gps.fixLat, 1e-4);
-}
-
-TEST(GpsPoll, ServerClosingGivesOneMessageAndAReconnect) {
-  LoopbackListener server;
-  Frame f;
-  f.UseServerAt(server.port);
-  f.Tick();
-  ASSERT_TRUE(f.gpsConnected);
-  ASSERT_TRUE(server.AcceptClient());
-  f.gps.fixValid = true;
-  server.CloseClient();
-  SettleIo();
-  f.Tick(); // the read finds the peer gone
-  GpsTickResult r = f.Tick();
-  EXPECT_TRUE(r.connectionLost);
-  EXPECT_FALSE(f.gps.fixValid);
-  EXPECT_TRUE(f.gpsConnected); // reconnected in the same tick
-  EXPECT_EQ(2, f.sleeps);
-  ASSERT_TRUE(server.AcceptClient());
-  for (int i = 0; i < 5; ++i)
-    f.Tick();
-  EXPECT_EQ(1, f.lostBoxes);
-}
-
-TEST(GpsPoll, UnreachableServerGivesNoMessageAndNoViewTick) {
-  RefusingPort refusing;
-  struct Case {
-    const char *what;
-    wxString host, port;
-  } cases[] = {
-      {"nobody listens", "127.0.0.1", wxString::Format("%d", refusing.port)},
-      {"port text not a number", "127.0.0.1", "gps"},
-      {"port beyond 65535", "127.0.0.1", "70000"},
-  };
-  for (const Case &c : cases) {
+TEST(GpsPoll, TcpServerGivesAFixWithinOneCycle)
+{
+    LoopbackListener server;
     Frame f;
-    f.gpsPort = "TCP/IP";
-    f.gpsHost = c.host;
-    f.gpsIpPort = c.port;
+    f.UseServerAt(server.port);
+    for (int tick = 1; tick <= 15; ++tick) {
+        GpsTickResult r = f.Tick();
+        if (tick == 1) {
+            ASSERT_TRUE(server.AcceptClient());
+        }
+        server.Send(kRmc);
+        SettleIo();
+        EXPECT_TRUE(r.passViewTick) << tick;
+    }
+    // Only the first tick connected (after its one sleep); the 15th decoded
+    // what the 14 reads before it gathered and found the fix valid.
+    EXPECT_EQ(1, f.sleeps);
+    EXPECT_TRUE(f.gps.fixValid);
+    EXPECT_EQ(0, f.gpsTick);
+    EXPECT_EQ(15, f.viewTicks);
+    EXPECT_EQ(0, f.lostBoxes);
+    EXPECT_NEAR(48.1173, f.gps.fixLat, 1e-4);
+}
+
+TEST(GpsPoll, ServerClosingGivesOneMessageAndAReconnect)
+{
+    LoopbackListener server;
+    Frame f;
+    f.UseServerAt(server.port);
+    f.Tick();
+    ASSERT_TRUE(f.gpsConnected);
+    ASSERT_TRUE(server.AcceptClient());
     f.gps.fixValid = true;
-    for (int i = 0; i < 3; ++i)
-      f.Tick();
-    EXPECT_EQ(0, f.lostBoxes) << c.what;
-    EXPECT_EQ(0, f.viewTicks) << c.what;
-    EXPECT_EQ(3, f.sleeps) << c.what;
-    EXPECT_FALSE(f.gpsConnected) << c.what;
-    EXPECT_FALSE(f.gps.fixValid) << c.what;
-  }
-  // An unreachable host holds the program 10 seconds at most, not 600.
-  Frame f;
-  f.UseServerAt(refusing.port);
-  f.Tick();
-  EXPECT_EQ(SocketLink::kConnectTimeoutSeconds, f.gpsSocket.socket.GetTimeout());
-  EXPECT_EQ(10, SocketLink::kConnectTimeoutSeconds);
+    server.CloseClient();
+    SettleIo();
+    f.Tick(); // the read finds the peer gone
+    GpsTickResult r = f.Tick();
+    EXPECT_TRUE(r.connectionLost);
+    EXPECT_FALSE(f.gps.fixValid);
+    EXPECT_TRUE(f.gpsConnected); // reconnected in the same tick
+    EXPECT_EQ(2, f.sleeps);
+    ASSERT_TRUE(server.AcceptClient());
+    for (int i = 0; i < 5; ++i)
+        f.Tick();
+    EXPECT_EQ(1, f.lostBoxes);
+}
+
+TEST(GpsPoll, UnreachableServerGivesNoMessageAndNoViewTick)
+{
+    RefusingPort refusing;
+    struct Case {
+        const char* what;
+        wxString host, port;
+    } cases[] = {
+        {"nobody listens", "127.0.0.1", wxString::Format("%d", refusing.port)},
+        {"port text not a number", "127.0.0.1", "gps"},
+        {"port beyond 65535", "127.0.0.1", "70000"},
+    };
+    for (const Case& c : cases) {
+        Frame f;
+        f.gpsPort = "TCP/IP";
+        f.gpsHost = c.host;
+        f.gpsIpPort = c.port;
+        f.gps.fixValid = true;
+        for (int i = 0; i < 3; ++i)
+            f.Tick();
+        EXPECT_EQ(0, f.lostBoxes) << c.what;
+        EXPECT_EQ(0, f.viewTicks) << c.what;
+        EXPECT_EQ(3, f.sleeps) << c.what;
+        EXPECT_FALSE(f.gpsConnected) << c.what;
+        EXPECT_FALSE(f.gps.fixValid) << c.what;
+    }
+    // An unreachable host holds the program 10 seconds at most, not 600.
+    Frame f;
+    f.UseServerAt(refusing.port);
+    f.Tick();
+    EXPECT_EQ(SocketLink::kConnectTimeoutSeconds, f.gpsSocket.socket.GetTimeout());
+    EXPECT_EQ(10, SocketLink::kConnectTimeoutSeconds);
 }
 
 // The pause before a connect lets the user work: a source switched off
 // meanwhile is not connected, and a link made meanwhile is not made twice.
-TEST(GpsPoll, PauseBeforeConnectSeesWhatChangedMeanwhile) {
-  LoopbackListener server;
-  Frame f;
-  f.UseServerAt(server.port);
-  f.gps.fixValid = true;
-  f.duringSleep = [&f] { f.gpsPort = "NONE"; };
-  EXPECT_FALSE(f.Tick().passViewTick);
-  EXPECT_FALSE(f.gpsConnected);
-  EXPECT_FALSE(f.gps.fixValid);
-  EXPECT_FALSE(server.Pending(100));
+TEST(GpsPoll, PauseBeforeConnectSeesWhatChangedMeanwhile)
+{
+    LoopbackListener server;
+    Frame f;
+    f.UseServerAt(server.port);
+    f.gps.fixValid = true;
+    f.duringSleep = [&f] { f.gpsPort = "NONE"; };
+    EXPECT_FALSE(f.Tick().passViewTick);
+    EXPECT_FALSE(f.gpsConnected);
+    EXPECT_FALSE(f.gps.fixValid);
+    EXPECT_FALSE(server.Pending(100));
 
-  f.gpsPort = "TCP/IP";
-  bool switchedOn = false;
-  f.duringSleep = [&f, &switchedOn] {
-    if (!switchedOn) {
-      switchedOn = true;
-      f.Tick(); // the tick that switching the mode on runs at once
-    }
-  };
-  f.Tick();
-  EXPECT_TRUE(f.gpsConnected);
-  ASSERT_TRUE(server.AcceptClient());
-  EXPECT_FALSE(server.Pending(100)) << "connected twice";
-}
-
-TEST(GpsPoll, NoSourceStillTicksTheView) {
-  Frame f; // "NONE": the socket never connects and is never asked for errors
-  for (int i = 0; i < 30; ++i)
+    f.gpsPort = "TCP/IP";
+    bool switchedOn = false;
+    f.duringSleep = [&f, &switchedOn] {
+        if (!switchedOn) {
+            switchedOn = true;
+            f.Tick(); // the tick that switching the mode on runs at once
+        }
+    };
     f.Tick();
-  EXPECT_EQ(28, f.viewTicks);
-  EXPECT_EQ(0, f.lostBoxes);
-  EXPECT_EQ(0, f.sleeps);
+    EXPECT_TRUE(f.gpsConnected);
+    ASSERT_TRUE(server.AcceptClient());
+    EXPECT_FALSE(server.Pending(100)) << "connected twice";
 }
 
-TEST(GpsPoll, SerialPortThatDoesNotOpenIsRetriedOncePerCycleQuietly) {
-  ScratchConfig config;
-  config.Write("Com Port", "COM7");
-  MessageRecorder messages;
-  Frame f;
-  f.gpsPort = "COM7";
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 30; ++i)
-    f.Tick();
-  auto elapsed = std::chrono::steady_clock::now() - t0;
-  // Two tries with their one-second sleep, not thirty.
-  EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
-  EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
-  EXPECT_TRUE(messages.texts.empty());
-  EXPECT_EQ(28, f.viewTicks);
+TEST(GpsPoll, NoSourceStillTicksTheView)
+{
+    Frame f; // "NONE": the socket never connects and is never asked for errors
+    for (int i = 0; i < 30; ++i)
+        f.Tick();
+    EXPECT_EQ(28, f.viewTicks);
+    EXPECT_EQ(0, f.lostBoxes);
+    EXPECT_EQ(0, f.sleeps);
 }
 
-TEST(GpsPoll, SourcesPortsAndChoices) {
-  EXPECT_EQ(GpsSource::None, GpsSourceOf("NONE"));
-  EXPECT_EQ(GpsSource::None, GpsSourceOf("Orlasight USB"));
-  EXPECT_EQ(GpsSource::Tcp, GpsSourceOf("TCP/IP"));
-  EXPECT_EQ(GpsSource::Serial, GpsSourceOf("COM3"));
-  EXPECT_EQ(GpsSource::Serial, GpsSourceOf(""));
+TEST(GpsPoll, SerialPortThatDoesNotOpenIsRetriedOncePerCycleQuietly)
+{
+    ScratchConfig config;
+    config.Write("Com Port", "COM7");
+    MessageRecorder messages;
+    Frame f;
+    f.gpsPort = "COM7";
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i)
+        f.Tick();
+    auto elapsed = std::chrono::steady_clock::now() - t0;
+    // Two tries with their one-second sleep, not thirty.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_EQ(28, f.viewTicks);
+}
 
-  const struct {
-    const char *text;
-    unsigned short port;
-  } ports[] = {{"2114", 2114}, {"80x", 80}, {"", 0}, {"abc", 0}, {" 80", 0},
-               {"65535", 65535}, {"65536", 0}, {"70000", 0}, {"99999999999999999999", 0}};
-  for (const auto &p : ports)
-    EXPECT_EQ(p.port, PortFromText(p.text)) << p.text;
+TEST(GpsPoll, SourcesPortsAndChoices)
+{
+    EXPECT_EQ(GpsSource::None, GpsSourceOf("NONE"));
+    EXPECT_EQ(GpsSource::None, GpsSourceOf("Orlasight USB"));
+    EXPECT_EQ(GpsSource::Tcp, GpsSourceOf("TCP/IP"));
+    EXPECT_EQ(GpsSource::Serial, GpsSourceOf("COM3"));
+    EXPECT_EQ(GpsSource::Serial, GpsSourceOf(""));
 
-  const std::vector<wxString> choices = GpsPortChoices();
-  ASSERT_EQ(38u, choices.size());
-  EXPECT_EQ("NONE", choices[0]);
-  EXPECT_EQ("TCP/IP", choices[1]);
-  EXPECT_EQ("COM36", choices[37]);
-  EXPECT_EQ(37, GpsPortChoiceIndex("COM36"));
-  EXPECT_EQ(1, GpsPortChoiceIndex("TCP/IP"));
-  EXPECT_EQ(0, GpsPortChoiceIndex("Orlasight USB"));
-  EXPECT_EQ(0, GpsPortChoiceIndex(""));
+    const struct {
+        const char* text;
+        unsigned short port;
+    } ports[] = {{"2114", 2114}, {"80x", 80},  {"", 0},
+                 {"abc", 0},     {" 80", 0},   {"65535", 65535},
+                 {"65536", 0},   {"70000", 0}, {"99999999999999999999", 0}};
+    for (const auto& p : ports)
+        EXPECT_EQ(p.port, PortFromText(p.text)) << p.text;
+
+    const std::vector<wxString> choices = GpsPortChoices();
+    ASSERT_EQ(38u, choices.size());
+    EXPECT_EQ("NONE", choices[0]);
+    EXPECT_EQ("TCP/IP", choices[1]);
+    EXPECT_EQ("COM36", choices[37]);
+    EXPECT_EQ(37, GpsPortChoiceIndex("COM36"));
+    EXPECT_EQ(1, GpsPortChoiceIndex("TCP/IP"));
+    EXPECT_EQ(0, GpsPortChoiceIndex("Orlasight USB"));
+    EXPECT_EQ(0, GpsPortChoiceIndex(""));
 }
 
 } // namespace

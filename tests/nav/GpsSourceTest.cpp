@@ -147,8 +147,9 @@ TEST(PortDialog, ControlsByIdWithTheirTexts)
     WXTervaloApp& app = StartedApp();
     CGPSSel dialog(app.GetMainFrame(), 1, "Select COM port for GPS");
     EXPECT_EQ("Select COM port for GPS", dialog.GetTitle());
-    EXPECT_EQ("Select your com port that you have connected the GPS to. In most cases this is COM1.",
-              dialog.GetHelpText());
+    EXPECT_EQ(
+        "Select your com port that you have connected the GPS to. In most cases this is COM1.",
+        dialog.GetHelpText());
     EXPECT_TRUE(dialog.comPort.empty() && dialog.ipPort.empty() && dialog.ipAddress.empty());
 
     wxChoice* choice = dialog.GetChoice();
@@ -185,7 +186,8 @@ TEST(PortDialog, ControlsByIdWithTheirTexts)
         }
     const std::multiset<wxString> expected = {
         "Warning !",
-        "Not to be Used for Navigation\n\nThese advanced features of the software are\n for planning "
+        "Not to be Used for Navigation\n\nThese advanced features of the software are\n for "
+        "planning "
         "purposes only and are not to replace \ntraditional methods of watch keeping. \nUse these "
         "features at your own risk",
         "Nav Interface Port", "HOST", "PORT"};

@@ -22,57 +22,67 @@
 // Settings in a scratch file, installed as the program's configuration.
 class ScratchConfig {
 public:
-  ScratchConfig() {
-    path = wxFileName::CreateTempFileName("navcfg");
-    delete wxConfigBase::Set(new wxFileConfig("navtest", "", path, "", wxCONFIG_USE_LOCAL_FILE));
-  }
-  ~ScratchConfig() {
-    delete wxConfigBase::Set(nullptr);
-    wxRemoveFile(path);
-  }
-  void Write(const wxString &key, const wxString &value) { wxConfigBase::Get()->Write(key, value); }
+    ScratchConfig()
+    {
+        path = wxFileName::CreateTempFileName("navcfg");
+        delete wxConfigBase::Set(
+            new wxFileConfig("navtest", "", path, "", wxCONFIG_USE_LOCAL_FILE));
+    }
+    ~ScratchConfig()
+    {
+        delete wxConfigBase::Set(nullptr);
+        wxRemoveFile(path);
+    }
+    void Write(const wxString& key, const wxString& value)
+    {
+        wxConfigBase::Get()->Write(key, value);
+    }
 
 private:
-  wxString path;
+    wxString path;
 };
 
 // Records the texts shown while it lives.
 class MessageRecorder : public NoticeSink {
 public:
-  MessageRecorder() { old = SetNoticeSink(this); }
-  ~MessageRecorder() override { SetNoticeSink(old); }
-  void Tell(const Notice &notice) override { texts.push_back(notice.text); }
-  std::vector<wxString> texts;
+    MessageRecorder() { old = SetNoticeSink(this); }
+    ~MessageRecorder() override { SetNoticeSink(old); }
+    void Tell(const Notice& notice) override { texts.push_back(notice.text); }
+    std::vector<wxString> texts;
 
 private:
-  NoticeSink *old = nullptr;
+    NoticeSink* old = nullptr;
 };
 
 // A pseudo-terminal: the slave is the "serial device", the master injects
 // what the device receives.
 class PtyPair {
 public:
-  PtyPair() {
-    char name[128] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
-      slaveName = name;
-  }
-  ~PtyPair() {
-    if (master >= 0)
-      close(master);
-    if (slave >= 0)
-      close(slave);
-  }
-  void Send(const std::string &bytes) const {
-    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(master, bytes.data(), bytes.size()));
-  }
-  struct termios SlaveSettings() const {
-    struct termios t {};
-    tcgetattr(slave, &t);
-    return t;
-  }
-  int master = -1, slave = -1;
-  std::string slaveName;
+    PtyPair()
+    {
+        char name[128] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) == 0)
+            slaveName = name;
+    }
+    ~PtyPair()
+    {
+        if (master >= 0)
+            close(master);
+        if (slave >= 0)
+            close(slave);
+    }
+    void Send(const std::string& bytes) const
+    {
+        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(master, bytes.data(), bytes.size()));
+    }
+    struct termios SlaveSettings() const
+    {
+        struct termios t {};
+        tcgetattr(slave, &t);
+        return t;
+    }
+    int master = -1, slave = -1;
+    std::string slaveName;
 };
 
 // Waits until the pty or socket has delivered (they are local, so briefly).

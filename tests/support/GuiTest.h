@@ -27,12 +27,12 @@
 namespace guitest {
 
 struct AskedDialog {
-    wxString caption;    // the dialog's title or the message box's caption
-    wxString message;    // the message box's text; empty for other dialogs
-    wxString className;  // the dialog's C++ class, e.g. "wxMessageDialog", "TZDlg"
+    wxString caption;   // the dialog's title or the message box's caption
+    wxString message;   // the message box's text; empty for other dialogs
+    wxString className; // the dialog's C++ class, e.g. "wxMessageDialog", "TZDlg"
     bool hadParent = false;
-    wxWindow* parent = nullptr;  // the window the dialog belongs to, if any
-    wxRect rect;                 // where the dialog stands on the screen (empty when not known)
+    wxWindow* parent = nullptr; // the window the dialog belongs to, if any
+    wxRect rect;                // where the dialog stands on the screen (empty when not known)
 };
 
 // How to answer the next dialog: return the id that ShowModal should return.

@@ -115,25 +115,16 @@ protected:
 
 } // namespace
 
-void CancelNextProgress()
-{
-    TheState().cancelNextProgress = true;
-}
+void CancelNextProgress() { TheState().cancelNextProgress = true; }
 
 void AnswerNext(int id)
 {
     TheState().answers.push_back([id](wxDialog&) { return id; });
 }
 
-void AnswerNext(DialogAnswer answer)
-{
-    TheState().answers.push_back(std::move(answer));
-}
+void AnswerNext(DialogAnswer answer) { TheState().answers.push_back(std::move(answer)); }
 
-const std::vector<AskedDialog>& AskedDialogs()
-{
-    return TheState().asked;
-}
+const std::vector<AskedDialog>& AskedDialogs() { return TheState().asked; }
 
 void ClearAsked()
 {
@@ -142,10 +133,7 @@ void ClearAsked()
     TheState().cancelNextProgress = false;
 }
 
-const std::vector<wxString>& LoggedProblems()
-{
-    return TheState().problems;
-}
+const std::vector<wxString>& LoggedProblems() { return TheState().problems; }
 
 void ClearLog()
 {
@@ -164,10 +152,7 @@ void RunPendingEvents()
     wxLog::FlushActive();
 }
 
-wxString TestHome()
-{
-    return wxString::FromUTF8(testprocess::TheHome().path.c_str());
-}
+wxString TestHome() { return wxString::FromUTF8(testprocess::TheHome().path.c_str()); }
 
 } // namespace guitest
 

@@ -22,8 +22,7 @@
 inline bool SendAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
-    while (done < bytes.size())
-    {
+    while (done < bytes.size()) {
         const ssize_t r = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (r <= 0)
             return false;
@@ -36,8 +35,7 @@ inline bool SendAll(int fd, const std::string& bytes)
 inline std::string ReadExactly(int fd, std::size_t want, int timeoutMs = 5000)
 {
     std::string got;
-    while (got.size() < want)
-    {
+    while (got.size() < want) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, timeoutMs) <= 0)
             break;
@@ -55,8 +53,7 @@ inline std::string ReadExactly(int fd, std::size_t want, int timeoutMs = 5000)
 // afterwards on its own thread. A test takes a client either as a socket of
 // its own (Accept) or as the one the listener holds (AcceptClient, Send,
 // CloseClient).
-class LoopbackListener
-{
+class LoopbackListener {
 public:
     LoopbackListener()
     {
@@ -134,8 +131,7 @@ public:
 
 // A port on 127.0.0.1 held bound but not listening: connections to it are
 // refused, and no other test running meanwhile can take the port.
-class RefusingPort
-{
+class RefusingPort {
 public:
     RefusingPort()
     {
@@ -158,8 +154,7 @@ public:
 
 // A peer on 127.0.0.1 that takes no further connections: its queue is filled
 // with connections nobody accepts, so a new attempt stays pending.
-struct SilentPeer
-{
+struct SilentPeer {
     SilentPeer()
     {
         ::listen(listener.fd, 0);

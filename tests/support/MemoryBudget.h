@@ -22,10 +22,7 @@ inline long StatusKiB(const std::string& key)
 }
 
 // Peak resident memory in KiB, or -1 when not known.
-inline long PeakResidentKiB()
-{
-    return StatusKiB("VmHWM");
-}
+inline long PeakResidentKiB() { return StatusKiB("VmHWM"); }
 
 // Sets the peak back to what is resident now; false when the system does
 // not allow it.

@@ -9,23 +9,25 @@
 
 class NoticeRecorder : public NoticeSink {
 public:
-  NoticeRecorder() { previous = SetNoticeSink(this); }
-  ~NoticeRecorder() override { SetNoticeSink(previous); }
-  NoticeRecorder(const NoticeRecorder&) = delete;
-  NoticeRecorder& operator=(const NoticeRecorder&) = delete;
+    NoticeRecorder() { previous = SetNoticeSink(this); }
+    ~NoticeRecorder() override { SetNoticeSink(previous); }
+    NoticeRecorder(const NoticeRecorder&) = delete;
+    NoticeRecorder& operator=(const NoticeRecorder&) = delete;
 
-  void Tell(const Notice& notice) override { notices.push_back(notice); }
+    void Tell(const Notice& notice) override { notices.push_back(notice); }
 
-  // The texts of the notices of one kind, in order.
-  std::vector<std::string> Texts(Notice::Kind kind) const {
-    std::vector<std::string> texts;
-    for (const Notice& n : notices)
-      if (n.kind == kind) texts.push_back(std::string(n.text.utf8_str()));
-    return texts;
-  }
+    // The texts of the notices of one kind, in order.
+    std::vector<std::string> Texts(Notice::Kind kind) const
+    {
+        std::vector<std::string> texts;
+        for (const Notice& n : notices)
+            if (n.kind == kind)
+                texts.push_back(std::string(n.text.utf8_str()));
+        return texts;
+    }
 
-  std::vector<Notice> notices;
+    std::vector<Notice> notices;
 
 private:
-  NoticeSink* previous = nullptr;
+    NoticeSink* previous = nullptr;
 };

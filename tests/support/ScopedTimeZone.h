@@ -6,13 +6,11 @@
 #include <ctime>
 #include <string>
 
-class ScopedTimeZone
-{
+class ScopedTimeZone {
 public:
     explicit ScopedTimeZone(const char* tz)
     {
-        if (const char* old = std::getenv("TZ"))
-        {
+        if (const char* old = std::getenv("TZ")) {
             saved = old;
             hadOld = true;
         }

@@ -29,14 +29,13 @@ inline const char* const kTestPython = "/usr/bin/python3";
 inline bool PythonModuleAvailable(const std::string& module, const std::string& package,
                                   std::string* why)
 {
-    if (::access(kTestPython, X_OK) != 0)
-    {
+    if (::access(kTestPython, X_OK) != 0) {
         *why = std::string(kTestPython) + " is missing";
         return false;
     }
-    const std::string check = std::string(kTestPython) + " -c 'import " + module + "' >/dev/null 2>&1";
-    if (std::system(check.c_str()) != 0)
-    {
+    const std::string check =
+        std::string(kTestPython) + " -c 'import " + module + "' >/dev/null 2>&1";
+    if (std::system(check.c_str()) != 0) {
         *why = "Debian's " + package + " is not installed (tools/install-deps.sh)";
         return false;
     }
@@ -60,8 +59,7 @@ inline bool RunProgram(const std::vector<std::string>& args)
 }
 
 // One server process for one test; it ends with the object.
-class ServerProcess
-{
+class ServerProcess {
 public:
     ServerProcess() = default;
     ~ServerProcess() { Stop(); }
@@ -91,8 +89,7 @@ public:
         const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
-        if (rc != 0)
-        {
+        if (rc != 0) {
             pid = -1;
             ::close(out[0]);
             return false;
@@ -100,8 +97,7 @@ public:
 
         std::string line;
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limit)
-        {
+        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limit) {
             pollfd p{out[0], POLLIN, 0};
             if (::poll(&p, 1, 200) <= 0)
                 continue;
@@ -126,10 +122,8 @@ public:
         if (pid <= 0)
             return;
         ::kill(pid, SIGTERM);
-        for (int i = 0; i < 50; ++i)
-        {
-            if (::waitpid(pid, nullptr, WNOHANG) == pid)
-            {
+        for (int i = 0; i < 50; ++i) {
+            if (::waitpid(pid, nullptr, WNOHANG) == pid) {
                 pid = -1;
                 return;
             }

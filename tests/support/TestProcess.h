@@ -38,7 +38,8 @@ inline void UsePrivateHome()
     if (given && *given) {
         home = given;
     } else {
-        std::string pattern = (std::filesystem::temp_directory_path() / "isovane-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "isovane-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::exit(2);
@@ -64,8 +65,8 @@ inline void RemovePrivateHome()
 }
 
 // Every wx assertion is a failure of the test that raised it.
-inline void FailOnWxAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                           const wxString& msg)
+inline void FailOnWxAssert(const wxString& file, int line, const wxString& func,
+                           const wxString& cond, const wxString& msg)
 {
     ADD_FAILURE_AT(static_cast<const char*>(file.utf8_str()), line)
         << "wx assertion failed in " << func.utf8_str() << ": " << cond.utf8_str() << " "
@@ -75,9 +76,6 @@ inline void FailOnWxAssert(const wxString& file, int line, const wxString& func,
 // A write to a closed peer must fail with an error, never end the process.
 // SIGPIPE keeps its default action here, which ends the process, so a send
 // in the code under test that forgets MSG_NOSIGNAL shows as a crashed test.
-inline void KeepSigpipeDefault()
-{
-    std::signal(SIGPIPE, SIG_DFL);
-}
+inline void KeepSigpipeDefault() { std::signal(SIGPIPE, SIG_DFL); }
 
 } // namespace testprocess
