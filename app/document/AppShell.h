@@ -2,13 +2,17 @@
 // What the document and the chart view need from the running program: the
 // chart window and its canvas, the configuration, the time offset, the
 // resource folder, the file a new view opens, the count of open views, the
-// stop of the program, the file history and the GRIB request. The
+// stop of the program, the file history, the GRIB request, and the
+// elevation grids and coastlines. The
 // application object implements it; the document and the view, which lie
 // below the application, see only this.
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+class CSeaDepth;
+class CSeaDepth2;
+class CWorldMap;
 class MyCanvas;
 class WXTervaloDoc;
 class WXTervaloView;
@@ -48,6 +52,13 @@ public:
     wxString pendingFile;           // opened by the next new view
     int viewCount = 0;              // open chart views
     wxConfigBase* config = nullptr; // the one configuration object
+
+    // The program's elevation grids (5- and 2-minute) and coastline store,
+    // owned by the application and loaded at start-up; null where the
+    // running application has none (a test's plain wxApp).
+    CSeaDepth* seaDepth = nullptr;
+    CSeaDepth2* seaDepth2 = nullptr;
+    CWorldMap* worldMap = nullptr;
 };
 
 // The running program's shell, or null when the running application is not
