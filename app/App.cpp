@@ -213,6 +213,10 @@ wxFrame* WXTervaloApp::MainFrameWindow() { return mainFrame; }
 
 void WXTervaloApp::RequestGrib(WXTervaloDoc& doc) { RequestGribForDocument(doc); }
 
+wxString WXTervaloApp::GpsPort() const { return mainFrame ? mainFrame->gpsPort : wxString("NONE"); }
+
+const CGpsi* WXTervaloApp::GpsReceiver() const { return mainFrame ? &mainFrame->gps : nullptr; }
+
 void WXTervaloApp::SaveSettingsForStop()
 {
     if (!config)

@@ -39,6 +39,8 @@ public:
     [[noreturn]] void StopProgram() override;
     wxString HistoryFileForCommand(int commandId) const override;
     void RequestGrib(WXTervaloDoc& doc) override;
+    wxString GpsPort() const override;
+    const CGpsi* GpsReceiver() const override;
 
     // The writing half of StopProgram: history keys, then the configuration
     // object is deleted, which writes the file.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "AisUpload.h"
 #include "AppShell.h"
 #include "BarbPainter.h"
 #include "ChartCanvas.h"
@@ -46,6 +47,14 @@ wxBEGIN_EVENT_TABLE(WXTervaloView, wxView)
     EVT_MENU(ID_SHOW_TRACK, WXTervaloView::OnTrack)
     EVT_UPDATE_UI(ID_SHOW_TRACK, WXTervaloView::OnUpdateTrack)
     EVT_UPDATE_UI(ID_VIEW_TICK, WXTervaloView::OnTimer)
+    EVT_MENU(ID_AIS_ENABLE, WXTervaloView::OnAISEnable)
+    EVT_UPDATE_UI(ID_AIS_ENABLE, WXTervaloView::OnUpdateAIS)
+    EVT_MENU(ID_AIS_STATUS, WXTervaloView::OnAISStatus)
+    EVT_UPDATE_UI(ID_AIS_STATUS, WXTervaloView::OnUpdateAISStatus)
+    EVT_MENU(ID_READ_AIS, WXTervaloView::OnReadAIS)
+    EVT_MENU(ID_CLEAR_AIS, WXTervaloView::OnClearAIS)
+    EVT_MENU(ID_AIS_FTP, WXTervaloView::OnAISFTP)
+    EVT_UPDATE_UI(ID_AIS_FTP, WXTervaloView::OnUpdateAISFTP)
     EVT_DROP_FILES(WXTervaloView::Drop)
     EVT_MENU(ID_ANIMATE, WXTervaloView::OnAnimate)
     EVT_UPDATE_UI(ID_ANIMATE, WXTervaloView::OnUpdateAnimate)
@@ -101,13 +110,12 @@ WXTervaloView::WXTervaloView()
             scale = 0.5f;
         }
         uploadActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
-        if (config->Read("FTPID", "NONE") == "NONE") {
-            const wxDateTime now = wxDateTime::Now();
-            const std::string id =
-                chart::FtpIdText(now.GetYear(), static_cast<int>(now.GetJulianDayNumber()),
-                                 now.GetHour(), now.GetMinute());
-            config->Write("FTPID", wxString::FromUTF8(id));
-        }
+        // The id names the upload's table on the server: made once, and made
+        // anew when the stored one is no safe file name.
+        const wxString stored = config->Read("FTPID", "NONE");
+        const wxString id = UploadIdFor(stored, wxDateTime::Now());
+        if (id != stored)
+            config->Write("FTPID", id);
     }
 }
 
@@ -121,6 +129,8 @@ WXTervaloView::~WXTervaloView()
     delete greenPen;
     if (canvas)
         canvas->view = nullptr;
+    if (aisListWindow)
+        aisListWindow->Destroy();
 }
 
 WXTervaloDoc* WXTervaloView::Doc() const { return wxDynamicCast(GetDocument(), WXTervaloDoc); }
@@ -156,6 +166,10 @@ bool WXTervaloView::OnCreate(wxDocument* doc, long)
     canvas = app->CreateCanvas(this, chartFrame);
     canvas->DragAcceptFiles(true);
     chartFrame->Show(true);
+    if (!aisListWindow)
+        aisListWindow =
+            new CAISReport(app->MainFrameWindow(), wxID_ANY, "AIS Summary", wxPoint(40, 40),
+                           wxSize(20, 40), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     Activate(true);
     app->viewCount++;
     return true;
@@ -231,11 +245,6 @@ void WXTervaloView::Drop(wxDropFilesEvent& event)
 }
 
 void WXTervaloView::OnSextant(wxCommandEvent&) {}
-
-void WXTervaloView::OnTimer(wxUpdateUIEvent&)
-{
-    // Animation, AIS and the GPS copy run here on each tick.
-}
 
 // ---------------------------------------------------------------- zoom
 

@@ -12,11 +12,13 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/pen.h>
+#include <wx/weakref.h>
 
 #include <memory>
 #include <vector>
 
 #include "AIS.h"
+#include "AisReportDialog.h"
 #include "ChartArea.h"
 #include "ChartGeometry.h"
 #include "ChartSnapshot.h"
@@ -76,8 +78,48 @@ public:
     // Id 10042 is taken by the document's position command first; this row
     // stays behind it and does nothing.
     void OnSextant(wxCommandEvent& event);
-    // The one-second tick 6002, passed on by the main frame.
+    // The one-second tick 6002, passed on by the main frame: steps the
+    // animation while it runs; else, with AIS on, reads the AIS source and
+    // draws the dead-reckoned runs, and every 15th tick decodes, refills the
+    // list window, counts towards the hourly upload and copies the GPS fix
+    // into the document.
     void OnTimer(wxUpdateUIEvent& event);
+
+    // ---- AIS and the own vessel's dead reckoning (ViewAis.cpp, ViewTick.cpp) ----
+    // The own vessel's run for n ticks of 4 minutes, drawn on the canvas;
+    // sets predictedLat/predictedLon.
+    void AdvancePosition(int n);
+    // The AIS targets' runs for n ticks and the close-approach marks, on the
+    // canvas (after AdvancePosition of the same tick).
+    void AdvanceAIS(int n);
+    // The same two on a DC whose origin is the chart centre.
+    void AdvancePositionOn(wxDC& dc, int n);
+    void AdvanceAISOn(wxDC& dc, int n, const wxDateTime& now);
+    // A cross of +-30 pixels at point on the canvas.
+    void DrawCross(wxPoint point, const wxPen& pen);
+    // Decodes the complete lines received so far, then redraws all views.
+    void OnAIS(wxCommandEvent& event);
+    // Replays the file "ais.txt" of the working folder into the table.
+    void OnReadAIS(wxCommandEvent& event);
+    void OnClearAIS(wxCommandEvent& event);
+    // Switches AIS off, or on through the source dialog.
+    void OnAISEnable(wxCommandEvent& event);
+    void OnUpdateAIS(wxUpdateUIEvent& event);
+    // Shows or hides the AIS list window.
+    void OnAISStatus(wxCommandEvent& event);
+    void OnUpdateAISStatus(wxUpdateUIEvent& event);
+    // Rebuilds the list window's rows from the target table.
+    void FillAISDlg();
+    // Whether the list window is shown (its close box hides it too).
+    bool AisListShown() const;
+
+    // ---- The hourly upload (ViewAisUpload.cpp) ----
+    // Builds the three upload texts and stores them on the server of the
+    // settings; failures go to the upload log. The waits let events run.
+    void AISFTPUp();
+    // Switches the upload off, or asks for consent and switches it on.
+    void OnAISFTP(wxCommandEvent& event);
+    void OnUpdateAISFTP(wxUpdateUIEvent& event);
 
     // Pause before a dropped file is opened; tests shorten it.
     static int dropDelayMs;
@@ -128,7 +170,10 @@ public:
     std::vector<wxPoint> boatPoints; // 4000, chart point of each report
     std::unique_ptr<chart::Palette> palette;
     chart::RampState ramp;
-    bool showAisList = false;
+    bool showAisList = false; // the list window is shown (follows it)
+    // Made by OnCreate, destroyed with the view; its parent, the main frame,
+    // may destroy it first at the end of the run.
+    wxWeakRef<CAISReport> aisListWindow;
     float scale = 5.0f;     // degrees of latitude per 120 pixels
     float centreLon = 0.0f; // set by every paint
     float centreLat = 0.0f;
@@ -143,7 +188,7 @@ public:
     float predictedLat = 0.0f;
     bool uploadActive = false; // "FTPACTIVE"
     bool aisActive = false;    // "AIS Active"
-    int tickCount = 0;         // one-second ticks of the view
+    int tickCount = 0;         // ticks of the present 15-tick cycle
     bool depthMap = false;
     bool printing = false;
     bool showTrack = false; // command 10036
@@ -179,6 +224,14 @@ public:
     static chart::MapParams MapParamsOf(WXTervaloDoc* doc);
 
 private:
+    // Parts of the tick.
+    void StepAnimation(WXTervaloDoc& doc);
+    void FinishCycle(WXTervaloDoc& doc);
+    void CopyGpsFix(WXTervaloDoc& doc);
+    // Opens the AIS source of the settings; true when it opened.
+    bool OpenAisSource();
+    void CloseAisSource();
+
     void SetZoomLevel(int commandId);
     void CheckZoomLevel(wxUpdateUIEvent& event, int commandId);
     WXTervaloDoc* Doc() const;

@@ -69,3 +69,14 @@ int NextRecord(int current, int vectorLabelCount, int bitmapLabelCount)
 }
 
 int PreviousRecord(int current) { return current > 0 ? current - 1 : current; }
+
+int AnimationNextRecord(int current, int vectorLabelCount, int bitmapLabelCount)
+{
+    const int lastVector = vectorLabelCount - 1;
+    const int lastBitmap = bitmapLabelCount - 1;
+    if (current == lastVector || current == lastBitmap)
+        return 0;
+    if (current < lastVector || current < lastBitmap)
+        return current + 1;
+    return current;
+}

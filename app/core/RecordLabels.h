@@ -48,3 +48,8 @@ std::vector<wxString> NewComboItems(const RecordLabels& labels, size_t itemsPres
 // longer list, Previous at 0.
 int NextRecord(int current, int vectorLabelCount, int bitmapLabelCount);
 int PreviousRecord(int current);
+// The record the animation shows after current: back to 0 from the last
+// label of either list (so it turns back at the shorter list's end, whose
+// records are the last ones both lists can show), else one further while
+// either list has one.
+int AnimationNextRecord(int current, int vectorLabelCount, int bitmapLabelCount);

@@ -10,6 +10,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+class CGpsi;
 class CSeaDepth;
 class CSeaDepth2;
 class CWorldMap;
@@ -46,6 +47,12 @@ public:
     // The GRIB request command of a chart window's document: the request
     // dialog, its settings and the request mail.
     virtual void RequestGrib(WXTervaloDoc& doc) = 0;
+
+    // The GPS source the main frame reads ("NONE" when none is chosen) and
+    // its receiver, whose last fix the view's tick copies into the document;
+    // null while there is no main frame.
+    virtual wxString GpsPort() const = 0;
+    virtual const CGpsi* GpsReceiver() const = 0;
 
     wxTimeSpan utcOffset;           // UTC minus local
     wxString resourceFolder;        // ends with "/"

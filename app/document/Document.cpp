@@ -5,6 +5,7 @@
 #include <new>
 
 #include <wx/combobox.h>
+#include <wx/config.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -18,6 +19,8 @@
 
 #include "AppShell.h"
 #include "BZip.h"
+#include "CogSogDialog.h"
+#include "CogSogLimits.h"
 #include "CommandIds.h"
 #include "GribArea.h"
 #include "OwnState.h"
@@ -574,7 +577,26 @@ void WXTervaloDoc::OnUpdateStack(wxUpdateUIEvent& event) { event.Check(stackNext
 
 void WXTervaloDoc::OnStack(wxCommandEvent&) { stackNext = !stackNext; }
 
-void WXTervaloDoc::OnCOGSOG(wxCommandEvent&) {}
+void WXTervaloDoc::OnCOGSOG(wxCommandEvent&)
+{
+    AppShell* app = TheAppShell();
+    wxConfigBase* config = app ? app->config : nullptr;
+    CCogSog dialog(app ? app->MainFrameWindow() : nullptr, wxID_ANY, "Enter Speed and Course");
+    dialog.speed = config ? ReadNumber(*config, "Speed", 0) : 0;
+    dialog.course = config ? ReadNumber(*config, "Course", 0) : 0;
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    double course = dialog.course;
+    double speed = dialog.speed;
+    LimitCogSog(course, speed);
+    this->course = course;
+    this->speed = speed;
+    if (config) {
+        config->Write("Speed", wxString::FromCDouble(speed));
+        config->Write("Course", wxString::FromCDouble(course));
+    }
+    UpdateAllViews();
+}
 
 void WXTervaloDoc::ChooseTool(bool pointer, bool plotter, bool dividers)
 {

@@ -199,6 +199,22 @@ TEST(RecordStepping, StopsAtTheEndsOfTheLongerList)
     }
 }
 
+TEST(RecordStepping, AnimationTurnsBackAtTheShorterListsEnd)
+{
+    struct Case {
+        int current, vectors, bitmaps, next;
+    };
+    const Case cases[] = {
+        {0, 10, 20, 1},   {8, 10, 20, 9}, {9, 10, 20, 0}, // 10 vector and 20 scalar labels
+        {9, 20, 10, 0},   {3, 0, 5, 4},   {4, 0, 5, 0},   // only scalar records
+        {0, 0, 1, 0},     {0, 1, 1, 0},   {0, 0, 0, 0},   // one record sticks; nothing loaded
+        {15, 10, 20, 16}, // past the shorter list (a record chosen by hand) it steps on
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnimationNextRecord(c.current, c.vectors, c.bitmaps), c.next)
+            << c.current << " of " << c.vectors << "/" << c.bitmaps;
+}
+
 TEST(OwnState, StoredValuesOutOfRangeBecomeZero)
 {
     struct Case {

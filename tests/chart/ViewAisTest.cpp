@@ -1,0 +1,631 @@
+// The chart view's one-second tick and its AIS commands in the running
+// program: the animation, the 15-tick cycle fed by a GPS server and an AIS
+// feed on 127.0.0.1, the AIS switch with its dialog, the replay of "ais.txt",
+// the list window, and the upload's consent against a real FTP server. The
+// harness answers and records every box and dialog.
+#include "../app/AppTestSupport.h"
+#include "../nav/AisTargets.h"
+#include "../nav/FtpServer.h"
+#include "../nav/NavTestSupport.h"
+#include "AISList.h"
+#include "AisReportDialog.h"
+#include "ChartCanvas.h"
+#include "ChartView.h"
+#include "CommandIds.h"
+#include "Document.h"
+#include "GpsSelectDialog.h"
+#include "GuiTest.h"
+#include "MainFrame.h"
+#include "ProgramNotices.h"
+#include "UploadLog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/ffile.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+
+#include <set>
+
+using namespace apptest;
+
+namespace {
+
+const wxString kMed = ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb";
+
+// 37 deg 51.65' S, 145 deg 07.36' W, 12.5 knots, course 270.
+const std::string kRmcSouthWest =
+    "$GPRMC,081836,A,3751.65,S,14507.36,W,012.5,270.0,130998,011.3,E*76\r\n";
+// 48 deg 07.038' N, 11 deg 31.000' E, 22.4 knots, course 84.4.
+const std::string kRmcNorthEast =
+    "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+
+// Type 1 of MMSI 232008128, moving (sog 13.3 knots).
+const std::string kMoving = "!AIVDM,1,1,,A,13M@ah0025QdPDTCOl`K6`nV00Sv,0*52";
+// Type 1 of MMSI 477553000, still (sog 0).
+const std::string kStill = "!AIVDM,1,1,,B,177KQJ5000G?tO`K>RA1wUbN0TKH,0*5C";
+// Type 5 of MMSI 366793760 "ADVENTURE HORNBLOWER", in two parts.
+const std::string kStatic1 = "!AIVDM,2,1,9,A,55MkD8000001L@7?37L4AHDqAE8F0Pu8p8huLE8t28P,0*1E";
+const std::string kStatic2 = "!AIVDM,2,2,9,A,666v<04ThC`12AAkp0hH88888880,2*7A";
+// Type 4: base station 3669702.
+const std::string kBase = "!AIVDM,1,1,,A,403OviQuMGCqWrRO9>E6fE700@GO,0*4D";
+// Type 1 of MMSI 244710402.
+const std::string kLast = "!AIVDM,1,1,,A,13aGt0PP0jPN@9fMPKVDJgwfR>`<,0*55";
+
+#define REQUIRE_FTP_SERVER()                                                                       \
+    do {                                                                                           \
+        std::string why;                                                                           \
+        if (!FtpServerAvailable(&why))                                                             \
+            GTEST_SKIP() << why;                                                                   \
+    } while (0)
+
+// The MMSIs in the used part of a view's target table.
+std::multiset<int> Mmsis(const WXTervaloView* view)
+{
+    std::multiset<int> found;
+    for (const CAIS::AISLog& t : view->aisReceiver.targets) {
+        if (t.mmsi == 0)
+            break;
+        found.insert(t.mmsi);
+    }
+    return found;
+}
+
+// Lets the X server map or unmap what was shown or hidden: a window mapped
+// late would otherwise show itself again after a quick hide.
+void SettleWindows()
+{
+    for (int i = 0; i < 10; ++i) {
+        guitest::RunPendingEvents();
+        wxMilliSleep(20);
+    }
+}
+
+// Records what is written to the upload log while it lives.
+class UploadLogRecorder : public wxLog {
+public:
+    UploadLogRecorder() { old = SetUploadLog(this); }
+    ~UploadLogRecorder() override { SetUploadLog(old); }
+    std::vector<wxString> lines;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& text, const wxLogRecordInfo&) override
+    {
+        lines.push_back(text);
+    }
+
+private:
+    wxLog* old = nullptr;
+};
+
+class ViewAis : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = &StartedApp();
+        frame = app->GetMainFrame();
+        // The receivers read their settings through the global configuration
+        // object, as after the program's start-up.
+        wxConfigBase::Set(app->config);
+        oldSink = SetNoticeSink(&boxes);
+        frame->ticker->Stop(); // the test drives the ticks
+        doc = Documents().front();
+        view = ViewOf(doc);
+        view->Activate(true);
+        ResetView();
+        oldCwd = wxGetCwd();
+        folder = guitest::TestHome() + "/ais";
+        if (!wxDirExists(folder))
+            wxMkdir(folder);
+        wxSetWorkingDirectory(folder);
+        guitest::ClearAsked();
+        guitest::ClearLog();
+    }
+
+    void TearDown() override
+    {
+        if (frame->gpsEnabled)
+            FrameCommand(ID_GPS_FIX);
+        if (view->aisActive)
+            ViewCommand(ID_AIS_ENABLE);
+        if (view->AisListShown()) {
+            SettleWindows();
+            view->aisListWindow->Hide();
+            SettleWindows();
+        }
+        ResetView();
+        if (wxFileExists(folder + "/ais.txt"))
+            wxRemoveFile(folder + "/ais.txt");
+        wxSetWorkingDirectory(oldCwd);
+        SetNoticeSink(oldSink);
+        wxConfigBase::Set(nullptr);
+        frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
+        guitest::ClearAsked();
+        guitest::ClearLog();
+    }
+
+    void ResetView()
+    {
+        view->animate = false;
+        view->tickCount = 0;
+        view->uploadTickCount = 0;
+        view->uploadActive = false;
+        view->aisReceiver.ClearAIS();
+        view->aisReceiver.receivedText.clear();
+        doc->ownLat = doc->ownLon = doc->course = doc->speed = 0;
+        app->config->Write("FTPACTIVE", "FALSE");
+        app->config->DeleteEntry("FTPHOST");
+        app->config->DeleteEntry("FTPPORT");
+    }
+
+    void ViewCommand(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        view->ProcessEvent(command);
+    }
+
+    void FrameCommand(int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(command);
+    }
+
+    // The check mark the view gives a menu item.
+    bool Checked(int id)
+    {
+        wxUpdateUIEvent update(id);
+        view->ProcessEvent(update);
+        return update.GetSetChecked() && update.GetChecked();
+    }
+
+    // One tick of the main frame, which passes the view's tick on.
+    void FrameTick()
+    {
+        wxUpdateUIEvent tick(ID_FRAME_TICK);
+        tick.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(tick);
+    }
+
+    // One view tick straight to the view.
+    void ViewTick()
+    {
+        wxUpdateUIEvent tick(ID_VIEW_TICK);
+        view->ProcessEvent(tick);
+    }
+
+    // Answers the next source dialog with these choices and OK.
+    static void AnswerSource(const wxString& port, const wxString& host = "",
+                             const wxString& ipPort = "")
+    {
+        guitest::AnswerNext([=](wxDialog& dialog) {
+            auto& sel = dynamic_cast<CGPSSel&>(dialog);
+            EXPECT_TRUE(sel.GetChoice()->SetStringSelection(port)) << port;
+            sel.GetIp()->SetValue(host);
+            sel.GetPort()->SetValue(ipPort);
+            sel.TransferDataFromWindow();
+            return wxID_OK;
+        });
+    }
+
+    std::vector<guitest::AskedDialog> Boxes() const
+    {
+        std::vector<guitest::AskedDialog> found;
+        for (const guitest::AskedDialog& asked : guitest::AskedDialogs())
+            if (!asked.message.empty())
+                found.push_back(asked);
+        return found;
+    }
+
+    wxString Key(const wxString& key) const { return app->config->Read(key, "<missing>"); }
+
+    static void WriteReplayFile(const wxString& path, const std::string& bytes)
+    {
+        wxFFile file(path, "wb");
+        ASSERT_TRUE(file.IsOpened());
+        ASSERT_TRUE(file.Write(bytes.data(), bytes.size()) == bytes.size());
+    }
+
+    WXTervaloApp* app = nullptr;
+    WXTervaloFrame* frame = nullptr;
+    WXTervaloDoc* doc = nullptr;
+    WXTervaloView* view = nullptr;
+    ProgramNotices boxes;
+    NoticeSink* oldSink = nullptr;
+    wxString oldCwd, folder;
+};
+
+// ---------------------------------------------------------------- animation
+
+TEST_F(ViewAis, AnimationStepsThroughTheRecordsAndTurnsBackAtTheShorterList)
+{
+    ASSERT_TRUE(doc->OpenGrib(kMed));
+    const int vectors = doc->vectorLabelCount, scalars = doc->bitmapLabelCount;
+    ASSERT_GT(vectors, 2);
+    ASSERT_GT(scalars, 2);
+    ASSERT_TRUE(doc->gribCombo);
+    const int last = std::min(vectors, scalars) - 1;
+    doc->currentRecord = 0;
+    doc->showColourMap = true;
+    view->scale = 5.0f;
+    view->animate = true;
+    view->aisActive = false;
+
+    for (int step = 1; step <= last + 2; ++step) {
+        const unsigned generation = view->rasterGeneration;
+        ViewTick();
+        // 1, 2, ... last, then back to 0 and on to 1.
+        const int expected = step <= last ? step : step - last - 1;
+        ASSERT_EQ(expected, doc->currentRecord) << "step " << step;
+        EXPECT_EQ(expected, doc->gribCombo->GetSelection());
+        // Drawn at once, with the map of the new record.
+        EXPECT_GT(view->rasterGeneration, generation);
+        EXPECT_EQ(0, view->tickCount); // no cycle runs while animating
+    }
+
+    // Stopped, the ticks count towards a cycle again.
+    view->animate = false;
+    ViewTick();
+    EXPECT_EQ(1, view->tickCount);
+    EXPECT_EQ(1, doc->currentRecord);
+}
+
+// ---------------------------------------------------------------- the cycle
+
+TEST_F(ViewAis, CycleMovesTheOwnVesselToTheGpsFixAndDecodesTheAisFeed)
+{
+    // AIS on through its dialog, from a feed on 127.0.0.1.
+    LoopbackListener aisFeed;
+    AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", aisFeed.port));
+    ViewCommand(ID_AIS_ENABLE);
+    ASSERT_TRUE(view->aisActive);
+    ASSERT_TRUE(aisFeed.AcceptClient());
+    ViewCommand(ID_AIS_STATUS); // the list window shown
+    ASSERT_TRUE(view->AisListShown());
+    view->tickCount = 0;
+
+    // The GPS from a server on 127.0.0.1; choosing it runs a tick at once.
+    LoopbackListener gpsServer;
+    AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", gpsServer.port));
+    FrameCommand(ID_GPS_FIX);
+    ASSERT_TRUE(frame->gpsConnected);
+    ASSERT_TRUE(gpsServer.AcceptClient());
+    EXPECT_EQ(1, view->tickCount);
+
+    for (int tick = 2; tick <= 15; ++tick) {
+        gpsServer.Send(kRmcSouthWest);
+        // An AIS line split across two reads is decoded once whole.
+        if (tick == 3)
+            aisFeed.Send(kMoving.substr(0, 20));
+        if (tick == 5)
+            aisFeed.Send(kMoving.substr(20) + "\r\n" + kStill.substr(0, 10));
+        SettleIo();
+        FrameTick();
+        if (tick < 15) {
+            ASSERT_EQ(tick, view->tickCount);
+            EXPECT_EQ(0, doc->ownLat); // nothing taken before the cycle ends
+        }
+    }
+    EXPECT_EQ(0, view->tickCount);
+    EXPECT_NEAR(-(37 + 51.65 / 60), doc->ownLat, 1e-4);
+    EXPECT_NEAR(-(145 + 7.36 / 60), doc->ownLon, 1e-4);
+    EXPECT_NEAR(270.0, doc->course, 1e-4);
+    EXPECT_NEAR(12.5, doc->speed, 1e-4);
+    EXPECT_EQ("COG: 270.0", view->cogText);
+    EXPECT_EQ("SOG: 12.5", view->sogText);
+    EXPECT_EQ("*GPS*", frame->GetStatusBar()->GetStatusText(4));
+    double lat = 0, lon = 0;
+    EXPECT_TRUE(Key("LAT").ToCDouble(&lat));
+    EXPECT_TRUE(Key("LON").ToCDouble(&lon));
+    EXPECT_NEAR(doc->ownLat, lat, 1e-6);
+    EXPECT_NEAR(doc->ownLon, lon, 1e-6);
+    // The whole line was decoded; the half line waits for its end.
+    EXPECT_EQ(std::multiset<int>{232008128}, Mmsis(view));
+    EXPECT_EQ(wxString(kStill.substr(0, 10)), view->aisReceiver.receivedText);
+    wxListCtrl* list = view->aisListWindow->GetListctrl();
+    ASSERT_EQ(1, list->GetItemCount());
+    EXPECT_EQ("232008128", list->GetItemText(0, 0));
+
+    // The next cycle takes the next fix.
+    for (int tick = 1; tick <= 15; ++tick) {
+        gpsServer.Send(kRmcNorthEast);
+        if (tick == 2)
+            aisFeed.Send(kStill.substr(10) + "\r\n");
+        SettleIo();
+        FrameTick();
+    }
+    EXPECT_NEAR(48.1173, doc->ownLat, 1e-4);
+    EXPECT_NEAR(11.516667, doc->ownLon, 1e-4);
+    EXPECT_NEAR(84.4, doc->course, 1e-4);
+    EXPECT_EQ((std::multiset<int>{232008128, 477553000}), Mmsis(view));
+    EXPECT_EQ(2, list->GetItemCount());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ViewAis, CycleWithoutAValidFixStillWritesThePositionAndWithoutGpsNothing)
+{
+    struct Case {
+        const char* port;
+        bool fixValid;
+        const char* status; // field 4 after the cycle
+        bool keysWritten;
+    };
+    const Case cases[] = {
+        {"COM1", false, "gps off", true},
+        {"NONE", true, "before", false},
+    };
+    const wxString oldPort = frame->gpsPort;
+    for (const Case& c : cases) {
+        frame->gpsPort = c.port;
+        frame->gps.fixValid = c.fixValid;
+        frame->gps.latDeg = 10;
+        frame->gps.latMin = 30;
+        frame->gps.latHemi = "N";
+        frame->gps.lonDeg = 20;
+        frame->gps.lonMin = 15;
+        frame->gps.lonHemi = "E";
+        frame->SetStatusText("before", 4);
+        doc->ownLat = 1.5;
+        doc->ownLon = -2.5;
+        app->config->Write("LAT", "untouched");
+        app->config->Write("LON", "untouched");
+
+        view->tickCount = 14;
+        ViewTick();
+        EXPECT_EQ(0, view->tickCount) << c.port;
+        EXPECT_EQ(c.status, frame->GetStatusBar()->GetStatusText(4)) << c.port;
+        // The position stays where it was either way.
+        EXPECT_EQ(1.5, doc->ownLat) << c.port;
+        EXPECT_EQ(-2.5, doc->ownLon) << c.port;
+        EXPECT_EQ(c.keysWritten ? "1.500000" : "untouched", Key("LAT")) << c.port;
+        EXPECT_EQ(c.keysWritten ? "-2.500000" : "untouched", Key("LON")) << c.port;
+    }
+    frame->gpsPort = oldPort;
+    frame->gps.fixValid = false;
+}
+
+// ---------------------------------------------------------------- the AIS switch
+
+TEST_F(ViewAis, SwitchOpensTheChosenSourceAndClosesIt)
+{
+    app->config->Write("AIS Port", "NONE");
+    app->config->Write("AIS IP", "10.1.2.3");
+    app->config->Write("AIS IPPort", "4001");
+
+    // Cancel: nothing changes.
+    guitest::AnswerNext(wxID_CANCEL);
+    ViewCommand(ID_AIS_ENABLE);
+    ASSERT_EQ(1u, guitest::AskedDialogs().size());
+    EXPECT_EQ("Select COM port for AIS Reciever", guitest::AskedDialogs()[0].caption);
+    EXPECT_EQ(frame, guitest::AskedDialogs()[0].parent);
+    EXPECT_FALSE(view->aisActive);
+    EXPECT_FALSE(Checked(ID_AIS_ENABLE));
+
+    // The dialog starts from the stored keys; on OK it stores its choice
+    // and the feed is connected.
+    LoopbackListener feed;
+    guitest::AnswerNext([&](wxDialog& dialog) {
+        auto& sel = dynamic_cast<CGPSSel&>(dialog);
+        sel.TransferDataToWindow(); // as the dialog does when it shows
+        EXPECT_EQ("NONE", sel.GetChoice()->GetStringSelection());
+        EXPECT_EQ("10.1.2.3", sel.GetIp()->GetValue());
+        EXPECT_EQ("4001", sel.GetPort()->GetValue());
+        sel.GetChoice()->SetStringSelection("TCP/IP");
+        sel.GetIp()->SetValue("127.0.0.1");
+        sel.GetPort()->SetValue(wxString::Format("%d", feed.port));
+        sel.TransferDataFromWindow();
+        return wxID_OK;
+    });
+    ViewCommand(ID_AIS_ENABLE);
+    EXPECT_TRUE(view->aisActive);
+    EXPECT_TRUE(Checked(ID_AIS_ENABLE));
+    EXPECT_EQ("TRUE", Key("AIS Active"));
+    EXPECT_EQ("TCP/IP", Key("AIS Port"));
+    EXPECT_EQ("127.0.0.1", Key("AIS IP"));
+    ASSERT_TRUE(feed.AcceptClient());
+    EXPECT_TRUE(view->aisReceiver.connected);
+
+    // Off: the link closes, the port is forgotten, the table stays.
+    view->aisReceiver.Process(wxString(kMoving));
+    ViewCommand(ID_AIS_ENABLE);
+    EXPECT_FALSE(view->aisActive);
+    EXPECT_FALSE(view->aisReceiver.connected);
+    EXPECT_EQ("FALSE", Key("AIS Active"));
+    EXPECT_EQ("NONE", Key("AIS Port"));
+    EXPECT_EQ(std::multiset<int>{232008128}, Mmsis(view));
+    SettleIo();
+    char byte;
+    EXPECT_EQ(0, recv(feed.client, &byte, 1, MSG_DONTWAIT)); // end of stream
+
+    // A source that does not open: told, and AIS stays off.
+    RefusingPort refusing;
+    guitest::ClearAsked();
+    AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", refusing.port));
+    ViewCommand(ID_AIS_ENABLE);
+    EXPECT_FALSE(view->aisActive);
+    EXPECT_EQ("FALSE", Key("AIS Active"));
+    const std::vector<guitest::AskedDialog> told = Boxes();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ("AIS Could not be opened", told.back().message);
+    EXPECT_EQ("Message", told.back().caption);
+}
+
+// ---------------------------------------------------------------- replay and list
+
+TEST_F(ViewAis, ReplayFillsTheTableAndTheListOncePerVessel)
+{
+    // The last line has no line end and is dropped.
+    WriteReplayFile(folder + "/ais.txt", kMoving + "\r\n" + kStill + "\r\n" + kStatic1 + "\r\n" +
+                                             kStatic2 + "\r\n" + kBase + "\r\n" + kLast);
+    view->aisActive = false; // the replay does not need AIS on
+    ViewCommand(ID_READ_AIS);
+    const std::multiset<int> heard = {232008128, 477553000, 366793760, 3669702};
+    EXPECT_EQ(heard, Mmsis(view));
+    const wxDateTime firstContact = view->aisReceiver.targets[0].firstSeen;
+    ViewCommand(ID_READ_AIS);
+    EXPECT_EQ(heard, Mmsis(view)); // one slot per MMSI
+    EXPECT_EQ(firstContact, view->aisReceiver.targets[0].firstSeen);
+
+    // Shown: scale 0.5, the rows of the targets that are not base stations.
+    view->scale = 5.0f;
+    ViewCommand(ID_AIS_STATUS);
+    EXPECT_EQ(0.5f, view->scale);
+    ASSERT_TRUE(view->AisListShown());
+    EXPECT_TRUE(Checked(ID_AIS_STATUS));
+    wxListCtrl* list = view->aisListWindow->GetListctrl();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list, view->aisListWindow->list);
+    ASSERT_EQ(kAisListColumns, list->GetColumnCount());
+    for (int c = 0; c < kAisListColumns; ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+        ASSERT_TRUE(list->GetColumn(c, column));
+        EXPECT_EQ(kAisListColumnTable[c].heading, column.GetText());
+        EXPECT_EQ(kAisListColumnTable[c].width, column.GetWidth());
+    }
+    EXPECT_EQ(*wxBLACK, list->GetBackgroundColour());
+    ASSERT_EQ(3, list->GetItemCount());
+    struct Row {
+        const char* mmsi;
+        wxColour text;
+    };
+    const Row rows[] = {{"232008128", wxColour(255, 0, 0)},  // moving
+                        {"477553000", wxColour(0, 255, 0)},  // still
+                        {"366793760", wxColour(0, 255, 0)}}; // known from type 5 only
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rows[i].mmsi, list->GetItemText(i, 0));
+        EXPECT_EQ(rows[i].text, list->GetItemTextColour(i)) << i;
+        EXPECT_EQ(*wxBLACK, list->GetItemBackgroundColour(i)) << i;
+    }
+    EXPECT_EQ("ADVENTURE HORNBLOWER", list->GetItemText(2, 1).Trim());
+    EXPECT_EQ("0 0.0", list->GetItemText(2, 2));
+
+    // Cleared, the list refills empty (with its columns).
+    ViewCommand(ID_CLEAR_AIS);
+    EXPECT_TRUE(Mmsis(view).empty());
+    view->FillAISDlg();
+    EXPECT_EQ(0, list->GetItemCount());
+    EXPECT_EQ(kAisListColumns, list->GetColumnCount());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ViewAis, MissingReplayFileIsLoggedAndTheProgramGoesOn)
+{
+    ASSERT_FALSE(wxFileExists(folder + "/ais.txt"));
+    ViewCommand(ID_READ_AIS);
+    ASSERT_FALSE(guitest::LoggedProblems().empty());
+    EXPECT_TRUE(guitest::LoggedProblems().front().Contains("ais.txt"))
+        << guitest::LoggedProblems().front();
+    EXPECT_TRUE(Mmsis(view).empty());
+}
+
+TEST_F(ViewAis, ListWindowFollowsItsCloseBoxAndGoesWithItsView)
+{
+    ViewCommand(ID_AIS_STATUS);
+    ASSERT_TRUE(view->AisListShown());
+    EXPECT_EQ(frame, view->aisListWindow->GetParent());
+    EXPECT_EQ("AIS Summary", view->aisListWindow->GetTitle());
+
+    // The close box hides it: the check mark goes, and the next command
+    // shows it again at once.
+    SettleWindows(); // mapped by the X server, as a window the user sees
+    EXPECT_TRUE(view->aisListWindow->Close());
+    SettleWindows();
+    EXPECT_FALSE(view->AisListShown());
+    EXPECT_FALSE(Checked(ID_AIS_STATUS));
+    ViewCommand(ID_AIS_STATUS);
+    EXPECT_TRUE(view->AisListShown());
+    EXPECT_TRUE(Checked(ID_AIS_STATUS));
+    SettleWindows();
+    ViewCommand(ID_AIS_STATUS);
+    SettleWindows();
+    EXPECT_FALSE(view->AisListShown());
+
+    // A second chart window has a list of its own, gone with its view.
+    WXTervaloDoc* second = NewChart();
+    wxWeakRef<CAISReport> secondList = ViewOf(second)->aisListWindow.get();
+    ASSERT_TRUE(secondList);
+    EXPECT_NE(view->aisListWindow.get(), secondList.get());
+    CloseChart(second);
+    guitest::RunPendingEvents();
+    EXPECT_FALSE(secondList);
+    ViewOf(doc)->Activate(true);
+}
+
+// ---------------------------------------------------------------- the upload
+
+TEST_F(ViewAis, UploadGoesOnlyAfterConsentAndFailuresAreLoggedWithoutABox)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71");
+    ASSERT_NE(0, server.Port());
+    app->config->Write("FTPHOST", "127.0.0.1");
+    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    view->aisReceiver.Process(wxString(kMoving));
+    UploadLogRecorder uploadLog;
+
+    // No: nothing is sent and the switch stays off.
+    guitest::AnswerNext(wxID_NO);
+    ViewCommand(ID_AIS_FTP);
+    guitest::RunPendingEvents();
+    std::vector<guitest::AskedDialog> asked = Boxes();
+    ASSERT_EQ(1u, asked.size());
+    EXPECT_EQ("Confirm", asked[0].caption);
+    // On the chart window (a message box takes the canvas's frame).
+    EXPECT_TRUE(asked[0].parent == view->canvas ||
+                asked[0].parent == wxGetTopLevelParent(view->canvas));
+    // It says what leaves the vessel.
+    EXPECT_TRUE(asked[0].message.Contains("own position")) << asked[0].message;
+    EXPECT_TRUE(asked[0].message.Contains("fixed id")) << asked[0].message;
+    EXPECT_FALSE(asked[0].message.Contains("anonymously")) << asked[0].message;
+    EXPECT_TRUE(server.Files().empty());
+    EXPECT_FALSE(view->uploadActive);
+    EXPECT_FALSE(Checked(ID_AIS_FTP));
+    EXPECT_EQ("FALSE", Key("FTPACTIVE"));
+
+    // Yes: switched on and sent at once, with AIS off.
+    view->aisActive = false;
+    guitest::AnswerNext(wxID_YES);
+    ViewCommand(ID_AIS_FTP);
+    guitest::RunPendingEvents();
+    EXPECT_TRUE(view->uploadActive);
+    EXPECT_TRUE(Checked(ID_AIS_FTP));
+    EXPECT_EQ("TRUE", Key("FTPACTIVE"));
+    const std::string id = Key("FTPID").ToStdString();
+    std::map<std::string, std::string> files = server.Files();
+    ASSERT_EQ(3u, files.size());
+    EXPECT_EQ(1u, files.count(id));
+    EXPECT_EQ(1u, files.count(id + ".id"));
+    ASSERT_EQ(1u, files.count("telmoru.xml"));
+    EXPECT_NE(std::string::npos, files["telmoru.xml"].find("<ship ")) << files["telmoru.xml"];
+    EXPECT_TRUE(uploadLog.lines.empty());
+
+    // The hourly upload of the tick, to a server that refuses: logged in
+    // the upload log, no box, and the ticks go on.
+    RefusingPort refusing;
+    app->config->Write("FTPPORT", wxString::Format("%d", refusing.port));
+    view->aisActive = true;
+    view->uploadTickCount = 240;
+    view->tickCount = 14;
+    guitest::ClearAsked();
+    ViewTick();
+    EXPECT_EQ(0, view->uploadTickCount);
+    guitest::RunPendingEvents();
+    EXPECT_EQ(std::vector<wxString>{"Couldn't connect"}, uploadLog.lines);
+    EXPECT_TRUE(guitest::AskedDialogs().empty());
+    EXPECT_TRUE(guitest::LoggedProblems().empty());
+    ViewTick();
+    EXPECT_EQ(1, view->tickCount);
+    view->aisActive = false;
+
+    // Switching off asks nothing.
+    ViewCommand(ID_AIS_FTP);
+    EXPECT_FALSE(view->uploadActive);
+    EXPECT_EQ("FALSE", Key("FTPACTIVE"));
+    EXPECT_TRUE(guitest::AskedDialogs().empty());
+}
+
+} // namespace
