@@ -23,6 +23,7 @@
 
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
@@ -385,6 +386,56 @@ TEST_F(ViewAis, CycleWithoutAValidFixStillWritesThePositionAndWithoutGpsNothing)
     }
     frame->gpsPort = oldPort;
     frame->gps.fixValid = false;
+}
+
+// True when a pixel within 1 pixel of (x, y) is mostly of the pen colour
+// c (a primary colour; the lines may be smoothed).
+bool ColourNear(const wxImage& img, int x, int y, const wxColour& c)
+{
+    const auto near = [](int value, int wanted) { return wanted ? value > 160 : value < 120; };
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (near(img.GetRed(x + dx, y + dy), c.Red()) &&
+                near(img.GetGreen(x + dx, y + dy), c.Green()) &&
+                near(img.GetBlue(x + dx, y + dy), c.Blue()))
+                return true;
+    return false;
+}
+
+TEST_F(ViewAis, CloseApproachRingsTheTargetAndMarksTheOwnVesselWhereItIs)
+{
+    // 40 pixels to the mile around 0 N 0 E; the own vessel lies still at
+    // the centre, a target 0.3 mile east and 0.2 south makes 1 knot
+    // northwards.
+    view->scale = 0.05f;
+    view->centreLat = view->centreLon = 0;
+    doc->ownLat = doc->ownLon = 0;
+    doc->speed = 0;
+    const wxDateTime now = wxDateTime::Now();
+    view->aisReceiver.targets[0] = MakeTarget(232008128, "NEAR", -2000, 3000, 10, 0, now);
+
+    wxBitmap bitmap(400, 300, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetDeviceOrigin(200, 150);
+    view->AdvancePositionOn(dc, 1);
+    view->AdvanceAISOn(dc, 1, now);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage img = bitmap.ConvertToImage();
+
+    // The target's prediction: 12 pixels east, 5.3 south of the centre.
+    const int px = 200 + 12, py = 150 + 5;
+    const wxColour red(255, 0, 0), blue(0, 0, 255);
+    EXPECT_TRUE(ColourNear(img, px + 30, py, red)); // ring of 60 pixels
+    EXPECT_TRUE(ColourNear(img, px + 15, py, red)); // ring of 30 pixels
+    // The own mark: a ring of 30 pixels and a cross, at the own position.
+    EXPECT_TRUE(ColourNear(img, 200 - 15, 150, blue));
+    EXPECT_TRUE(ColourNear(img, 200 - 29, 150, blue));
+    EXPECT_TRUE(ColourNear(img, 200, 150 + 29, blue));
+    // The target's line runs to its own prediction, not to the own vessel.
+    EXPECT_TRUE(ColourNear(img, 212, 157, blue));
+    EXPECT_FALSE(ColourNear(img, 206, 154, blue));
 }
 
 // ---------------------------------------------------------------- the AIS switch
