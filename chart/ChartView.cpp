@@ -516,7 +516,8 @@ void WXTervaloView::OnDraw(wxDC* dc)
     chart::Stopwatch paintWatch(paintTimes.total);
 
     chart::HeaderPainter::WriteWindowTitle(*this, *doc);
-    skipDrag = true; // the first drag after a paint is not taken
+    skipDrag = true;     // the first drag after a paint is not taken
+    measureText.clear(); // the paint covers the measuring box
 
     const chart::ChartGeom centre = chart::ChartCentre(doc->ownLat, doc->ownLon, scale);
     centreLat = centre.centreLat;

@@ -24,6 +24,7 @@
 #include "ChartSnapshot.h"
 #include "ColourMap.h"
 #include "ColourMapPainter.h"
+#include "CursorReadout.h"
 #include "LayerDc.h"
 #include "PaintTimes.h"
 
@@ -121,6 +122,20 @@ public:
     void OnAISFTP(wxCommandEvent& event);
     void OnUpdateAISFTP(wxUpdateUIEvent& event);
 
+    // ---- The mouse tools (ViewMouse.cpp), called by the canvas with the
+    // event's logical position p in canvas pixels; flags are not used. ----
+    // The cursor readout (readoutText, fieldText) and, while dragging with the
+    // divider or the plotter, the measuring box.
+    void OnMouseMove(unsigned int flags, wxPoint p, wxMouseEvent& event);
+    // Boat details of the fleet reports under p, else pointer-tool
+    // recentring; p becomes the drag anchor.
+    void OnLButtonDown(unsigned int flags, wxPoint p);
+    // The end of a divider or plotter drag: the line from the anchor to p,
+    // stored in the document while it has room.
+    void OnLButtonUp(unsigned int flags, wxPoint p, wxMouseEvent& event);
+    // Recentres the chart (the document's own position) on p.
+    void OnLButtonDblClk(unsigned int flags, wxPoint p);
+
     // Pause before a dropped file is opened; tests shorten it.
     static int dropDelayMs;
 
@@ -193,7 +208,8 @@ public:
     bool printing = false;
     bool showTrack = false; // command 10036
     bool heightMap = false; // the map shows a 500 hPa height
-    wxString fieldText;
+    wxString fieldText;     // the last field value of the readout
+    wxString measureText;   // the measuring box's text, until the next paint
     bool dragging = false;
     wxBitmap raster;      // 1600 x 1200 RGB, white at start; drawn as it is at scale 5
     wxString readoutText; // status field 0
@@ -235,6 +251,14 @@ private:
     void SetZoomLevel(int commandId);
     void CheckZoomLevel(wxUpdateUIEvent& event, int commandId);
     WXTervaloDoc* Doc() const;
+    // The cursor pixel p as an offset from the canvas's middle.
+    wxPoint FromCanvasMiddle(wxPoint p) const;
+    // The readout's field values at pos, appended to readoutText.
+    void AppendFieldValues(WXTervaloDoc& doc, const chart::CursorPosition& pos);
+    // The measuring box of a drag to p, drawn on dc (origin at the middle).
+    void DrawMeasuringBox(wxDC& dc, wxPoint p, wxSize size);
+    // Messages for the fleet reports under p; true when there was any.
+    bool ShowBoatDetails(WXTervaloDoc& doc, wxPoint p);
 
     // The area of a flat chart: the origin moved to the middle of the DC,
     // and a printed page fitted to 1280 x 1024.

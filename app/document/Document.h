@@ -8,6 +8,7 @@
 #include "NoticeSink.h"
 #include "Pos.h"
 #include "WindComponent.h"
+#include "Yotreps.h"
 
 class wxComboBox;
 
@@ -100,6 +101,7 @@ public:
     float trackLat[kMaxTrackPoints] = {};
     float trackLon[kMaxTrackPoints] = {};
     bool showYotreps = false;
+    CYotreps yotreps; // the fleet's position reports
     bool thyrFile = false;
     bool stackNext = false;
     wxString gribFile;

@@ -1,0 +1,246 @@
+// The view's mouse tools: the cursor readout of the status bar, the
+// measuring box of a divider or plotter drag, the line stored at its end,
+// the boat details of a click on the fleet and the recentring of the chart.
+// The numbers and texts come from chart_core (CursorReadout, MeasuringBox,
+// Fleet); this file asks the document, the grids and the fields for their
+// inputs and draws the results.
+#include <wx/dcclient.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AppShell.h"
+#include "ChartCanvas.h"
+#include "ChartView.h"
+#include "Document.h"
+#include "Fleet.h"
+#include "MeasuringBox.h"
+#include "SeaDepth.h"
+#include "Settings.h"
+#include "TextFormat.h"
+
+namespace {
+
+// The room for plotted points: a line is stored only while the count is at
+// most this, so the store never holds more than 999 lines.
+constexpr int kLastPlotPointCountStored = 1997;
+
+wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+// The elevation the readout shows: from the program's grids, 0 where the
+// running application has none.
+int ElevationAt(const chart::CursorPosition& pos)
+{
+    static const CSeaDepth noFiveMinuteGrid;
+    static const CSeaDepth2 noTwoMinuteGrid;
+    const AppShell* app = TheAppShell();
+    const CSeaDepth* fiveMinute = app && app->seaDepth ? app->seaDepth : &noFiveMinuteGrid;
+    const CSeaDepth2* twoMinute = app && app->seaDepth2 ? app->seaDepth2 : &noTwoMinuteGrid;
+    return chart::ReadoutElevation(*twoMinute, *fiveMinute, pos);
+}
+
+chart::CursorTool ToolOf(const WXTervaloDoc& doc)
+{
+    if (doc.devidMode)
+        return chart::CursorTool::Divider;
+    if (doc.plotMode)
+        return chart::CursorTool::Plotter;
+    return chart::CursorTool::Pointer;
+}
+
+} // namespace
+
+wxPoint WXTervaloView::FromCanvasMiddle(wxPoint p) const
+{
+    const wxSize size = canvas ? canvas->GetClientSize() : wxSize(0, 0);
+    return wxPoint(p.x - size.x / 2, p.y - size.y / 2);
+}
+
+void WXTervaloView::OnMouseMove(unsigned int, wxPoint p, wxMouseEvent& event)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc || !canvas)
+        return;
+    const wxSize size = canvas->GetClientSize();
+    const wxPoint c = FromCanvasMiddle(p);
+    const chart::CursorPosition pos = chart::ReadoutPosition(Geom(), c.x, c.y, left3d);
+
+    readoutText = FromUtf8(chart::PositionReadout(pos, ElevationAt(pos)));
+    // A position that cannot be placed has no field values.
+    if (pos.Finite())
+        AppendFieldValues(*doc, pos);
+
+    if (!event.Dragging())
+        return;
+    // The first drag after a paint is not taken: the press that starts a
+    // drag often comes with a repaint of its own.
+    if (skipDrag) {
+        skipDrag = false;
+        return;
+    }
+    dragging = true;
+    wxClientDC dc(canvas);
+    dc.SetFont(chartFont);
+    dc.SetDeviceOrigin(size.x / 2, size.y / 2);
+    DrawMeasuringBox(dc, p, size);
+}
+
+void WXTervaloView::AppendFieldValues(WXTervaloDoc& doc, const chart::CursorPosition& pos)
+{
+    CWindComponent& fields = doc.gribFields;
+
+    if (doc.showVectors && !fields.hasPrecipWaves) {
+        const int r = doc.CurrentVectorIndex();
+        const int j = r >= 0 ? fields.FindVSub(r) : -1;
+        if (j >= 0 && j < static_cast<int>(fields.vectorRecords.GetCount())) {
+            const double u = fields.UVFact(fields.vectorRecords[r], pos.lat, pos.lon);
+            const double v = fields.UVFact(fields.vectorRecords[j], pos.lat, pos.lon);
+            const std::string part = chart::VectorReadout(u, v, fields.hasWind);
+            if (!part.empty()) {
+                fieldText = FromUtf8(part);
+                readoutText += fieldText;
+            }
+        }
+    }
+
+    const WaveData* scalar = doc.CurrentBitmapRecord();
+    if (fields.hasScatterometer && scalar) {
+        // The scatterometer's values are seconds before the valid time of the
+        // vector record at the current index; without that record the title
+        // stays as the paint left it.
+        const int current = doc.currentRecord;
+        if (current >= 0 && current < static_cast<int>(fields.vectorRecords.GetCount())) {
+            const int seconds = fields.ScattsTime(*scalar, pos.lat, pos.lon);
+            const wxDateTime when = fields.vectorRecords[current].validTime - doc.utcOffset -
+                                    wxTimeSpan::Seconds(seconds);
+            if (when.IsValid()) {
+                titleText = when.Format("%b-%d %H:%M");
+                if (chartFrame && chartFrame->GetStatusBar())
+                    chartFrame->SetStatusText(titleText, 1);
+            }
+        }
+    }
+
+    if (!scalar)
+        return;
+    chart::ScalarFlags kinds;
+    kinds.hasPressure = fields.hasPressure;
+    kinds.hasTemperature = fields.hasTemperature;
+    kinds.hasCloud = fields.hasCloud;
+    kinds.hasOtherScalar = fields.hasOtherScalar;
+    kinds.hasPrecipWaves = fields.hasPrecipWaves;
+    // Near the poles the fields are not asked and every part reads 0.
+    const bool asked = chart::ReadoutHasScalarValues(pos);
+    for (const chart::ScalarKind kind : chart::ReadoutScalarKinds(kinds)) {
+        const double v = asked ? fields.Pressure(*scalar, pos.lat, pos.lon) : 0.0;
+        fieldText = FromUtf8(
+            chart::ScalarReadout(kind, static_cast<int>(scalar->parameter), v, doc.thyrFile));
+        readoutText += fieldText;
+    }
+}
+
+void WXTervaloView::DrawMeasuringBox(wxDC& dc, wxPoint p, wxSize size)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc)
+        return;
+    const chart::Measurement m =
+        chart::MeasureDrag({dragAnchor.x, dragAnchor.y}, {p.x, p.y}, scale);
+    dc.SetBackground(*wxTheBrushList->FindOrCreateBrush(wxColour("white"), wxBRUSHSTYLE_SOLID));
+    measureText = FromUtf8(chart::MeasureText(ToolOf(*doc), m));
+    // The pointer draws no box.
+    if (measureText.empty())
+        return;
+    const int left = chart::kMeasureBoxX - size.x / 2;
+    const int top = chart::kMeasureBoxY - size.y / 2;
+    dc.DrawRectangle(left, top, chart::kMeasureBoxWidth, chart::kMeasureBoxHeight);
+    dc.DrawText(measureText, left, top);
+}
+
+void WXTervaloView::OnLButtonDown(unsigned int flags, wxPoint p)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc)
+        return;
+    // A click on the fleet only tells about the boats there.
+    if (doc->showYotreps && ShowBoatDetails(*doc, p))
+        return;
+    if (doc->ptrMode)
+        OnLButtonDblClk(flags, p);
+    dragAnchor = p;
+}
+
+bool WXTervaloView::ShowBoatDetails(WXTervaloDoc& doc, wxPoint p)
+{
+    const CYotreps& reports = doc.yotreps;
+    const int count = std::min(std::max(reports.count, 0), CYotreps::kMaxReports);
+    std::vector<chart::FleetReportKey> keys(count);
+    for (int i = 0; i < count; ++i)
+        keys[i].name = reports.names[i].utf8_string();
+    std::vector<chart::ChartPoint> points;
+    points.reserve(boatPoints.size());
+    for (const wxPoint& b : boatPoints)
+        points.push_back({b.x, b.y});
+
+    const wxPoint c = FromCanvasMiddle(p);
+    const std::vector<int> hits = chart::BoatHits(points, keys, {c.x, c.y});
+    for (const int i : hits) {
+        boatSearchStart = i + 1;
+        // The name is text, never a format.
+        const wxString when =
+            reports.times[i].IsValid() ? reports.times[i].Format("%y/%m/%d  %H:%M") : wxString();
+        const wxString text =
+            reports.names[i] + FromUtf8(chart::Printf(" Sp %3.1f   ", reports.speed[i])) + when;
+        wxMessageBox(text, "Message", wxOK | wxCENTRE, chartFrame);
+    }
+    return !hits.empty();
+}
+
+void WXTervaloView::OnLButtonUp(unsigned int, wxPoint p, wxMouseEvent&)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc || !canvas || doc->ptrMode || !dragging)
+        return;
+    dragging = false;
+    wxClientDC dc(canvas);
+    const wxSize size = dc.GetSize();
+    const wxPoint middle(size.x / 2, size.y / 2);
+    dc.SetDeviceOrigin(middle.x, middle.y);
+    const wxPoint end = p - middle;
+    dragAnchor -= middle;
+    dc.DrawLine(dragAnchor, end);
+
+    // Past the store's room the line stays on the window until the next paint.
+    if (doc->plotPointCount > kLastPlotPointCountStored || doc->plotPointCount < 0)
+        return;
+    for (const wxPoint& q : {dragAnchor, end}) {
+        float lat = 0, lon = 0;
+        PixToPos(q, &lat, &lon);
+        doc->plotPoints[doc->plotPointCount].lat = lat;
+        doc->plotPoints[doc->plotPointCount].lon = lon;
+        ++doc->plotPointCount;
+    }
+}
+
+void WXTervaloView::OnLButtonDblClk(unsigned int, wxPoint p)
+{
+    WXTervaloDoc* doc = Doc();
+    if (!doc || !canvas)
+        return;
+    const wxPoint c = FromCanvasMiddle(p);
+    const chart::CursorPosition pos = chart::RecentrePosition(Geom(), c.x, c.y, left3d);
+    // A chart that cannot place the cursor keeps its centre.
+    if (!pos.Finite())
+        return;
+    doc->ownLat = pos.lat;
+    doc->ownLon = pos.lon;
+    if (AppShell* app = TheAppShell(); app && app->config) {
+        WriteNumber(*app->config, "LAT", doc->ownLat);
+        WriteNumber(*app->config, "LON", doc->ownLon);
+    }
+    if (doc->HasScalarKind())
+        doc->rebuildMap = true;
+    doc->UpdateAllViews();
+}
