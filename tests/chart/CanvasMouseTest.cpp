@@ -213,8 +213,9 @@ TEST_F(CanvasTest, DragMeasuresAndStoresALine)
         Mouse(wxEVT_MOTION, 0, -120, true);
         // (The pointer's press recentres, and the repaint that follows
         // swallows a drag of its own.)
-        if (c.tool != ID_POINTER)
+        if (c.tool != ID_POINTER) {
             EXPECT_TRUE(view->dragging);
+        }
         EXPECT_EQ(view->measureText, c.box);
         EXPECT_EQ(Status(0), "Lat:5  0.0 Lon 0  0.0  Elevation 0      ");
         Mouse(wxEVT_LEFT_UP, 0, -120);
