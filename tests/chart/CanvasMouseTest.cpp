@@ -12,6 +12,9 @@
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
+#include "SeaDepth.h"
+#include "SparseFile.h"
+#include "TempFolder.h"
 #include "../grib/OracleFiles.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +124,47 @@ TEST_F(CanvasTest, ReadoutOfThePositionUnderTheCursor)
         EXPECT_EQ(Status(0), c.readout);
         EXPECT_EQ(view->readoutText, c.readout);
     }
+}
+
+TEST_F(CanvasTest, ReadoutElevationComesFromTheProgramsGrids)
+{
+    // One cell in each grid under 5 N 2.5 E: the 5-minute grid's row
+    // 1080 - 12 * 5, column 12 * 2.5 (int32 big-endian); the 2-minute
+    // grid's row 2700 - 30 * 5, column 30 * 2.5 + 5400 (int16 little-endian).
+    TempFolder folder("isovane-canvas-grids");
+    const std::int64_t fiveCell = (1020LL * 4320 + 30) * 4;
+    const std::int64_t twoCell = (2550LL * 10800 + 5475) * 2;
+    ASSERT_TRUE(WriteSparseFile(folder.File("tbase.int"), 4320LL * 2160 * 4,
+                                {{fiveCell, {0x00, 0x00, 0x04, 0xD2}}})); // 1234
+    ASSERT_TRUE(WriteSparseFile(folder.File("ETOPO2.dos.bin"), 10800LL * 5400 * 2,
+                                {{twoCell, {0x2E, 0xFB}}})); // -1234
+    CSeaDepth five;
+    CSeaDepth2 two;
+    five.Init(folder.Slash(), "/nonexistent-system-folder/");
+    two.Init(folder.Slash(), "/nonexistent-system-folder/");
+    ASSERT_TRUE(five.open && two.open);
+
+    WXTervaloApp& app = StartedApp();
+    struct Restore {
+        WXTervaloApp& app;
+        CSeaDepth* five = app.seaDepth;
+        CSeaDepth2* two = app.seaDepth2;
+        ~Restore()
+        {
+            app.seaDepth = five;
+            app.seaDepth2 = two;
+        }
+    } restore{app};
+
+    ShowAt(0, 0, 5);
+    app.seaDepth = &five;
+    app.seaDepth2 = nullptr;
+    Mouse(wxEVT_MOTION, 60, -120);
+    EXPECT_EQ(Status(0), "Lat:5  0.0 Lon 2 30.0  Elevation 1234      ");
+    // The finer grid first.
+    app.seaDepth2 = &two;
+    Mouse(wxEVT_MOTION, 60, -120);
+    EXPECT_EQ(Status(0), "Lat:5  0.0 Lon 2 30.0  Elevation -1234      ");
 }
 
 // The values of the Mediterranean file's total cloud at its first step, as
