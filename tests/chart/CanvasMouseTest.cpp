@@ -120,6 +120,10 @@ TEST_F(CanvasTest, ReadoutOfThePositionUnderTheCursor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.readout);
         ShowAt(c.ownLat, c.ownLon, c.scale);
+        // The paint put the view's texts into the other fields.
+        EXPECT_EQ(Status(1), "NO GRIB LOADED");
+        EXPECT_EQ(Status(2), view->sogText);
+        EXPECT_EQ(Status(3), "COG: 0.0");
         Mouse(wxEVT_MOTION, c.dx, c.dy);
         EXPECT_EQ(Status(0), c.readout);
         EXPECT_EQ(view->readoutText, c.readout);
