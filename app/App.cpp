@@ -103,8 +103,7 @@ bool WXTervaloApp::OnInit()
     // there is no registration to do here.
     resourceFolder = ResourceFolder(wxStandardPaths::Get().GetExecutablePath());
     config->Write("WD", resourceFolder);
-    // The elevation grids are opened here from resourceFolder once the depth
-    // store is part of the program.
+    OpenElevationGrids();
 
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
         wxImage::AddHandler(new wxPNGHandler);
@@ -148,8 +147,7 @@ bool WXTervaloApp::OnInit()
     ShowSplash();
 
     mapResolution = config->Read("RES", "STD");
-    // The coastline store is prepared here from resourceFolder and
-    // mapResolution once it is part of the program.
+    LoadCoastlines();
 
     for (const wxString& file : ReadHistoryKeys(*config))
         docManager->AddFileToHistory(file);
@@ -168,6 +166,35 @@ bool WXTervaloApp::OnInit()
     docManager->CreateDocument(wxEmptyString, wxDOC_NEW);
     wxMilliSleep(2);
     return true;
+}
+
+void WXTervaloApp::OpenElevationGrids()
+{
+    const wxString systemFolder = SystemDataFolder();
+    seaDepthGrid.Init(resourceFolder, systemFolder);
+    seaDepth2Grid.Init(resourceFolder, systemFolder);
+    seaDepth = &seaDepthGrid;
+    seaDepth2 = &seaDepth2Grid;
+}
+
+void WXTervaloApp::LoadCoastlines()
+{
+    if (!coastStore)
+        coastStore = std::make_unique<CWorldMap>();
+    coastStore->folder = resourceFolder;
+    coastStore->systemFolder = SystemDataFolder();
+    coastStore->resolution = mapResolution;
+    coastStore->loaded = false;
+    coastStore->results.clear();
+    coastStore->LoadAll("VARIABLE", 1);
+    // Start-up goes on whatever became of the files; only a file that
+    // opened but gave nothing is worth a box.
+    for (const chart::CoastFileResult& result : coastStore->results) {
+        const wxString text = chart::CoastNoticeText(result.status);
+        if (!text.empty())
+            wxMessageBox(text, "Message", wxOK | wxCENTRE);
+    }
+    worldMap = coastStore.get();
 }
 
 void WXTervaloApp::ShowSplash()

@@ -12,6 +12,10 @@
 
 #include "AppShell.h"
 #include "ProgramNotices.h"
+#include "SeaDepth.h"
+#include "WorldMap.h"
+
+#include <memory>
 
 class WXTervaloFrame;
 class wxPrintData;
@@ -69,9 +73,23 @@ public:
     // utcOffset, resourceFolder, pendingFile, viewCount and config (an
     // AppConfig) are AppShell's.
     bool smtpFromCommandLine = false;
-    wxPrintData* printData = nullptr;
+    // printData (the printer settings of the run) is AppShell's.
     wxDocManager* docManager = nullptr;
     WXTervaloFrame* mainFrame = nullptr;
+
+    // The elevation grids and the coastline store of the run; AppShell's
+    // seaDepth, seaDepth2 and worldMap point at them once start-up has
+    // opened and loaded them.
+    CSeaDepth seaDepthGrid;
+    CSeaDepth2 seaDepth2Grid;
+    std::unique_ptr<CWorldMap> coastStore;
+
+    // Opens the two elevation grids from resourceFolder (the system data
+    // folder first) and hands them to the view.
+    void OpenElevationGrids();
+    // Loads the coastline files of mapResolution once and tells the user of
+    // a file that could not be read.
+    void LoadCoastlines();
 
 private:
     void ShowRestartNotice(const wxString& caption);

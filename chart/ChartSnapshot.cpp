@@ -11,6 +11,8 @@ ChartSnapshot ChartSnapshot::Take(WXTervaloView& view, WXTervaloDoc& doc, const 
     s.header = HeaderPainter::Read(view, doc);
     s.plottedLines = PlottedLinesPainter::Read(view, doc);
     s.vessel = VesselPainter::Read(view, doc);
+    s.coastlines = CoastlinePainter::Read(view, doc);
+    s.soundings = SoundingsPainter::Read(view, doc);
     s.barbs = BarbPainter::Read(view, doc);
     return s;
 }

@@ -7,7 +7,9 @@
 
 #include "BarbPainter.h"
 #include "ChartArea.h"
+#include "CoastlinePainter.h"
 #include "ColourMapPainter.h"
+#include "DepthPainter.h"
 #include "HeaderPainter.h"
 #include "PlottedLinesPainter.h"
 #include "SheetPainter.h"
@@ -25,13 +27,16 @@ struct ChartSnapshot {
     HeaderPainter::Inputs header;
     PlottedLinesPainter::Inputs plottedLines;
     VesselPainter::Inputs vessel;
+    CoastlinePainter::Inputs coastlines;
+    SoundingsPainter::Inputs soundings;
     BarbPainter::Inputs barbs;
 
     static ChartSnapshot Take(WXTervaloView& view, WXTervaloDoc& doc, const ChartArea& area);
 
     auto Tie() const
     {
-        return std::tie(area, sheet, colourMap, header, plottedLines, vessel, barbs);
+        return std::tie(area, sheet, colourMap, header, plottedLines, vessel, coastlines, soundings,
+                        barbs);
     }
     bool operator==(const ChartSnapshot& o) const { return Tie() == o.Tie(); }
 };

@@ -14,7 +14,9 @@
 #include "ChartCanvas.h"
 #include "ChartTexts.h"
 #include "CommandIds.h"
+#include "CoastlinePainter.h"
 #include "ContourPainter.h"
+#include "DepthPainter.h"
 #include "Document.h"
 #include "HeaderPainter.h"
 #include "PlottedLinesPainter.h"
@@ -58,6 +60,17 @@ wxBEGIN_EVENT_TABLE(WXTervaloView, wxView)
     EVT_DROP_FILES(WXTervaloView::Drop)
     EVT_MENU(ID_ANIMATE, WXTervaloView::OnAnimate)
     EVT_UPDATE_UI(ID_ANIMATE, WXTervaloView::OnUpdateAnimate)
+    EVT_MENU(ID_RENDER, WXTervaloView::Render)
+    EVT_UPDATE_UI(ID_RENDER, WXTervaloView::OnUpdateRender)
+    EVT_MENU(ID_SOUNDINGS, WXTervaloView::OnViewSoundings)
+    EVT_UPDATE_UI(ID_SOUNDINGS, WXTervaloView::OnUpdateViewSoundings)
+    EVT_MENU(ID_LEFT_3D, WXTervaloView::OnView3dplot)
+    EVT_UPDATE_UI(ID_LEFT_3D, WXTervaloView::OnUpdateView3dplot)
+    EVT_MENU(ID_RIGHT_3D, WXTervaloView::OnViewRight3dplot)
+    EVT_UPDATE_UI(ID_RIGHT_3D, WXTervaloView::OnUpdateViewRight3dplot)
+    EVT_MENU(ID_PRINT, WXTervaloView::OnPrint)
+    EVT_MENU(ID_PREVIEW, WXTervaloView::OnPrintPreview)
+    EVT_MENU(ID_PRINT_SETUP, WXTervaloView::OnPrintSetup)
 wxEND_EVENT_TABLE()
 
 int WXTervaloView::dropDelayMs = 3000;
@@ -338,6 +351,13 @@ void WXTervaloView::RebuildRasterIfNeeded(WXTervaloDoc* doc)
         rasterBuilt && (rasterCentreLat != centreLat || rasterCentreLon != centreLon);
     if (!doc->rebuildMap && !moved)
         return;
+    if (depthMap && !doc->rebuildMap) {
+        // The depth map follows the centre; a map command's resampling
+        // below takes its place.
+        RenderDepthMap();
+        return;
+    }
+    depthMap = false;
     DrawPressMap(); // keeps the bookkeeping of what the raster holds
 }
 
@@ -448,9 +468,13 @@ chart::ChartArea WXTervaloView::CentreOrigin(wxDC* dc) const
     area.top = -(area.size.y / 2);
     area.geom = Geom();
     if (printing) {
+        // The chart keeps its shape on paper: one scale on both axes, with
+        // 1280 chart pixels across a landscape page and 1024 down a
+        // portrait one.
         const int longest = std::max(area.size.x, area.size.y);
         if (longest > 0) {
-            dc->SetUserScale(longest / 1280.0, longest / 1024.0);
+            const double fit = longest / (area.size.x >= area.size.y ? 1280.0 : 1024.0);
+            dc->SetUserScale(fit, fit);
             area.left = -(dc->DeviceToLogicalXRel(area.size.x) / 2);
             area.top = -(dc->DeviceToLogicalYRel(area.size.y) / 2);
         }
@@ -464,8 +488,7 @@ void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& do
 {
     using namespace chart;
     if (profile) {
-        // The depth profile of the 3D modes takes the place of the flat
-        // layers here, in window coordinates (a painter of its own).
+        DepthProfilePainter::Paint(out, *this, doc, chart.area);
     } else {
         SheetPainter::PaintSheet(out, chart.sheet);
         colourMap.Paint(out, *this, chart.area, chart.colourMap); // with its contours
@@ -474,8 +497,8 @@ void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& do
         PlottedLinesPainter::Paint(out, *this, chart.plottedLines);
         HeaderPainter::PaintPosition(out, chart.area, chart.header);
         VesselPainter::PaintOwnVessel(out, *this, chart.vessel);
-        // The coastlines come here, a painter of their own.
-        // The soundings come here, a painter of their own.
+        CoastlinePainter::Paint(out, *this, chart.area, chart.coastlines);
+        SoundingsPainter::Paint(out, *this, chart.area, chart.soundings);
     }
     VesselPainter::PaintDeadReckoned(out, *this, chart.vessel);
     BarbPainter::Paint(out, *this, doc, chart.area, chart.barbs);

@@ -14,6 +14,7 @@
 #include <wx/pen.h>
 #include <wx/weakref.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,30 @@ public:
     void OnLButtonUp(unsigned int flags, wxPoint p, wxMouseEvent& event);
     // Recentres the chart (the document's own position) on p.
     void OnLButtonDblClk(unsigned int flags, wxPoint p);
+
+    // ---- The elevation grids (ViewDepth.cpp) ----
+    // Command 10032: the depth/elevation map of the whole raster, or, while
+    // it is shown, the map switched off.
+    void Render(wxCommandEvent& event);
+    void OnUpdateRender(wxUpdateUIEvent& event);
+    // Commands 10033 (soundings), 10034 (left 3D plot), 10035 (right 3D plot).
+    void OnViewSoundings(wxCommandEvent& event);
+    void OnUpdateViewSoundings(wxUpdateUIEvent& event);
+    void OnView3dplot(wxCommandEvent& event);
+    void OnUpdateView3dplot(wxUpdateUIEvent& event);
+    void OnViewRight3dplot(wxCommandEvent& event);
+    void OnUpdateViewRight3dplot(wxUpdateUIEvent& event);
+    // Paints the depth map around the current centre at scale 5 into the
+    // raster, telling progress (1..70) when given; false without a grid.
+    bool RenderDepthMap(const std::function<void(int step)>& progress = {});
+
+    // ---- Printing (ViewPrint.cpp) ----
+    // Commands 5010 (print), 5013 (print preview), 5011 (print setup).
+    void OnPrint(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnPrintSetup(wxCommandEvent& event);
+    // The chart's printout (a MyPrintout of the canvas); null without one.
+    wxPrintout* OnCreatePrintout() override;
 
     // Pause before a dropped file is opened; tests shorten it.
     static int dropDelayMs;

@@ -262,10 +262,15 @@ wxString WorkFolder()
 
 wxString FormatTzText(long long utcOffsetSeconds)
 {
-    const long long hours = utcOffsetSeconds / 3600; // truncated toward zero
-    if (utcOffsetSeconds < 0)
-        return wxString::Format("Plus %lld", -hours);
-    if (utcOffsetSeconds > 0)
-        return wxString::Format("Less %lld", hours);
-    return wxString();
+    if (utcOffsetSeconds == 0)
+        return wxString();
+    const char* side = utcOffsetSeconds < 0 ? "Plus" : "Less"; // east : west
+    const long long magnitude = utcOffsetSeconds < 0 ? -utcOffsetSeconds : utcOffsetSeconds;
+    const long long hours = magnitude / 3600;
+    const long long minutes = magnitude % 3600 / 60;
+    // Zones half or three quarters of an hour off show their minutes, so
+    // India reads "Plus 5:30" rather than a whole hour it is not.
+    if (minutes == 0)
+        return wxString::Format("%s %lld", side, hours);
+    return wxString::Format("%s %lld:%02lld", side, hours, minutes);
 }

@@ -102,5 +102,6 @@ wxString SystemDataFolder();
 wxString WorkFolder();
 
 // The text of the time-zone notice's offset field for an offset in seconds
-// (UTC minus local): "Plus 2" east, "Less 5" west, "" at Greenwich.
+// (UTC minus local): "Plus 2" east, "Less 5" west, "" at Greenwich; a zone
+// off by part of an hour shows its minutes ("Plus 5:30", "Less 3:30").
 wxString FormatTzText(long long utcOffsetSeconds);

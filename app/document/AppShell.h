@@ -21,6 +21,7 @@ class wxConfigBase;
 class wxDocChildFrame;
 class wxDocument;
 class wxFrame;
+class wxPrintData;
 class wxView;
 
 class AppShell {
@@ -66,6 +67,10 @@ public:
     CSeaDepth* seaDepth = nullptr;
     CSeaDepth2* seaDepth2 = nullptr;
     CWorldMap* worldMap = nullptr;
+
+    // The printer settings, carried from one print command to the next for
+    // the whole run; null where the running application has none.
+    wxPrintData* printData = nullptr;
 };
 
 // The running program's shell, or null when the running application is not

@@ -274,13 +274,17 @@ TEST_F(SettingsTest, HistoryKeys)
     EXPECT_EQ(config.Read("mru9", ""), "/n9.grb");
 }
 
-TEST(TimeZoneText, WholeHoursTruncated)
+TEST(TimeZoneText, WholeHoursAndTheMinutesOfPartHourZones)
 {
     const struct {
         long long seconds;
         const char* text;
     } cases[] = {
-        {-7200, "Plus 2"}, {18000, "Less 5"}, {0, ""}, {-1800, "Plus 0"}, {19800, "Less 5"}};
+        {-7200, "Plus 2"},    {18000, "Less 5"},     {0, ""},
+        {-1800, "Plus 0:30"}, {19800, "Less 5:30"},  {-19800, "Plus 5:30"},
+        {12600, "Less 3:30"}, {-20700, "Plus 5:45"}, {-46800, "Plus 13"},
+        {-30, "Plus 0"}, // less than a minute off: no minutes to show
+    };
     for (const auto& c : cases)
         EXPECT_EQ(FormatTzText(c.seconds), c.text) << c.seconds;
 }
