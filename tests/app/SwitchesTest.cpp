@@ -5,9 +5,14 @@
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
+#include "MainFrame.h"
 #include "TimeZoneDialog.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/helpwnd.h>
 
 using namespace apptest;
 
@@ -112,6 +117,28 @@ TEST(Switches, HelpWithoutABookRaisesNoError)
     Choose(ID_HELP_CONTENTS);
     guitest::RunPendingEvents();
     EXPECT_TRUE(guitest::LoggedProblems().empty()) << guitest::LoggedProblems().front();
+}
+
+TEST(Switches, HelpShowsTheBookTheBuildMade)
+{
+    WXTervaloApp& app = StartedApp();
+    wxHtmlHelpController* help = app.GetMainFrame()->GetAdvancedHtmlHelpController();
+    ASSERT_TRUE(help->AddBook(wxFileName(ISOVANE_BUILD_RESOURCES "/wxtervalo.htb"), false));
+    Choose(ID_HELP_CONTENTS);
+    guitest::RunPendingEvents();
+    wxHtmlHelpWindow* window = help->GetHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(wxGetTopLevelParent(window)->IsShown());
+    // The contents list the program's own pages, and the first is open.
+    const wxHtmlHelpDataItems& contents = window->GetData()->GetContentsArray();
+    ASSERT_GE(contents.size(), 5u);
+    wxArrayString names;
+    for (size_t i = 0; i < contents.size(); ++i)
+        names.Add(contents[i].name);
+    EXPECT_NE(names.Index("Coastlines, depths and 3D views"), wxNOT_FOUND);
+    EXPECT_EQ(window->GetHtmlWindow()->GetOpenedPageTitle(), "Isovane");
+    wxGetTopLevelParent(window)->Close(true);
+    guitest::RunPendingEvents();
 }
 
 TEST(DesktopOpen, OpensANewChartWindowThatTakesTheFile)
