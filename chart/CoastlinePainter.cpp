@@ -1,6 +1,7 @@
 #include "CoastlinePainter.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "AppShell.h"
 #include "ChartView.h"
@@ -31,17 +32,36 @@ void CoastlinePainter::Paint(const LayerDc& out, const WXTervaloView& view, cons
         return;
     const wxPen* pens[] = {nullptr, view.darkGreenPen, view.bluePen, view.brownPen};
     CoastPen current = CoastPen::Unchanged; // the pen the layer before left
-    for (const CoastLine& line :
-         CoastlineLayout(area.geom, in.points, in.count, in.ownLat, in.ownLon)) {
+    // Only the lines that can show are listed: most of the world lies off
+    // the window.
+    ChartBox box{};
+    const wxRect* clip = out.Clip();
+    if (clip)
+        box = {clip->GetLeft(), clip->GetTop(), clip->GetRight(), clip->GetBottom()};
+    // Lines that follow on from each other in one pen go out as one
+    // polyline: a coast is thousands of short strokes, and each call to the
+    // DC costs more than the few pixels it sets.
+    std::vector<wxPoint> run;
+    auto flush = [&] {
+        if (run.size() >= 2)
+            out.Dc().DrawLines(static_cast<int>(run.size()), run.data());
+        run.clear();
+    };
+    for (const CoastLine& line : CoastlineLayout(area.geom, in.points, in.count, in.ownLat,
+                                                 in.ownLon, clip ? &box : nullptr)) {
         const wxPoint a(line.a.x, line.a.y), b(line.b.x, line.b.y);
-        if (!out.MayShow(a.x, a.y, b.x, b.y))
-            continue;
         if (line.pen != current && line.pen != CoastPen::Unchanged) {
+            flush();
             current = line.pen;
             out.Dc().SetPen(*pens[static_cast<int>(current)]);
         }
-        out.Dc().DrawLine(a, b);
+        if (run.empty() || run.back() != a) {
+            flush();
+            run.push_back(a);
+        }
+        run.push_back(b);
     }
+    flush();
 }
 
 } // namespace chart

@@ -20,6 +20,13 @@
 // contouring (levels, CONREC and the lines drawn into the raster), barbs,
 // making the raster ready to draw and scaling it, the blits, and the rest;
 // its ratio to the step's own sampling, contouring and barbs.
+//
+// Last the coastlines of the STD resolution (the store loaded as at start-up
+// from the files the build converted) on a chart of the Ligurian Sea with
+// nothing else on it: a repaint with nothing changed, against the blit; and a
+// full redraw of the coastline layer alone (layout and lines, as when the
+// kept chart is drawn again) at scale 5 and at scale 0.5, beside the first
+// paint after a change of the own position.
 //   xvfb-run -a build-bench/bench/chart/chart_view_bench [width height]
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -33,8 +40,10 @@
 #include "App.h"
 #include "BenchTiming.h"
 #include "ChartView.h"
+#include "CoastlinePainter.h"
 #include "CommandIds.h"
 #include "Document.h"
+#include "WorldMap.h"
 
 namespace {
 
@@ -141,6 +150,63 @@ void PrintStepBreakdown(const WXTervaloView::PaintTimes& t)
         t.sampling, t.contouring, t.barbs, t.conversion, t.blit, other);
 }
 
+// The STD coastlines on a chart of the Ligurian Sea: repaint and redraw.
+void CoastlineCases(int width, int height)
+{
+    auto store = std::make_unique<CWorldMap>();
+    store->folder = ISOVANE_BUILD_RESOURCES "/";
+    store->systemFolder = ISOVANE_BUILD_RESOURCES "/none/";
+    store->resolution = "STD";
+    store->LoadAll("VARIABLE", 1);
+    if (store->count == 0) {
+        std::fprintf(stderr, "no coastlines in %s\n", ISOVANE_BUILD_RESOURCES);
+        return;
+    }
+    wxGetApp().worldMap = store.get();
+
+    auto* doc = new WXTervaloDoc;
+    doc->ownLat = 43;
+    doc->ownLon = 7;
+    auto* view = new WXTervaloView;
+    view->SetDocument(doc);
+    wxBitmap target(width, height, 24);
+    wxMemoryDC dc(target);
+    const int repeats = 30;
+    const double blit = PlainBlitSeconds(dc, width, height, repeats);
+    std::printf("STD coastlines (%d points) around 43 N 7 E\nwindow %d x %d, plain blit %.3f ms\n",
+                store->count, width, height, blit * 1e3);
+    for (float scale : {5.0f, 0.5f}) {
+        view->scale = scale;
+        // A change the kept chart must follow: the whole chart is drawn again.
+        doc->ownLat += 0.01;
+        const auto first = Clock::now();
+        view->OnDraw(&dc);
+        const double firstPaint = std::chrono::duration<double>(Clock::now() - first).count();
+        const double repaint = BestSeconds(repeats, [&] { view->OnDraw(&dc); });
+        // The layer alone, on the window as the kept chart draws it.
+        chart::ChartArea area;
+        area.size = wxSize(width, height);
+        area.left = -(width / 2);
+        area.top = -(height / 2);
+        area.geom = view->Geom();
+        const chart::CoastlinePainter::Inputs in = chart::CoastlinePainter::Read(*view, *doc);
+        dc.SetDeviceOrigin(width / 2, height / 2);
+        const chart::LayerDc out(dc, wxRect(area.left, area.top, width, height));
+        const double layer =
+            BestSeconds(5, [&] { chart::CoastlinePainter::Paint(out, *view, area, in); });
+        dc.SetDeviceOrigin(0, 0);
+        std::printf("scale %g: repaint %.3f ms = %.2fx blit (target <= 2x); coastline layer "
+                    "redrawn %.1f ms = %.0fx blit; first paint after a change %.1f ms\n",
+                    scale, repaint * 1e3, repaint / blit, layer * 1e3, layer / blit,
+                    firstPaint * 1e3);
+    }
+    dc.SelectObject(wxNullBitmap);
+    view->SetDocument(nullptr);
+    delete view;
+    delete doc;
+    wxGetApp().worldMap = nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -244,6 +310,7 @@ int main(int argc, char** argv)
         delete view;
         delete doc;
     }
+    CoastlineCases(width, height);
     wxEntryCleanup();
     return 0;
 }

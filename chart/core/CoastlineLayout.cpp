@@ -1,5 +1,6 @@
 #include "CoastlineLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace chart {
@@ -13,13 +14,25 @@ bool Near(ChartPoint a, ChartPoint b)
     return dx > -150 && dx < 150 && dy > -150 && dy < 150;
 }
 
+// Whether a line between a and b can show in the box grown by one pixel.
+bool MayShow(const ChartBox& box, ChartPoint a, ChartPoint b)
+{
+    return std::max(a.x, b.x) >= box.left - 1 && std::min(a.x, b.x) <= box.right + 1 &&
+           std::max(a.y, b.y) >= box.top - 1 && std::min(a.y, b.y) <= box.bottom + 1;
+}
+
 } // namespace
 
 std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* points, int count,
-                                       double ownLat, double ownLon)
+                                       double ownLat, double ownLon, const ChartBox* visible)
 {
     std::vector<CoastLine> lines;
-    lines.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    if (!visible)
+        lines.reserve(count > 0 ? static_cast<size_t>(count) : 0);
+    auto add = [&](ChartPoint a, ChartPoint b, CoastPen pen) {
+        if (!visible || MayShow(*visible, a, b))
+            lines.push_back({a, b, pen});
+    };
     const float s = geom.scale;
     const double reach = 20.0 * s;
     CoastPen pen = CoastPen::Unchanged;
@@ -51,10 +64,10 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
             first = p;
         } else if (point.segment == segment) {
             if (Near(previous, p))
-                lines.push_back({previous, p, pen});
+                add(previous, p, pen);
         } else {
             if (s < 1 && Near(previous, first))
-                lines.push_back({previous, first, pen});
+                add(previous, first, pen);
             first = p;
         }
         segment = point.segment;

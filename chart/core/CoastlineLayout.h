@@ -21,6 +21,11 @@ struct CoastLine {
     CoastPen pen;
 };
 
+// A part of the chart in chart pixels, edges included.
+struct ChartBox {
+    int left, top, right, bottom;
+};
+
 // The lines of the first count points of the store on the chart of geom,
 // with the own position (ownLat, ownLon):
 //  - below scale 2 a point more than 20 * scale degrees from the own position
@@ -29,7 +34,12 @@ struct CoastLine {
 //    code and both pixel differences lie strictly between -150 and 150;
 //  - below scale 1, when the code changes, the line just finished is closed
 //    from its last point back to its first under the same rule.
+// With visible, only the lines that can show in it (grown by a pixel for the
+// pen) are returned: the walk is the same, so these are the very lines of the
+// whole layout that touch the box, and a chart far larger than its window
+// does not make a list of every line of the world.
 std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* points, int count,
-                                       double ownLat, double ownLon);
+                                       double ownLat, double ownLon,
+                                       const ChartBox* visible = nullptr);
 
 } // namespace chart

@@ -69,4 +69,22 @@ TEST(CoastlineLayoutTest, JoinsClosesAndSkips)
     }
 }
 
+TEST(CoastlineLayoutTest, VisibleBoxKeepsTheLinesThatTouchIt)
+{
+    // Three lines eastwards along the equator at scale 5: 0..24, 24..48 and
+    // 48..72 px. A box from x 30 to 40 holds only the middle one; the walk
+    // still joins across the points outside it.
+    const std::vector<CoastPoint> points = {
+        {0, 0, 'B', 'a'}, {0, 1, 'B', 'a'}, {0, 2, 'B', 'a'}, {0, 3, 'B', 'a'}};
+    const ChartBox box{30, -5, 40, 5};
+    const std::vector<CoastLine> got = CoastlineLayout(At(5), points.data(), 4, 0, 0, &box);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].a, (ChartPoint{24, 0}));
+    EXPECT_EQ(got[0].b, (ChartPoint{48, 0}));
+    // A box one pixel past the end of the last line still takes it (the pen's
+    // width).
+    const ChartBox edge{73, -5, 90, 5};
+    EXPECT_EQ(CoastlineLayout(At(5), points.data(), 4, 0, 0, &edge).size(), 1u);
+}
+
 } // namespace
