@@ -179,13 +179,14 @@ void WXTervaloApp::OpenElevationGrids()
 
 void WXTervaloApp::LoadCoastlines()
 {
-    if (!coastStore)
-        coastStore = std::make_unique<CWorldMap>();
+    // Loaded once at start-up; a new store each time keeps a second load
+    // from adding to the first.
+    worldMap = nullptr;
+    coastStore = std::make_unique<CWorldMap>();
     coastStore->folder = resourceFolder;
     coastStore->systemFolder = SystemDataFolder();
     coastStore->resolution = mapResolution;
     coastStore->loaded = false;
-    coastStore->results.clear();
     coastStore->LoadAll("VARIABLE", 1);
     // Start-up goes on whatever became of the files; only a file that
     // opened but gave nothing is worth a box.

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/ffile.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
@@ -57,6 +58,42 @@ TEST(Startup, OneHiddenMainFrameAndOneChartWindow)
     // The password left by an old version is usable and gone from the file.
     EXPECT_EQ(app.config->Read("SMTPpass", ""), "left by an old version");
     EXPECT_FALSE(SettingsText().Contains("old version"));
+}
+
+TEST(Startup, ElevationGridsAndCoastlinesReachTheView)
+{
+    WXTervaloApp& app = StartedApp();
+    // The empty resource folder holds no grid and no coastline file: the
+    // grids stay closed and the store empty, and nothing was said.
+    ASSERT_EQ(app.seaDepth, &app.seaDepthGrid);
+    ASSERT_EQ(app.seaDepth2, &app.seaDepth2Grid);
+    EXPECT_FALSE(app.seaDepth->open || app.seaDepth2->open);
+    ASSERT_NE(app.worldMap, nullptr);
+    EXPECT_TRUE(app.worldMap->loaded);
+    EXPECT_EQ(app.worldMap->count, 0);
+
+    // A coastline file that opens but holds nothing is told once, in a box
+    // of its own, and the loading goes on with the next file.
+    const wxString folder = app.resourceFolder;
+    wxFFile(folder + "16807.dat", "w").Close();
+    wxFFile medium(folder + "medcoord.xmp", "w");
+    medium.Write("43.5XX7.25B1\r\n43.6XX7.30B1\r\n");
+    medium.Close();
+    guitest::ClearAsked();
+    app.LoadCoastlines();
+    ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
+    EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Message");
+    EXPECT_EQ(guitest::AskedDialogs()[0].message, "Fatal Error - Could not read coast file");
+    EXPECT_EQ(app.worldMap->count, 2);
+    EXPECT_DOUBLE_EQ(app.worldMap->points[1].lon, 7.30);
+
+    // The store of the run again: nothing.
+    wxRemoveFile(folder + "16807.dat");
+    wxRemoveFile(folder + "medcoord.xmp");
+    guitest::ClearAsked();
+    app.LoadCoastlines();
+    EXPECT_TRUE(guitest::AskedDialogs().empty());
+    EXPECT_EQ(app.worldMap->count, 0);
 }
 
 TEST(Startup, HistoryKeepsItsOrderAndEveryWindowFollowsIt)
