@@ -149,7 +149,7 @@ public:
     void OnUpdateView3dplot(wxUpdateUIEvent& event);
     void OnViewRight3dplot(wxCommandEvent& event);
     void OnUpdateViewRight3dplot(wxUpdateUIEvent& event);
-    // Paints the depth map around the current centre at scale 5 into the
+    // Paints the depth map at scale 5 around the current centre into the
     // raster, telling progress (1..70) when given; false without a grid.
     bool RenderDepthMap(const std::function<void(int step)>& progress = {});
 

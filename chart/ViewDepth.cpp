@@ -35,12 +35,6 @@ bool WXTervaloView::RenderDepthMap(const std::function<void(int step)>& progress
     chart::Palette depthPalette;
     chart::DrawDepthPalette(depthPalette);
 
-    // The map is drawn at scale 5 around the centre that scale gives.
-    scale = 5.0f;
-    const chart::ChartGeom centre = chart::ChartCentre(doc->ownLat, doc->ownLon, scale);
-    centreLat = centre.centreLat;
-    centreLon = centre.centreLon;
-
     wxImage image(chart::kRasterWidth, chart::kRasterHeight, false);
     chart::RenderDepthRaster(*grid, depthPalette, centreLat, centreLon, image.GetData(), progress);
     raster = wxBitmap(image, 24);
@@ -75,7 +69,13 @@ void WXTervaloView::Render(wxCommandEvent& event)
     wxBusyCursor busy;
     wxProgressDialog dialog("Depth / Elevation Map Progress", "Rendering Map - Please Wait ...",
                             100, nullptr, wxPD_APP_MODAL | wxPD_AUTO_HIDE);
-    doc->rebuildMap = false; // the painting keeps the depth map
+    // The map is drawn at scale 5 (it stays) around the centre that scale
+    // gives; the painting keeps it instead of sampling the colour map.
+    scale = 5.0f;
+    const chart::ChartGeom centre = chart::ChartCentre(doc->ownLat, doc->ownLon, scale);
+    centreLat = centre.centreLat;
+    centreLon = centre.centreLon;
+    doc->rebuildMap = false;
     RenderDepthMap([&dialog](int step) { dialog.Update(step); });
     doc->showColourMap = true;
     doc->UpdateAllViews();

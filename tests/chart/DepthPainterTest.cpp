@@ -114,6 +114,16 @@ TEST_F(DepthPainterTest, RenderPaintsTheGridInThePaletteAndSwitchesOff)
     const wxImage chart = Paint(view, kWidth, kHeight);
     EXPECT_TRUE(IsColour(chart, kCx + 40, kCy + 50, {20, 252, 32}));
     EXPECT_TRUE(IsColour(view->raster.ConvertToImage(), 803, 599, {0, 0, 0}));
+    // A degree further north at scale 2 the map follows the new centre: the
+    // cells written lie 24 rows further down, and the scale stays.
+    doc->ownLat = 46;
+    view->scale = 2.0f;
+    Paint(view, kWidth, kHeight);
+    EXPECT_TRUE(view->depthMap);
+    EXPECT_EQ(view->scale, 2.0f);
+    EXPECT_EQ(view->rasterCentreLat, 46.0f);
+    EXPECT_TRUE(IsColour(view->raster.ConvertToImage(), 803, 599 + 24, {0, 0, 0}));
+    view->scale = 5.0f;
 
     Command(&WXTervaloView::Render);
     EXPECT_FALSE(view->depthMap);
