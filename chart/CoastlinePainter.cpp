@@ -1,12 +1,12 @@
 #include "CoastlinePainter.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "AppShell.h"
 #include "ChartView.h"
 #include "CoastlineLayout.h"
 #include "Document.h"
+#include "LineRuns.h"
 #include "WorldMap.h"
 
 namespace chart {
@@ -31,37 +31,18 @@ void CoastlinePainter::Paint(const LayerDc& out, const WXTervaloView& view, cons
     if (!in.points || in.count <= 0)
         return;
     const wxPen* pens[] = {nullptr, view.darkGreenPen, view.bluePen, view.brownPen};
-    CoastPen current = CoastPen::Unchanged; // the pen the layer before left
     // Only the lines that can show are listed: most of the world lies off
     // the window.
     ChartBox box{};
     const wxRect* clip = out.Clip();
     if (clip)
         box = {clip->GetLeft(), clip->GetTop(), clip->GetRight(), clip->GetBottom()};
-    // Lines that follow on from each other in one pen go out as one
-    // polyline: a coast is thousands of short strokes, and each call to the
-    // DC costs more than the few pixels it sets.
-    std::vector<wxPoint> run;
-    auto flush = [&] {
-        if (run.size() >= 2)
-            out.Dc().DrawLines(static_cast<int>(run.size()), run.data());
-        run.clear();
-    };
+    LineRuns runs(out.Dc()); // the first lines of an unknown kind keep the DC's pen
     for (const CoastLine& line : CoastlineLayout(area.geom, in.points, in.count, in.ownLat,
                                                  in.ownLon, clip ? &box : nullptr)) {
-        const wxPoint a(line.a.x, line.a.y), b(line.b.x, line.b.y);
-        if (line.pen != current && line.pen != CoastPen::Unchanged) {
-            flush();
-            current = line.pen;
-            out.Dc().SetPen(*pens[static_cast<int>(current)]);
-        }
-        if (run.empty() || run.back() != a) {
-            flush();
-            run.push_back(a);
-        }
-        run.push_back(b);
+        runs.Pen(pens[static_cast<int>(line.pen)]);
+        runs.Line(wxPoint(line.a.x, line.a.y), wxPoint(line.b.x, line.b.y));
     }
-    flush();
 }
 
 } // namespace chart

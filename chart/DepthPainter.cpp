@@ -4,6 +4,7 @@
 #include "ChartView.h"
 #include "DepthFeatures.h"
 #include "Document.h"
+#include "LineRuns.h"
 #include "SeaDepth.h"
 
 namespace chart {
@@ -74,31 +75,26 @@ void DepthProfilePainter::Paint(const LayerDc& out, WXTervaloView& view, const W
         area.geom, {own.x, own.y}, view.left3d ? ProfileSide::Left : ProfileSide::Right,
         LookupIn(ProgramGrid()));
     wxDC& dc = out.Dc();
-    const wxPen* pen = nullptr;
-    auto use = [&](ProfilePen which) {
-        const wxPen* wanted = &PenOf(view, which);
-        if (wanted != pen) {
-            pen = wanted;
-            dc.SetPen(*pen);
+    {
+        // The profile and the mast first, then the scale bar: its frame, the
+        // two lines under its top edge and its label, in the green pen.
+        LineRuns runs(dc);
+        for (const ProfileLine& line : profile.lines) {
+            if (line.pen == ProfilePen::Green)
+                continue;
+            runs.Pen(&PenOf(view, line.pen));
+            runs.Line(ToWx(line.a), ToWx(line.b));
         }
-    };
-    // The profile and the mast first, then the scale bar: its frame, the
-    // two lines under its top edge and its label, in the green pen.
-    for (const ProfileLine& line : profile.lines) {
-        if (line.pen == ProfilePen::Green)
-            continue;
-        use(line.pen);
-        out.Line(ToWx(line.a), ToWx(line.b));
     }
     for (const ProfileRect& rect : profile.rects) {
-        use(rect.pen);
+        dc.SetPen(PenOf(view, rect.pen));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.DrawRectangle(rect.x, rect.y, rect.width, rect.height);
     }
     for (const ProfileLine& line : profile.lines) {
         if (line.pen != ProfilePen::Green)
             continue;
-        use(line.pen);
+        dc.SetPen(PenOf(view, line.pen));
         out.Line(ToWx(line.a), ToWx(line.b));
     }
     if (!profile.texts.empty()) {
