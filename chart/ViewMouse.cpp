@@ -14,6 +14,7 @@
 #include "AppShell.h"
 #include "ChartCanvas.h"
 #include "ChartView.h"
+#include "CommandIds.h"
 #include "Document.h"
 #include "Fleet.h"
 #include "MeasuringBox.h"
@@ -239,6 +240,13 @@ void WXTervaloView::OnLButtonDblClk(unsigned int, wxPoint p)
     if (AppShell* app = TheAppShell(); app && app->config) {
         WriteNumber(*app->config, "LAT", doc->ownLat);
         WriteNumber(*app->config, "LON", doc->ownLon);
+    }
+    if (depthMap) {
+        // The depth map was made for the old centre: the render command
+        // switches it off, with the colour map, and redraws.
+        wxCommandEvent render(wxEVT_MENU, ID_RENDER);
+        Render(render);
+        return;
     }
     if (doc->HasScalarKind())
         doc->rebuildMap = true;

@@ -3,6 +3,7 @@
 // few cells written at offsets worked out by hand.
 #include "../app/AppTestSupport.h"
 #include "../support/SparseFile.h"
+#include "ChartCanvas.h"
 #include "ChartPaint.h"
 #include "ChartView.h"
 #include "Document.h"
@@ -129,6 +130,20 @@ TEST_F(DepthPainterTest, RenderPaintsTheGridInThePaletteAndSwitchesOff)
     EXPECT_FALSE(view->depthMap);
     EXPECT_FALSE(doc->showColourMap);
     EXPECT_EQ(guitest::AskedDialogs().size(), 1u);
+}
+
+TEST_F(DepthPainterTest, DoubleClickMovesTheCentreAndSwitchesTheDepthMapOff)
+{
+    OpenGrid({});
+    Command(&WXTervaloView::Render);
+    ASSERT_TRUE(view->depthMap);
+    const wxSize canvas = view->canvas->GetClientSize();
+    view->OnLButtonDblClk(0, wxPoint(canvas.x / 2, canvas.y / 2 - 24)); // a degree north
+    guitest::RunPendingEvents();
+    EXPECT_NEAR(doc->ownLat, 46, 0.05);
+    EXPECT_FALSE(view->depthMap);
+    EXPECT_FALSE(doc->showColourMap);
+    EXPECT_EQ(guitest::AskedDialogs().size(), 1u); // the render's progress alone
 }
 
 TEST_F(DepthPainterTest, CommandsWithoutAGridSayWhyAndChangeNothing)
