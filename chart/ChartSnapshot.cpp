@@ -14,6 +14,8 @@ ChartSnapshot ChartSnapshot::Take(WXTervaloView& view, WXTervaloDoc& doc, const 
     s.coastlines = CoastlinePainter::Read(view, doc);
     s.soundings = SoundingsPainter::Read(view, doc);
     s.barbs = BarbPainter::Read(view, doc);
+    s.fleet = FleetPainter::Read(view, doc);
+    s.ais = AisPainter::Read(view, doc);
     return s;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
-// Everything the chart's layers from the sheet to the track are drawn from,
+// Everything the chart's layers from the sheet to the AIS targets are drawn from,
 // taken once per paint. Each painter reads its own inputs from the view and
 // the document and draws only from them, so two equal snapshots draw the same
 // pixels: the view keeps the drawn chart while the snapshot stays equal.
 #include <tuple>
 
+#include "AisPainter.h"
 #include "BarbPainter.h"
 #include "ChartArea.h"
 #include "CoastlinePainter.h"
 #include "ColourMapPainter.h"
 #include "DepthPainter.h"
+#include "FleetPainter.h"
 #include "HeaderPainter.h"
 #include "PlottedLinesPainter.h"
 #include "SheetPainter.h"
@@ -30,13 +32,15 @@ struct ChartSnapshot {
     CoastlinePainter::Inputs coastlines;
     SoundingsPainter::Inputs soundings;
     BarbPainter::Inputs barbs;
+    FleetPainter::Inputs fleet;
+    AisPainter::Inputs ais;
 
     static ChartSnapshot Take(WXTervaloView& view, WXTervaloDoc& doc, const ChartArea& area);
 
     auto Tie() const
     {
         return std::tie(area, sheet, colourMap, header, plottedLines, vessel, coastlines, soundings,
-                        barbs);
+                        barbs, fleet, ais);
     }
     bool operator==(const ChartSnapshot& o) const { return Tie() == o.Tie(); }
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "AisPainter.h"
 #include "AisUpload.h"
 #include "AppShell.h"
 #include "BarbPainter.h"
@@ -71,6 +72,12 @@ wxBEGIN_EVENT_TABLE(WXTervaloView, wxView)
     EVT_MENU(ID_PRINT, WXTervaloView::OnPrint)
     EVT_MENU(ID_PREVIEW, WXTervaloView::OnPrintPreview)
     EVT_MENU(ID_PRINT_SETUP, WXTervaloView::OnPrintSetup)
+    EVT_MENU(ID_YOT_TRACK, WXTervaloView::OnYotTrack)
+    EVT_UPDATE_UI(ID_YOT_TRACK, WXTervaloView::OnUpdateYotTrack)
+    EVT_MENU(ID_SHOW_CROSS, WXTervaloView::OnShowCross)
+    EVT_UPDATE_UI(ID_SHOW_CROSS, WXTervaloView::OnUpdateShowCross)
+    EVT_MENU(ID_SHOW_VESSEL_TRACKS, WXTervaloView::OnShowTrack)
+    EVT_UPDATE_UI(ID_SHOW_VESSEL_TRACKS, WXTervaloView::OnUpdateShowTrack)
 wxEND_EVENT_TABLE()
 
 int WXTervaloView::dropDelayMs = 3000;
@@ -503,6 +510,8 @@ void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& do
     VesselPainter::PaintDeadReckoned(out, *this, chart.vessel);
     BarbPainter::Paint(out, *this, doc, chart.area, chart.barbs);
     VesselPainter::PaintTrack(out, *this, chart.area, chart.vessel);
+    fleet.Paint(out, *this, chart.fleet);
+    AisPainter::Paint(out, *this, chart.ais);
 }
 
 void WXTervaloView::PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc,
@@ -557,7 +566,7 @@ void WXTervaloView::OnDraw(wxDC* dc)
     const chart::ChartArea area = profile ? WindowArea(dc) : CentreOrigin(dc);
     const chart::LayerDc out = profile ? chart::LayerDc(*dc) : ClippedLayerDc(*dc);
     const chart::ChartSnapshot chart = chart::ChartSnapshot::Take(*this, *doc, area);
-    // The flat chart up to the track comes from one kept bitmap while its
+    // The flat chart up to the AIS targets comes from one kept bitmap while its
     // snapshot stays the same; a printed page, a chart without its sheet and
     // an empty window are drawn directly.
     if (profile || printing || !chart.sheet.sheet || area.size.x <= 0 || area.size.y <= 0)
@@ -565,9 +574,6 @@ void WXTervaloView::OnDraw(wxDC* dc)
     else
         PaintKeptChart(out, *doc, chart);
     chart::HeaderPainter::WriteStatusTexts(*this, *doc);
-    // The YOTREPS fleet (while the document shows it) and then the AIS
-    // targets (while the AIS switch is on) come here, each a painter of its
-    // own.
 
     // The key, in window coordinates.
     dc->SetDeviceOrigin(0, 0);

@@ -26,6 +26,7 @@
 #include "ColourMap.h"
 #include "ColourMapPainter.h"
 #include "CursorReadout.h"
+#include "FleetPainter.h"
 #include "LayerDc.h"
 #include "PaintTimes.h"
 
@@ -168,6 +169,25 @@ public:
     void DrawCross(wxDC* dc, wxPoint p, const wxPen& pen);
     void DrawSmallCross(wxDC* dc, wxPoint p, const wxPen& pen);
 
+    // ---- Other vessels: the YOTREPS fleet and the AIS targets ----
+    // The ship triangle in pen with its apex at p, the chart point of (lat,
+    // lon) in degrees, pointing along course (tenths of a degree).
+    void DrawShip(wxDC* dc, wxPoint p, const wxPen& pen, float course, float lat, float lon);
+    void DrawShip(const chart::LayerDc& out, wxPoint p, const wxPen& pen, float course, float lat,
+                  float lon);
+    // The colour of the i-th vessel drawn: a table of 17, then black.
+    wxColour SetColour(int i);
+    // Every boat point "not drawn" (99999, 99999).
+    void ZeroYotHot();
+    // 10062: the document's track history; 10063: position history; 10064:
+    // vessel tracks. Each toggles and redraws; the updates check the items.
+    void OnYotTrack(wxCommandEvent& event);
+    void OnUpdateYotTrack(wxUpdateUIEvent& event);
+    void OnShowCross(wxCommandEvent& event);
+    void OnUpdateShowCross(wxUpdateUIEvent& event);
+    void OnShowTrack(wxCommandEvent& event);
+    void OnUpdateShowTrack(wxUpdateUIEvent& event);
+
     // ---- The colour map, its contours and key, and the barbs (their
     // painters draw them; these are the view's own entry points). ----
     // Samples the current scalar record into valueGrid and raster (at scale 5
@@ -292,8 +312,8 @@ private:
     chart::ChartArea WindowArea(wxDC* dc) const;
     // Skips what lies wholly outside the DC's clip, when it has one.
     static chart::LayerDc ClippedLayerDc(wxDC& dc);
-    // The layers from the sheet to the track, in their order; in the 3D
-    // modes the depth profile in place of the flat ones.
+    // The layers from the sheet to the AIS targets, in their order; in the
+    // 3D modes the depth profile in place of the flat ones.
     void PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc,
                           const chart::ChartSnapshot& chart, bool profile);
     // The same from the kept chart, drawn anew when its snapshot changed.
@@ -301,7 +321,8 @@ private:
                         const chart::ChartSnapshot& chart);
 
     chart::ColourMapPainter colourMap; // keeps the scaled raster
-    wxBitmap keptChart;                // the layers up to the track, the size of the window
+    chart::FleetPainter fleet;         // keeps the vessels of the report file
+    wxBitmap keptChart;                // the layers up to the AIS targets, the window's size
     chart::ChartSnapshot keptSnapshot; // what keptChart was drawn from
     bool keptValid = false;
 

@@ -25,6 +25,7 @@
 #include "GribArea.h"
 #include "OwnState.h"
 #include "RecordLabels.h"
+#include "ReportDialog.h"
 #include "RouteTrack.h"
 #include "Settings.h"
 
@@ -463,10 +464,27 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
     return true;
 }
 
-bool WXTervaloDoc::OpenYotreps(const wxString&)
+bool WXTervaloDoc::OpenYotreps(const wxString& path)
 {
-    // Position reports: not yet part of the document.
-    return false;
+    switch (LoadYotrepsFile(path, yotreps)) {
+    case YotrepsLoad::Empty:
+        return false;
+    case YotrepsLoad::TooLarge:
+        ShowBox("The track file " + path +
+                    " is too large for a position report table: it was "
+                    "not read.",
+                "Bad Data", wxOK | wxICON_STOP);
+        return false;
+    case YotrepsLoad::Unreadable:
+        ShowBox("The track file " + path + " could not be read.", "Bad Data", wxOK | wxICON_STOP);
+        return false;
+    case YotrepsLoad::Missing: // the reports already held are shown
+    case YotrepsLoad::Parsed:
+        break;
+    }
+    showYotreps = true;
+    UpdateAllViews();
+    return true;
 }
 
 void WXTervaloDoc::OnPlotNextgribrecord(wxCommandEvent&)
@@ -624,10 +642,44 @@ void WXTervaloDoc::OnDevid(wxCommandEvent&) { ChooseTool(false, false, true); }
 
 void WXTervaloDoc::OnUpdateDevid(wxUpdateUIEvent& event) { event.Check(devidMode); }
 
-void WXTervaloDoc::OnYotreps(wxCommandEvent&) {}
-void WXTervaloDoc::OnUpdateYotreps(wxUpdateUIEvent&) {}
-void WXTervaloDoc::OnYotdis(wxCommandEvent&) {}
-void WXTervaloDoc::OnUpdateYotdis(wxUpdateUIEvent&) {}
+void WXTervaloDoc::OnYotreps(wxCommandEvent&)
+{
+    if (showYotreps) {
+        showYotreps = false;
+        UpdateAllViews();
+        return;
+    }
+    // As for a GRIB file: the hidden main frame is no parent for a dialog,
+    // so the chart window asking is the parent when there is one.
+    wxWindow* parent = MessageParent();
+    if (!parent) {
+        if (AppShell* app = TheAppShell())
+            parent = app->MainFrameWindow();
+    }
+    wxFileDialog dialog(parent, "Open a Track File", "", "",
+                        "Track files (*.trk) |*.trk|All Files (*.*)|*.*||", wxFD_OPEN);
+    if (dialog.ShowModal() == wxID_OK)
+        OpenYotreps(dialog.GetPath());
+}
+
+void WXTervaloDoc::OnUpdateYotreps(wxUpdateUIEvent& event) { event.Check(showYotreps); }
+
+void WXTervaloDoc::OnYotdis(wxCommandEvent&)
+{
+    // The hidden main frame is no parent for a dialog: the chart window
+    // asking is, when there is one.
+    wxWindow* parent = MessageParent();
+    if (!parent) {
+        if (AppShell* app = TheAppShell())
+            parent = app->MainFrameWindow();
+    }
+    CReport report(parent, wxID_ANY, "Vessel Tracking report", wxPoint(40, 40), wxSize(20, 40),
+                   wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    report.text = yotreps.text;
+    report.ShowModal();
+}
+
+void WXTervaloDoc::OnUpdateYotdis(wxUpdateUIEvent& event) { event.Enable(showYotreps); }
 
 void WXTervaloDoc::OnGribCombo(wxCommandEvent& event)
 {

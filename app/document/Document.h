@@ -51,7 +51,11 @@ public:
     // True when any scalar kind (pressure, temperature, precipitation and
     // waves, cloud, other) is loaded.
     bool HasScalarKind() const;
-    // Reads a position-report file into this document.
+    // Reads a fleet position-report file into yotreps and shows the fleet.
+    // A missing file shows the reports already held; an empty file changes
+    // nothing; a file that cannot be read, or is far too large for a report
+    // table, is told in a box and changes nothing. True when the fleet is
+    // shown afterwards because of this call.
     bool OpenYotreps(const wxString& path);
 
     void OnPlotNextgribrecord(wxCommandEvent& event);
@@ -101,7 +105,7 @@ public:
     float trackLat[kMaxTrackPoints] = {};
     float trackLon[kMaxTrackPoints] = {};
     bool showYotreps = false;
-    CYotreps yotreps; // the fleet's position reports
+    CYotreps yotreps; // the fleet's position reports (command 10060)
     bool thyrFile = false;
     bool stackNext = false;
     wxString gribFile;

@@ -1,0 +1,86 @@
+#include "FleetPainter.h"
+
+#include <algorithm>
+
+#include "ChartView.h"
+#include "Document.h"
+#include "Yotreps.h"
+
+namespace chart {
+
+FleetPainter::Inputs FleetPainter::Read(const WXTervaloView& view, const WXTervaloDoc& doc)
+{
+    Inputs in;
+    in.shown = doc.showYotreps;
+    in.store = &doc.yotreps;
+    in.parseCount = doc.yotreps.parseCount;
+    in.count = std::clamp(doc.yotreps.count, 0, CYotreps::kMaxReports);
+    in.trackHistory = doc.showYotTrack;
+    in.vesselTracks = view.showVesselTracks;
+    in.positionHistory = view.showPositionHistory;
+    return in;
+}
+
+const std::vector<FleetVessel>& FleetPainter::Vessels(const Inputs& in)
+{
+    if (in.store == vesselsStore && in.parseCount == vesselsParse && in.count == vesselsCount)
+        return vessels;
+    std::vector<FleetReportKey> keys(in.count);
+    for (int i = 0; i < in.count; ++i) {
+        keys[i].name = in.store->names[i].utf8_string();
+        const wxDateTime& time = in.store->times[i];
+        keys[i].time = time.IsValid() ? time.GetValue().GetValue() : 0;
+    }
+    vessels = FleetVessels(keys);
+    vesselsStore = in.store;
+    vesselsParse = in.parseCount;
+    vesselsCount = in.count;
+    return vessels;
+}
+
+void FleetPainter::Paint(const LayerDc& out, WXTervaloView& view, const Inputs& in)
+{
+    view.ZeroYotHot();
+    if (!in.shown || !in.store || in.count <= 0)
+        return;
+    const CYotreps& r = *in.store;
+    const ChartGeom geom = view.Geom();
+    int colour = 0;
+    for (const FleetVessel& vessel : Vessels(in)) {
+        const int k = vessel.latest;
+        const wxPen pen(view.SetColour(colour++), 1, wxPENSTYLE_SOLID);
+        const float lat = static_cast<float>(r.lat[k]), lon = static_cast<float>(r.lon[k]);
+        const wxPoint p = view.PosToXY(lat, lon);
+        view.boatPoints[k] = p;
+        view.DrawShip(out, p, pen, static_cast<float>(r.course[k] * 10), lat, lon);
+
+        const SpeedLinePen speedPen = SpeedLineColour(r.speed[k]);
+        ChartPoint end;
+        if (speedPen != SpeedLinePen::None &&
+            SpeedLineEnd(geom, r.lat[k], r.lon[k], r.course[k], r.speed[k], &end)) {
+            out.Dc().SetPen(speedPen == SpeedLinePen::Red       ? *view.redPen
+                            : speedPen == SpeedLinePen::Magenta ? *view.magentaPen
+                                                                : *view.bluePen);
+            out.Line(p, wxPoint(end.x, end.y));
+        }
+
+        if (!in.trackHistory)
+            continue;
+        // The reports after the latest one, joined from it in file order.
+        wxPoint previous = p;
+        for (int m : vessel.history) {
+            out.Dc().SetPen(pen);
+            const wxPoint q =
+                view.PosToXY(static_cast<float>(r.lat[m]), static_cast<float>(r.lon[m]));
+            if (in.vesselTracks) {
+                if (in.positionHistory)
+                    out.Cross(q, pen, 10);
+                out.Line(previous, q);
+            }
+            view.boatPoints[m] = q;
+            previous = q;
+        }
+    }
+}
+
+} // namespace chart
