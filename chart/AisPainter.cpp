@@ -1,5 +1,7 @@
 #include "AisPainter.h"
 
+#include <utility>
+
 #include "AISList.h"
 #include "ChartView.h"
 
@@ -29,9 +31,9 @@ AisPainter::Inputs AisPainter::Read(const WXTervaloView& view, const wxDateTime&
         target.lat = t.lat;
         target.lon = t.lon;
         target.cog = t.cog;
-        // Drawn as it stands, never as a format.
-        target.label = AisDisplayName(t.name, t.mmsi);
-        in.targets.push_back(target);
+        target.mmsi = t.mmsi;
+        target.name = t.name;
+        in.targets.push_back(std::move(target));
     }
     return in;
 }
@@ -61,8 +63,9 @@ void AisPainter::Paint(const LayerDc& out, WXTervaloView& view, const Inputs& in
         case AisSymbol::None:
             break;
         }
+        // Drawn as it stands, never as a format.
         const AisTargetMark defaults;
-        out.Text(t.label, p.x + defaults.labelDx, p.y + t.labelDy);
+        out.Text(AisDisplayName(t.name, t.mmsi), p.x + defaults.labelDx, p.y + t.labelDy);
     }
 }
 

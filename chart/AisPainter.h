@@ -27,8 +27,9 @@ public:
         int labelDy = 0;
         int lat = 0, lon = 0; // 1/10000 minute
         int cog = 0;          // 1/10 degree
-        wxString label;
-        auto Tie() const { return std::tie(symbol, pen, labelDy, lat, lon, cog, label); }
+        int mmsi = 0;
+        wxString name; // the label, or the MMSI when it is empty or blank
+        auto Tie() const { return std::tie(symbol, pen, labelDy, lat, lon, cog, mmsi, name); }
         bool operator==(const Target& o) const { return Tie() == o.Tie(); }
     };
     struct Inputs {

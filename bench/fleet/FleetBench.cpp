@@ -13,27 +13,11 @@
 #include <vector>
 
 #include "BenchTiming.h"
+#include "FleetReportFile.h"
 #include "Fleet.h"
 #include "Yotreps.h"
 
 namespace {
-
-// A report file in the extended layout, rows for 17 vessels in turn, an
-// hour apart.
-wxString ReportFile(int rows)
-{
-    wxString text = "EXTENDED YOTREPS 21/03/2007\r\n"
-                    "No |  IDENT  |      UTC      |   Position     |Cse|Spd |\r\n"
-                    "---|---------|----------|----|----------------|---|----|\r\n";
-    for (int i = 0; i < rows; ++i) {
-        const int hours = i / 17;
-        text += wxString::Format(
-            "%3d|VESSEL %02d|%02d/03/2007|%02d%02d|%02d %02d S %03d %02d W|%03d|%4.1f|\r\n",
-            i % 1000, i % 17, 1 + (hours / 24) % 28, hours % 24, i % 60, 10 + i % 17, i % 60,
-            100 + i % 17, (i * 7) % 60, (i * 13) % 360, (i % 90) / 10.0);
-    }
-    return text;
-}
 
 std::vector<chart::FleetReportKey> Keys(const CYotreps& store)
 {

@@ -14,7 +14,13 @@ const std::array<AisListColumn, kAisListColumns> kAisListColumnTable = {{
     {"Destination", 100},
 }};
 
-bool IsBaseStation(const CAIS::AISLog& t) { return t.name == "Base Station"; }
+bool IsBaseStation(const CAIS::AISLog& t)
+{
+    // Made once: the chart asks this of every target on every paint, and a
+    // comparison with a C string converts it anew each time.
+    static const wxString kBaseStation("Base Station");
+    return t.name == kBaseStation;
+}
 
 namespace {
 
