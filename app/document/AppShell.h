@@ -2,8 +2,7 @@
 // What the document and the chart view need from the running program: the
 // chart window and its canvas, the configuration, the time offset, the
 // resource folder, the file a new view opens, the count of open views, the
-// stop of the program, the file history, the GRIB request, the fleet
-// report, and the
+// stop of the program, the file history, the GRIB request, and the
 // elevation grids and coastlines. The
 // application object implements it; the document and the view, which lie
 // below the application, see only this.
