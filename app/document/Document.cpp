@@ -470,9 +470,7 @@ bool WXTervaloDoc::OpenYotreps(const wxString& path)
     case YotrepsLoad::Empty:
         return false;
     case YotrepsLoad::TooLarge:
-        ShowBox("The track file " + path +
-                    " is too large for a position report table: it was "
-                    "not read.",
+        ShowBox("The track file " + path + " is too large for a report table: it was not read.",
                 "Bad Data", wxOK | wxICON_STOP);
         return false;
     case YotrepsLoad::Unreadable:
