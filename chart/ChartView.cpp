@@ -351,7 +351,8 @@ void WXTervaloView::OnUpdateAnimate(wxUpdateUIEvent& event)
 void WXTervaloView::RebuildRasterIfNeeded(WXTervaloDoc* doc)
 {
     const bool layerOn = doc->showColourMap || doc->showContours;
-    if (!layerOn || !(scale > 0.99f))
+    // A paint while a depth map renders shows the raster as it stands.
+    if (!layerOn || !(scale > 0.99f) || renderingDepth)
         return;
     // A raster sampled around another centre would be drawn misplaced.
     const bool moved =

@@ -274,6 +274,9 @@ public:
     float rasterCentreLon = 0.0f;
     unsigned rasterGeneration = 0;
     bool contoursDrawn = false;
+    // True while a depth map renders: its progress lets paints run, and
+    // these must not start a second render inside the first.
+    bool renderingDepth = false;
 
     // Where the time of the last paint went, in milliseconds (the chart
     // benchmark prints it).

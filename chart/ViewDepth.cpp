@@ -36,7 +36,9 @@ bool WXTervaloView::RenderDepthMap(const std::function<void(int step)>& progress
     chart::DrawDepthPalette(depthPalette);
 
     wxImage image(chart::kRasterWidth, chart::kRasterHeight, false);
+    renderingDepth = true;
     chart::RenderDepthRaster(*grid, depthPalette, centreLat, centreLon, image.GetData(), progress);
+    renderingDepth = false;
     raster = wxBitmap(image, 24);
 
     // What the raster now holds: no contours go into a depth map.

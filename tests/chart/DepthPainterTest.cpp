@@ -146,6 +146,27 @@ TEST_F(DepthPainterTest, DoubleClickMovesTheCentreAndSwitchesTheDepthMapOff)
     EXPECT_EQ(guitest::AskedDialogs().size(), 1u); // the render's progress alone
 }
 
+TEST_F(DepthPainterTest, APaintWhileTheMapRendersStartsNoSecondRender)
+{
+    // The render's progress lets a paint run after the centre has moved; that
+    // paint keeps the raster as it stands instead of rendering inside it.
+    OpenGrid({});
+    Command(&WXTervaloView::Render);
+    ASSERT_TRUE(view->depthMap);
+    doc->ownLat = 46;
+    view->centreLat = 46;
+    const unsigned before = view->rasterGeneration;
+    bool painted = false;
+    view->RenderDepthMap([&](int) {
+        if (!painted) {
+            painted = true;
+            Paint(view, kWidth, kHeight);
+        }
+    });
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(view->rasterGeneration, before + 1);
+}
+
 TEST_F(DepthPainterTest, CommandsWithoutAGridSayWhyAndChangeNothing)
 {
     struct Case {
