@@ -16,7 +16,7 @@ bool MyPrintout::OnBeginDocument(int startPage, int endPage)
     return wxPrintout::OnBeginDocument(startPage, endPage);
 }
 
-bool MyPrintout::HasPage(int page) { return page == 1 || page == 2; }
+bool MyPrintout::HasPage(int page) { return page == 1; }
 
 bool MyPrintout::OnPrintPage(int)
 {

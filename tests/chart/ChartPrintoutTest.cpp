@@ -53,6 +53,8 @@ TEST_F(ChartPrintoutTest, PrintsOnePageToAPostScriptFile)
     wxPostScriptPrinter printer(&dialogData);
     MyPrintout printout("X", view->canvas);
     EXPECT_EQ(printout.GetTitle(), "Printout");
+    EXPECT_TRUE(printout.HasPage(1));
+    EXPECT_FALSE(printout.HasPage(2));
     ASSERT_TRUE(printer.Print(nullptr, &printout, false));
     EXPECT_FALSE(view->printing);
     // Only the framework's progress of the printing was shown.
