@@ -137,7 +137,10 @@ void WXTervaloView::CopyGpsFix(WXTervaloDoc& doc)
         app->config->Write("LAT", wxString::FromCDouble(doc.ownLat, kPositionDecimals));
         app->config->Write("LON", wxString::FromCDouble(doc.ownLon, kPositionDecimals));
     }
-    if (doc.HasScalarKind())
+    // The colour map is resampled for the new position; a depth map shown
+    // instead follows the centre by itself, and asking for the colour map
+    // would switch it off.
+    if (doc.HasScalarKind() && !depthMap)
         doc.rebuildMap = true;
     doc.UpdateAllViews();
 }

@@ -6,8 +6,10 @@
 #include "ChartCanvas.h"
 #include "ChartPaint.h"
 #include "ChartView.h"
+#include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
+#include "MainFrame.h"
 #include "SeaDepth.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ namespace {
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kCx = kWidth / 2, kCy = kHeight / 2;
 constexpr std::int64_t kTbaseLength = 37324800;
+const wxString kMed = ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb";
 const Colour kRed{255, 0, 0}, kGreen{0, 128, 0};
 
 BytesAt BigEndian32(std::int64_t offset, std::int32_t value)
@@ -165,6 +168,31 @@ TEST_F(DepthPainterTest, APaintWhileTheMapRendersStartsNoSecondRender)
     });
     EXPECT_TRUE(painted);
     EXPECT_EQ(view->rasterGeneration, before + 1);
+}
+
+TEST_F(DepthPainterTest, TheGpsCycleKeepsTheDepthMapOn)
+{
+    // With a pressure file loaded and a GPS port set, the 15-tick cycle
+    // copies the fix and redraws; only a map command takes the depth map away.
+    OpenGrid({});
+    ASSERT_TRUE(doc->OpenGrib(kMed));
+    ASSERT_TRUE(doc->HasScalarKind());
+    doc->ownLat = 45;
+    doc->ownLon = 10;
+    Command(&WXTervaloView::Render);
+    ASSERT_TRUE(view->depthMap);
+    WXTervaloFrame* frame = StartedApp().GetMainFrame();
+    const wxString oldPort = frame->gpsPort;
+    frame->gpsPort = "COM1";
+    frame->gps.fixValid = false; // the position stays where it is
+    view->tickCount = 14;
+    wxUpdateUIEvent tick(ID_VIEW_TICK);
+    view->ProcessEvent(tick);
+    frame->gpsPort = oldPort;
+    EXPECT_EQ(view->tickCount, 0);
+    Paint(view, kWidth, kHeight);
+    EXPECT_TRUE(view->depthMap);
+    EXPECT_TRUE(doc->showColourMap);
 }
 
 TEST_F(DepthPainterTest, CommandsWithoutAGridSayWhyAndChangeNothing)
