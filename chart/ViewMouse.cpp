@@ -168,6 +168,8 @@ void WXTervaloView::OnLButtonDown(unsigned int flags, wxPoint p)
     // A click on the fleet only tells about the boats there.
     if (doc->showYotreps && ShowBoatDetails(*doc, p))
         return;
+    // A drag released outside the canvas never saw its release.
+    dragging = false;
     if (doc->ptrMode)
         OnLButtonDblClk(flags, p);
     dragAnchor = p;
@@ -202,9 +204,10 @@ bool WXTervaloView::ShowBoatDetails(WXTervaloDoc& doc, wxPoint p)
 void WXTervaloView::OnLButtonUp(unsigned int, wxPoint p, wxMouseEvent&)
 {
     WXTervaloDoc* doc = Doc();
-    if (!doc || !canvas || doc->ptrMode || !dragging)
+    const bool dragged = dragging;
+    dragging = false; // a pointer drag ends here too
+    if (!doc || !canvas || doc->ptrMode || !dragged)
         return;
-    dragging = false;
     wxClientDC dc(canvas);
     const wxSize size = dc.GetSize();
     const wxPoint middle(size.x / 2, size.y / 2);

@@ -290,6 +290,20 @@ TEST_F(CanvasTest, PressAndReleaseWithoutACountedDragStoresNothing)
     EXPECT_EQ(doc->plotPointCount, 0);
 }
 
+TEST_F(CanvasTest, ADragReleasedOutsideTheCanvasLeavesNoLineForTheNextClick)
+{
+    ShowAt(0, 0, 5);
+    Choose(ID_PLOTTER);
+    Mouse(wxEVT_LEFT_DOWN, 0, 0, true);
+    Mouse(wxEVT_MOTION, 0, -60, true);
+    Mouse(wxEVT_MOTION, 0, -120, true);
+    ASSERT_TRUE(view->dragging);
+    // The release went to another window; then a plain click.
+    Mouse(wxEVT_LEFT_DOWN, 30, 30, true);
+    Mouse(wxEVT_LEFT_UP, 30, 30);
+    EXPECT_EQ(doc->plotPointCount, 0);
+}
+
 TEST_F(CanvasTest, DividerDragThroughTheXServer)
 {
     ShowAt(0, 0, 5);
