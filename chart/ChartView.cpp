@@ -164,6 +164,13 @@ chart::ChartGeom WXTervaloView::Geom() const
     return g;
 }
 
+void WXTervaloView::CentreOnOwnPosition(const WXTervaloDoc& doc)
+{
+    const chart::ChartGeom centre = chart::ChartCentre(doc.ownLat, doc.ownLon, scale);
+    centreLat = centre.centreLat;
+    centreLon = centre.centreLon;
+}
+
 wxPoint WXTervaloView::PosToXY(float lat, float lon)
 {
     const chart::ChartPoint p = Geom().PosToXY(lat, lon);
@@ -552,9 +559,7 @@ void WXTervaloView::OnDraw(wxDC* dc)
     skipDrag = true;     // the first drag after a paint is not taken
     measureText.clear(); // the paint covers the measuring box
 
-    const chart::ChartGeom centre = chart::ChartCentre(doc->ownLat, doc->ownLon, scale);
-    centreLat = centre.centreLat;
-    centreLon = centre.centreLon;
+    CentreOnOwnPosition(*doc);
 
     // The raster is sampled when the document asks for it, and the contours
     // are drawn into it once after that.

@@ -51,6 +51,8 @@ public:
     void PixToPos(wxPoint p, float* lat, float* lon);
     // The geometry of the current centre and scale.
     chart::ChartGeom Geom() const;
+    // Puts the centre where the scale shows the document's own position.
+    void CentreOnOwnPosition(const WXTervaloDoc& doc);
 
     // Fixed zoom levels 10070 (1x, widest) to 10076 (7x, closest).
     void OnScaleZoom1x(wxCommandEvent& event);

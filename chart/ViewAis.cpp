@@ -122,8 +122,14 @@ void WXTervaloView::OnAISStatus(wxCommandEvent&)
 {
     if (!aisListWindow)
         return;
-    // Either way the chart goes to the scale at which targets are seen.
+    // Either way the chart goes to the scale at which targets are seen, with
+    // the centre that scale gives at once: the ticks draw on the window
+    // before the next paint.
     scale = 0.5f;
+    if (WXTervaloDoc* doc = Doc()) {
+        CentreOnOwnPosition(*doc);
+        doc->UpdateAllViews();
+    }
     // Decided by the window itself: its close box hides it too.
     if (aisListWindow->IsShown()) {
         showAisList = false;

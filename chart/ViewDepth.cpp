@@ -74,9 +74,7 @@ void WXTervaloView::Render(wxCommandEvent& event)
     // The map is drawn at scale 5 (it stays) around the centre that scale
     // gives; the painting keeps it instead of sampling the colour map.
     scale = 5.0f;
-    const chart::ChartGeom centre = chart::ChartCentre(doc->ownLat, doc->ownLon, scale);
-    centreLat = centre.centreLat;
-    centreLon = centre.centreLon;
+    CentreOnOwnPosition(*doc);
     doc->rebuildMap = false;
     RenderDepthMap([&dialog](int step) { dialog.Update(step); });
     doc->showColourMap = true;

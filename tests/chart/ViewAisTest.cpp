@@ -520,10 +520,17 @@ TEST_F(ViewAis, ReplayFillsTheTableAndTheListOncePerVessel)
     EXPECT_EQ(heard, Mmsis(view)); // one slot per MMSI
     EXPECT_EQ(firstContact, view->aisReceiver.targets[0].firstSeen);
 
-    // Shown: scale 0.5, the rows of the targets that are not base stations.
+    // Shown: scale 0.5 with its centre (the own position itself, where scale
+    // 5 took whole degrees), the rows of the targets that are not base stations.
     view->scale = 5.0f;
+    doc->ownLat = 45.5;
+    doc->ownLon = 10.25;
+    view->centreLat = 45;
+    view->centreLon = 10;
     ViewCommand(ID_AIS_STATUS);
     EXPECT_EQ(0.5f, view->scale);
+    EXPECT_EQ(45.5f, view->Geom().centreLat);
+    EXPECT_EQ(10.25f, view->Geom().centreLon);
     ASSERT_TRUE(view->AisListShown());
     EXPECT_TRUE(Checked(ID_AIS_STATUS));
     wxListCtrl* list = view->aisListWindow->GetListctrl();
