@@ -81,6 +81,7 @@ wxBEGIN_EVENT_TABLE(WXTervaloView, wxView)
 wxEND_EVENT_TABLE()
 
 int WXTervaloView::dropDelayMs = 3000;
+long WXTervaloView::replayProgressAfterMs = 1000;
 
 namespace {
 

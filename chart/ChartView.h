@@ -166,6 +166,9 @@ public:
 
     // Pause before a dropped file is opened; tests shorten it.
     static int dropDelayMs;
+    // A replay of "ais.txt" that runs this long shows its progress with
+    // Cancel; tests shorten it.
+    static long replayProgressAfterMs;
 
     // Crosses of +-30 and +-10 pixels at p in pen.
     void DrawCross(wxDC* dc, wxPoint p, const wxPen& pen);

@@ -14,8 +14,12 @@
 #include <wx/file.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/progdlg.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -23,6 +27,8 @@ namespace {
 // The replay reads its file in pieces of this size, so any length of file
 // takes bounded memory.
 constexpr size_t kReplayChunk = 64 * 1024;
+// Steps of the replay's progress dialog.
+constexpr int kReplayRange = 1000;
 
 } // namespace
 
@@ -92,6 +98,11 @@ void WXTervaloView::OnReadAIS(wxCommandEvent&)
     wxFile file;
     if (file.Open("ais.txt")) {
         wxBusyCursor busy;
+        const wxFileOffset length = std::max<wxFileOffset>(file.Length(), 1);
+        wxFileOffset done = 0;
+        wxStopWatch watch;
+        // Shown only when the replay takes long; its Cancel keeps what was read.
+        std::unique_ptr<wxProgressDialog> progress;
         std::vector<char> chunk(kReplayChunk);
         wxString text;
         std::vector<wxString> lines;
@@ -99,12 +110,22 @@ void WXTervaloView::OnReadAIS(wxCommandEvent&)
             const ssize_t got = file.Read(chunk.data(), chunk.size());
             if (got <= 0)
                 break;
+            done += got;
             // Bytes as Latin-1: any byte is a character, none is lost.
             text += wxString(chunk.data(), wxConvISO8859_1, static_cast<size_t>(got));
             lines.clear();
             TakeReceivedLines(text, lines);
             for (const wxString& line : lines)
                 aisReceiver.Process(line);
+            if (!progress && watch.Time() >= replayProgressAfterMs)
+                progress = std::make_unique<wxProgressDialog>(
+                    "Reading AIS file", "Replaying ais.txt", kReplayRange, chartFrame,
+                    wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+            // The end of the range would close the dialog before the last piece.
+            const int value =
+                static_cast<int>(std::min(done, length) * (kReplayRange - 1) / length);
+            if (progress && !progress->Update(value))
+                break;
         }
         // What follows the last line end is no whole line: dropped.
     }

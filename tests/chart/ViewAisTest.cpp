@@ -570,6 +570,25 @@ TEST_F(ViewAis, ReplayFillsTheTableAndTheListOncePerVessel)
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(ViewAis, LongReplayShowsItsProgressAndCancelKeepsWhatWasRead)
+{
+    // Two pieces of the replay: the first all of one vessel, the second
+    // ending with another.
+    std::string bytes;
+    while (bytes.size() < 100 * 1024)
+        bytes += kMoving + "\r\n";
+    bytes += kStill + "\r\n";
+    WriteReplayFile(folder + "/ais.txt", bytes);
+    const long oldAfter = WXTervaloView::replayProgressAfterMs;
+    WXTervaloView::replayProgressAfterMs = 0; // as if the first piece took long
+    guitest::CancelNextProgress();
+    ViewCommand(ID_READ_AIS);
+    WXTervaloView::replayProgressAfterMs = oldAfter;
+    ASSERT_EQ(1u, guitest::AskedDialogs().size());
+    EXPECT_EQ("Reading AIS file", guitest::AskedDialogs()[0].caption);
+    EXPECT_EQ(std::multiset<int>{232008128}, Mmsis(view));
+}
+
 TEST_F(ViewAis, MissingReplayFileIsLoggedAndTheProgramGoesOn)
 {
     ASSERT_FALSE(wxFileExists(folder + "/ais.txt"));
