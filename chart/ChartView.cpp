@@ -133,10 +133,7 @@ WXTervaloView::WXTervaloView()
         uploadActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";
         // The id names the upload's table on the server: made once, and made
         // anew when the stored one is no safe file name.
-        const wxString stored = config->Read("FTPID", "NONE");
-        const wxString id = UploadIdFor(stored, wxDateTime::Now());
-        if (id != stored)
-            config->Write("FTPID", id);
+        KeepUploadId(*config, wxDateTime::Now());
     }
 }
 

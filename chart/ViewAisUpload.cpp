@@ -30,10 +30,7 @@ void WXTervaloView::AISFTPUp()
         return;
     wxConfigBase& config = *app->config;
     const wxDateTime now = wxDateTime::Now();
-    const wxString stored = config.Read("FTPID", "NONE");
-    const wxString id = UploadIdFor(stored, now);
-    if (id != stored)
-        config.Write("FTPID", id);
+    const wxString id = KeepUploadId(config, now);
 
     const AisUploadTexts texts =
         BuildAisUpload(aisReceiver.targets, CAIS::kTargets, doc->ownLat, doc->ownLon, now);

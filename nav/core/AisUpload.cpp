@@ -187,6 +187,15 @@ wxString UploadIdFor(const wxString& stored, const wxDateTime& now)
     return NewUploadId(now);
 }
 
+wxString KeepUploadId(wxConfigBase& config, const wxDateTime& now)
+{
+    const wxString stored = config.Read("FTPID", "NONE");
+    const wxString id = UploadIdFor(stored, now);
+    if (id != stored)
+        config.Write("FTPID", id);
+    return id;
+}
+
 bool AisListedForUpload(const CAIS::AISLog& t, const wxDateTime& now)
 {
     return t.mmsi != 0 && !IsBaseStation(t) && AisAgeMinutes(t, now) <= kUploadMinutes &&

@@ -36,6 +36,8 @@ wxString NewUploadId(const wxDateTime& now);
 // The stored id when it is safe; else (also for "NONE") a new one, which
 // the caller writes back to "FTPID".
 wxString UploadIdFor(const wxString& stored, const wxDateTime& now);
+// The id of "FTPID" as UploadIdFor gives it, written back when it changed.
+wxString KeepUploadId(wxConfigBase& config, const wxDateTime& now);
 
 // Targets heard within this many whole minutes are uploaded.
 const int kUploadMinutes = 60;
