@@ -7,12 +7,6 @@
 
 namespace chart {
 
-namespace {
-
-wxPoint ToWx(ChartPoint p) { return wxPoint(p.x, p.y); }
-
-} // namespace
-
 BarbPainter::Inputs BarbPainter::Read(const WXTervaloView&, WXTervaloDoc& doc)
 {
     Inputs in;

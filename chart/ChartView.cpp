@@ -171,8 +171,7 @@ void WXTervaloView::CentreOnOwnPosition(const WXTervaloDoc& doc)
 
 wxPoint WXTervaloView::PosToXY(float lat, float lon)
 {
-    const chart::ChartPoint p = Geom().PosToXY(lat, lon);
-    return wxPoint(p.x, p.y);
+    return chart::ToWx(Geom().PosToXY(lat, lon));
 }
 
 void WXTervaloView::PixToPos(wxPoint p, float* lat, float* lon)

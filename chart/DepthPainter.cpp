@@ -33,8 +33,6 @@ const wxPen& PenOf(const WXTervaloView& view, ProfilePen pen)
     return *view.bluePen;
 }
 
-wxPoint ToWx(ChartPoint p) { return wxPoint(p.x, p.y); }
-
 } // namespace
 
 const ElevationFile* ProgramGrid()

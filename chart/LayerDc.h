@@ -3,9 +3,28 @@
 // way can show: drawing calls that lie wholly outside it are skipped, and
 // long straight lines are cut to it. Coordinates are chart pixels.
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/gdicmn.h>
+#include <wx/window.h>
+
+#include "ChartGeometry.h"
 
 namespace chart {
+
+// A chart point as the DC takes it.
+inline wxPoint ToWx(ChartPoint p) { return wxPoint(p.x, p.y); }
+
+// A client DC of the canvas with its origin at the chart centre, the middle
+// of the window; middle is that origin in window pixels.
+struct CentredClientDc {
+    explicit CentredClientDc(wxWindow* canvas)
+        : dc(canvas), middle(canvas->GetClientSize().x / 2, canvas->GetClientSize().y / 2)
+    {
+        dc.SetDeviceOrigin(middle.x, middle.y);
+    }
+    wxClientDC dc;
+    wxPoint middle;
+};
 
 // The chart fonts are 12 pixels high (soundings 10); the layout assumes it.
 constexpr int kChartFontPixels = 12;

@@ -8,12 +8,6 @@
 
 namespace chart {
 
-namespace {
-
-wxPoint ToWx(ChartPoint p) { return wxPoint(p.x, p.y); }
-
-} // namespace
-
 VesselPainter::Inputs VesselPainter::Read(const WXTervaloView& view, const WXTervaloDoc& doc)
 {
     Inputs in;

@@ -17,6 +17,7 @@
 #include "CommandIds.h"
 #include "Document.h"
 #include "Fleet.h"
+#include "LayerDc.h"
 #include "MeasuringBox.h"
 #include "SeaDepth.h"
 #include "Settings.h"
@@ -82,10 +83,9 @@ void WXTervaloView::OnMouseMove(unsigned int, wxPoint p, wxMouseEvent& event)
         return;
     }
     dragging = true;
-    wxClientDC dc(canvas);
-    dc.SetFont(chartFont);
-    dc.SetDeviceOrigin(size.x / 2, size.y / 2);
-    DrawMeasuringBox(dc, p, size);
+    chart::CentredClientDc client(canvas);
+    client.dc.SetFont(chartFont);
+    DrawMeasuringBox(client.dc, p, size);
 }
 
 void WXTervaloView::AppendFieldValues(WXTervaloDoc& doc, const chart::CursorPosition& pos)
@@ -208,13 +208,10 @@ void WXTervaloView::OnLButtonUp(unsigned int, wxPoint p, wxMouseEvent&)
     dragging = false; // a pointer drag ends here too
     if (!doc || !canvas || doc->ptrMode || !dragged)
         return;
-    wxClientDC dc(canvas);
-    const wxSize size = dc.GetSize();
-    const wxPoint middle(size.x / 2, size.y / 2);
-    dc.SetDeviceOrigin(middle.x, middle.y);
-    const wxPoint end = p - middle;
-    dragAnchor -= middle;
-    dc.DrawLine(dragAnchor, end);
+    chart::CentredClientDc client(canvas);
+    const wxPoint end = p - client.middle;
+    dragAnchor -= client.middle;
+    client.dc.DrawLine(dragAnchor, end);
 
     // Past the store's room the line stays on the window until the next paint.
     if (doc->plotPointCount > kLastPlotPointCountStored || doc->plotPointCount < 0)

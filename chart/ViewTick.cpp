@@ -9,6 +9,7 @@
 #include "ChartView.h"
 #include "Document.h"
 #include "Gpsi.h"
+#include "LayerDc.h"
 #include "RecordLabels.h"
 
 #include <wx/brush.h>
@@ -27,18 +28,6 @@ constexpr int kCycleTicks = 15;
 constexpr int kUploadCycles = 240;
 // Decimals of the degrees stored in "LAT" and "LON" (about 0.1 m).
 constexpr int kPositionDecimals = 6;
-
-wxPoint ToPoint(const chart::ChartPoint& p) { return wxPoint(p.x, p.y); }
-
-// A client DC of the canvas with its origin at the chart centre.
-struct CentredClientDc {
-    explicit CentredClientDc(wxWindow* canvas) : dc(canvas)
-    {
-        const wxSize size = canvas->GetClientSize();
-        dc.SetDeviceOrigin(size.x / 2, size.y / 2);
-    }
-    wxClientDC dc;
-};
 
 } // namespace
 
@@ -168,7 +157,7 @@ void WXTervaloView::AdvancePosition(int n)
 {
     if (!canvas)
         return;
-    CentredClientDc client(canvas);
+    chart::CentredClientDc client(canvas);
     AdvancePositionOn(client.dc, n);
 }
 
@@ -176,7 +165,7 @@ void WXTervaloView::AdvanceAIS(int n)
 {
     if (!canvas)
         return;
-    CentredClientDc client(canvas);
+    chart::CentredClientDc client(canvas);
     AdvanceAISOn(client.dc, n, wxDateTime::Now());
 }
 
@@ -192,7 +181,7 @@ void WXTervaloView::AdvancePositionOn(wxDC& dc, int n)
     if (!run.drawLine)
         return;
     dc.SetPen(PenOf(*this, run.pen));
-    dc.DrawLine(ToPoint(run.line.a), ToPoint(run.line.b));
+    dc.DrawLine(chart::ToWx(run.line.a), chart::ToWx(run.line.b));
 }
 
 void WXTervaloView::AdvanceAISOn(wxDC& dc, int n, const wxDateTime& now)
@@ -209,15 +198,15 @@ void WXTervaloView::AdvanceAISOn(wxDC& dc, int n, const wxDateTime& now)
             // Rings of 60 and 30 pixels around the target's prediction, and
             // the own vessel marked where it is now.
             dc.SetPen(*redPen);
-            dc.DrawCircle(ToPoint(run.predicted), 30);
-            dc.DrawCircle(ToPoint(run.predicted), 15);
+            dc.DrawCircle(chart::ToWx(run.predicted), 30);
+            dc.DrawCircle(chart::ToWx(run.predicted), 15);
             dc.SetPen(*bluePen);
-            dc.DrawCircle(ToPoint(runs.ownMark), 15);
-            DrawCross(&dc, ToPoint(runs.ownMark), *bluePen);
+            dc.DrawCircle(chart::ToWx(runs.ownMark), 15);
+            DrawCross(&dc, chart::ToWx(runs.ownMark), *bluePen);
         }
         if (run.drawLine) {
             dc.SetPen(PenOf(*this, run.pen));
-            dc.DrawLine(ToPoint(run.line.a), ToPoint(run.line.b));
+            dc.DrawLine(chart::ToWx(run.line.a), chart::ToWx(run.line.b));
         }
     }
 }
@@ -226,7 +215,7 @@ void WXTervaloView::DrawCross(wxPoint point, const wxPen& pen)
 {
     if (!canvas)
         return;
-    CentredClientDc client(canvas);
+    chart::CentredClientDc client(canvas);
     DrawCross(&client.dc, point, pen);
 }
 
