@@ -11,13 +11,6 @@ namespace chart {
 
 namespace {
 
-ElevationLookup LookupIn(const ElevationFile* grid)
-{
-    if (!grid)
-        return {};
-    return [grid](float lat, float lon) { return grid->Lookup(lat, lon); };
-}
-
 const wxPen& PenOf(const WXTervaloView& view, ProfilePen pen)
 {
     switch (pen) {
@@ -38,9 +31,7 @@ const wxPen& PenOf(const WXTervaloView& view, ProfilePen pen)
 const ElevationFile* ProgramGrid()
 {
     const AppShell* app = TheAppShell();
-    if (!app || !app->seaDepth || !app->seaDepth2)
-        return nullptr;
-    return ActiveGrid(*app->seaDepth2, *app->seaDepth);
+    return app ? ActiveGrid(app->seaDepth2, app->seaDepth) : nullptr;
 }
 
 SoundingsPainter::Inputs SoundingsPainter::Read(const WXTervaloView& view, const WXTervaloDoc&)
@@ -57,7 +48,7 @@ void SoundingsPainter::Paint(const LayerDc& out, const WXTervaloView& view, cons
     if (!in.grid)
         return;
     out.Dc().SetFont(view.soundingFont);
-    for (const ChartText& text : Soundings(area.geom, LookupIn(in.grid)))
+    for (const ChartText& text : Soundings(area.geom, GridLookup(in.grid)))
         out.Text(wxString::FromUTF8(text.text), text.x, text.y);
     out.Dc().SetFont(view.chartFont);
 }
@@ -71,7 +62,7 @@ void DepthProfilePainter::Paint(const LayerDc& out, WXTervaloView& view, const W
         view.PosToXY(static_cast<float>(doc.ownLat), static_cast<float>(doc.ownLon));
     const DepthProfile profile = DepthProfileLayout(
         area.geom, {own.x, own.y}, view.left3d ? ProfileSide::Left : ProfileSide::Right,
-        LookupIn(ProgramGrid()));
+        GridLookup(ProgramGrid()));
     wxDC& dc = out.Dc();
     {
         // The profile and the mast first, then the scale bar: its frame, the

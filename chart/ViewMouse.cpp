@@ -15,6 +15,7 @@
 #include "ChartCanvas.h"
 #include "ChartView.h"
 #include "CommandIds.h"
+#include "DepthPainter.h"
 #include "Document.h"
 #include "Fleet.h"
 #include "LayerDc.h"
@@ -30,18 +31,6 @@ namespace {
 constexpr int kLastPlotPointCountStored = 1997;
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
-
-// The elevation the readout shows: from the program's grids, 0 where the
-// running application has none.
-int ElevationAt(const chart::CursorPosition& pos)
-{
-    static const CSeaDepth noFiveMinuteGrid;
-    static const CSeaDepth2 noTwoMinuteGrid;
-    const AppShell* app = TheAppShell();
-    const CSeaDepth* fiveMinute = app && app->seaDepth ? app->seaDepth : &noFiveMinuteGrid;
-    const CSeaDepth2* twoMinute = app && app->seaDepth2 ? app->seaDepth2 : &noTwoMinuteGrid;
-    return chart::ReadoutElevation(*twoMinute, *fiveMinute, pos);
-}
 
 chart::CursorTool ToolOf(const WXTervaloDoc& doc)
 {
@@ -69,7 +58,8 @@ void WXTervaloView::OnMouseMove(unsigned int, wxPoint p, wxMouseEvent& event)
     const wxPoint c = FromCanvasMiddle(p);
     const chart::CursorPosition pos = chart::ReadoutPosition(Geom(), c.x, c.y, left3d);
 
-    readoutText = FromUtf8(chart::PositionReadout(pos, ElevationAt(pos)));
+    readoutText =
+        FromUtf8(chart::PositionReadout(pos, chart::ReadoutElevation(chart::ProgramGrid(), pos)));
     // A position that cannot be placed has no field values.
     if (pos.Finite())
         AppendFieldValues(*doc, pos);

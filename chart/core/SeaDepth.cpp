@@ -100,30 +100,27 @@ void OpenGrid(const wxString& folderIn, const wxString& systemFolder, wxString& 
 
 } // namespace
 
-const ElevationFile* ActiveGrid(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute)
+const ElevationFile* ActiveGrid(const CSeaDepth2* twoMinute, const CSeaDepth* fiveMinute)
 {
-    if (twoMinute.open)
-        return &twoMinute.Grid();
-    if (fiveMinute.open)
-        return &fiveMinute.Grid();
+    if (twoMinute && twoMinute->open)
+        return &twoMinute->Grid();
+    if (fiveMinute && fiveMinute->open)
+        return &fiveMinute->Grid();
     return nullptr;
 }
 
-ElevationLookup ActiveLookup(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute)
+ElevationLookup GridLookup(const ElevationFile* grid)
 {
-    const ElevationFile* grid = ActiveGrid(twoMinute, fiveMinute);
     if (!grid)
         return {};
     return [grid](float lat, float lon) { return grid->Lookup(lat, lon); };
 }
 
-int ReadoutElevation(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute,
-                     const CursorPosition& pos)
+int ReadoutElevation(const ElevationFile* grid, const CursorPosition& pos)
 {
-    if (!ReadoutHasElevation(pos))
+    if (!grid || !ReadoutHasElevation(pos))
         return 0;
-    const ElevationFile* grid = ActiveGrid(twoMinute, fiveMinute);
-    return grid ? grid->Lookup(pos.lat, pos.lon) : 0;
+    return grid->Lookup(pos.lat, pos.lon);
 }
 
 } // namespace chart

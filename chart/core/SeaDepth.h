@@ -155,17 +155,20 @@ private:
 namespace chart {
 
 // The grid that serves a look-up: the 2-minute grid when open, else the
-// 5-minute grid when open, else none.
-const ElevationFile* ActiveGrid(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute);
+// 5-minute grid when open, else none. A missing grid counts as not open.
+const ElevationFile* ActiveGrid(const CSeaDepth2* twoMinute, const CSeaDepth* fiveMinute);
+inline const ElevationFile* ActiveGrid(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute)
+{
+    return ActiveGrid(&twoMinute, &fiveMinute);
+}
 
-// Elevation look-up for the soundings and the 3D profile: the active grid's,
-// or an empty function when neither grid is open.
+// Elevation look-up for the soundings and the 3D profile: the grid's (the
+// active one), or an empty function without a grid.
 using ElevationLookup = std::function<int(float lat, float lon)>;
-ElevationLookup ActiveLookup(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute);
+ElevationLookup GridLookup(const ElevationFile* grid);
 
-// The elevation the cursor readout shows: from the active grid where the
-// readout asks for it (ReadoutHasElevation), else 0.
-int ReadoutElevation(const CSeaDepth2& twoMinute, const CSeaDepth& fiveMinute,
-                     const CursorPosition& pos);
+// The elevation the cursor readout shows: from the grid (the active one)
+// where the readout asks for it (ReadoutHasElevation), else 0.
+int ReadoutElevation(const ElevationFile* grid, const CursorPosition& pos);
 
 } // namespace chart

@@ -157,19 +157,19 @@ TEST_F(SeaDepthTest, TwoMinuteGridServesWhenOpen)
     CSeaDepth five;
     CSeaDepth2 two;
     EXPECT_EQ(ActiveGrid(two, five), nullptr);
-    EXPECT_FALSE(ActiveLookup(two, five));
-    EXPECT_EQ(ReadoutElevation(two, five, {45.0f, 10.0f}), 0);
+    EXPECT_FALSE(GridLookup(ActiveGrid(two, five)));
+    EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {45.0f, 10.0f}), 0);
 
     five.Init(Folder(), NoSystem());
-    EXPECT_EQ(ReadoutElevation(two, five, {45.0f, 10.0f}), -10);
-    EXPECT_EQ(ActiveLookup(two, five)(45.0f, 10.0f), -10);
+    EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {45.0f, 10.0f}), -10);
+    EXPECT_EQ(GridLookup(ActiveGrid(two, five))(45.0f, 10.0f), -10);
 
     two.Init(Folder(), NoSystem());
-    EXPECT_EQ(ReadoutElevation(two, five, {45.0f, 10.0f}), -1234);
-    EXPECT_EQ(ActiveLookup(two, five)(45.0f, 10.0f), -1234);
+    EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {45.0f, 10.0f}), -1234);
+    EXPECT_EQ(GridLookup(ActiveGrid(two, five))(45.0f, 10.0f), -1234);
     // The readout looks up only inside (-80, 80).
-    EXPECT_EQ(ReadoutElevation(two, five, {80.0f, 10.0f}), 0);
-    EXPECT_EQ(ReadoutElevation(two, five, {-80.0f, 10.0f}), 0);
+    EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {80.0f, 10.0f}), 0);
+    EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {-80.0f, 10.0f}), 0);
 }
 
 TEST_F(SeaDepthTest, RenderPaintsTheCellUnderEachPixel)
