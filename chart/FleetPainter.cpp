@@ -61,7 +61,7 @@ void FleetPainter::Paint(const LayerDc& out, WXTervaloView& view, const Inputs& 
             out.Dc().SetPen(speedPen == SpeedLinePen::Red       ? *view.redPen
                             : speedPen == SpeedLinePen::Magenta ? *view.magentaPen
                                                                 : *view.bluePen);
-            out.Line(p, wxPoint(end.x, end.y));
+            out.Line(p, ToWx(end));
         }
 
         if (!in.trackHistory)
