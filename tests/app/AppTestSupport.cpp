@@ -94,4 +94,25 @@ void CloseChart(WXTervaloDoc* doc)
     guitest::RunPendingEvents();
 }
 
+void SendCommand(WXTervaloDoc* doc, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(FrameOf(doc));
+    doc->ProcessEvent(event);
+}
+
+bool CommandEnabled(wxEvtHandler* handler, int id)
+{
+    wxUpdateUIEvent event(id);
+    handler->ProcessEvent(event);
+    return event.GetSetEnabled() && event.GetEnabled();
+}
+
+bool CommandChecked(wxEvtHandler* handler, int id)
+{
+    wxUpdateUIEvent event(id);
+    handler->ProcessEvent(event);
+    return event.GetSetChecked() && event.GetChecked();
+}
+
 } // namespace apptest

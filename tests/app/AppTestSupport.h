@@ -36,6 +36,12 @@ WXTervaloDoc* NewChart();
 // Closes a chart window that is not the last one.
 void CloseChart(WXTervaloDoc* doc);
 
+// A menu command sent to a chart window's document, as its frame sends it.
+void SendCommand(WXTervaloDoc* doc, int id);
+// What a handler's update event says of a command.
+bool CommandEnabled(wxEvtHandler* handler, int id);
+bool CommandChecked(wxEvtHandler* handler, int id);
+
 // Counts the events of one type and id that reach a handler, then lets them
 // go on to the handler's own table; unbinds itself.
 class EventCounter {

@@ -55,24 +55,9 @@ protected:
             CloseChart(doc);
     }
 
-    void Command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(FrameOf(doc));
-        doc->ProcessEvent(event);
-    }
-    bool Enabled(int id)
-    {
-        wxUpdateUIEvent event(id);
-        doc->ProcessEvent(event);
-        return event.GetSetEnabled() && event.GetEnabled();
-    }
-    bool Checked(int id)
-    {
-        wxUpdateUIEvent event(id);
-        doc->ProcessEvent(event);
-        return event.GetSetChecked() && event.GetChecked();
-    }
+    void Command(int id) { SendCommand(doc, id); }
+    bool Enabled(int id) { return CommandEnabled(doc, id); }
+    bool Checked(int id) { return CommandChecked(doc, id); }
     std::vector<wxString> ComboItems() const
     {
         std::vector<wxString> items;
