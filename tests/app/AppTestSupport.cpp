@@ -94,6 +94,28 @@ void CloseChart(WXTervaloDoc* doc)
     guitest::RunPendingEvents();
 }
 
+void ChartWindowTest::SetUp()
+{
+    StartedApp();
+    doc = NewChart();
+    ASSERT_NE(doc, nullptr);
+    view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    guitest::ClearAsked();
+}
+
+void ChartWindowTest::TearDown()
+{
+    if (doc)
+        CloseChart(doc);
+}
+
+void ChartWindowTest::ExpectNoDialogAsked()
+{
+    EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs().front().caption << ": "
+                                                 << guitest::AskedDialogs().front().message;
+}
+
 void SendCommand(WXTervaloDoc* doc, int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);

@@ -3,6 +3,8 @@
 // the application tests.
 #include "App.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/event.h>
 #include <wx/menu.h>
 #include <wx/string.h>
@@ -41,6 +43,19 @@ void SendCommand(WXTervaloDoc* doc, int id);
 // What a handler's update event says of a command.
 bool CommandEnabled(wxEvtHandler* handler, int id);
 bool CommandChecked(wxEvtHandler* handler, int id);
+
+// A test with a new chart window of its own (document, view and frame),
+// closed after the test. What the test's dialogs asked starts empty.
+class ChartWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Fails the test when it left a dialog asked.
+    static void ExpectNoDialogAsked();
+
+    WXTervaloDoc* doc = nullptr;
+    WXTervaloView* view = nullptr;
+};
 
 // Counts the events of one type and id that reach a handler, then lets them
 // go on to the handler's own table; unbinds itself.

@@ -33,15 +33,13 @@ using namespace apptest;
 
 namespace {
 
-class CanvasTest : public ::testing::Test {
+class CanvasTest : public ChartWindowTest {
 protected:
     void SetUp() override
     {
-        StartedApp();
-        doc = NewChart();
-        ASSERT_NE(doc, nullptr);
-        view = ViewOf(doc);
-        ASSERT_NE(view, nullptr);
+        ChartWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         canvas = view->canvas;
         ASSERT_NE(canvas, nullptr);
         ASSERT_TRUE(canvas->IsShownOnScreen());
@@ -49,12 +47,6 @@ protected:
         ASSERT_GT(size.x, 800);
         ASSERT_GT(size.y, 300);
         middle = wxPoint(size.x / 2, size.y / 2);
-        guitest::ClearAsked();
-    }
-    void TearDown() override
-    {
-        if (doc)
-            CloseChart(doc);
     }
 
     // Own position and scale, then a paint, which centres the chart there.
@@ -95,8 +87,6 @@ protected:
 
     wxString Status(int field) const { return FrameOf(doc)->GetStatusBar()->GetStatusText(field); }
 
-    WXTervaloDoc* doc = nullptr;
-    WXTervaloView* view = nullptr;
     MyCanvas* canvas = nullptr;
     wxPoint middle;
 };

@@ -20,24 +20,20 @@ using namespace charttest;
 
 namespace {
 
-class ChartPrintoutTest : public ::testing::Test {
+class ChartPrintoutTest : public ChartWindowTest {
 protected:
     void SetUp() override
     {
-        StartedApp();
-        doc = NewChart();
-        view = ViewOf(doc);
+        ChartWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(view->canvas, nullptr);
-        guitest::ClearAsked();
     }
     void TearDown() override
     {
-        if (doc)
-            CloseChart(doc);
-        EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs().front().message;
+        ChartWindowTest::TearDown();
+        ExpectNoDialogAsked();
     }
-    WXTervaloDoc* doc = nullptr;
-    WXTervaloView* view = nullptr;
 };
 
 TEST_F(ChartPrintoutTest, PrintsOnePageToAPostScriptFile)

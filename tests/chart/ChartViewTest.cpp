@@ -109,25 +109,13 @@ void Load(WXTervaloDoc* doc, const wxString& path)
     ASSERT_TRUE(doc->loaded);
 }
 
-class ChartViewTest : public ::testing::Test {
+class ChartViewTest : public ChartWindowTest {
 protected:
-    void SetUp() override
-    {
-        StartedApp();
-        doc = NewChart();
-        ASSERT_NE(doc, nullptr);
-        view = ViewOf(doc);
-        ASSERT_NE(view, nullptr);
-        guitest::ClearAsked();
-    }
     void TearDown() override
     {
-        if (doc)
-            CloseChart(doc);
-        EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs().front().message;
+        ChartWindowTest::TearDown();
+        ExpectNoDialogAsked();
     }
-    WXTervaloDoc* doc = nullptr;
-    WXTervaloView* view = nullptr;
 };
 
 TEST_F(ChartViewTest, NothingLoaded)

@@ -126,23 +126,19 @@ wxString WriteReports(const std::vector<Row>& rows)
     return path;
 }
 
-class FleetLayerTest : public ::testing::Test {
+class FleetLayerTest : public ChartWindowTest {
 protected:
     void SetUp() override
     {
-        StartedApp();
-        doc = NewChart();
-        ASSERT_NE(doc, nullptr);
-        view = ViewOf(doc);
-        ASSERT_NE(view, nullptr);
+        ChartWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         doc->ownLat = doc->ownLon = 0; // centre 0, 0 at scale 5
-        guitest::ClearAsked();
     }
     void TearDown() override
     {
-        if (doc)
-            CloseChart(doc);
-        EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs().front().caption;
+        ChartWindowTest::TearDown();
+        ExpectNoDialogAsked();
     }
     // Window pixel of a chart point.
     static wxPoint Window(wxPoint p) { return wxPoint(kCx + p.x, kCy + p.y); }
@@ -159,9 +155,6 @@ protected:
             doc->ProcessEvent(event);
         return event.GetChecked();
     }
-
-    WXTervaloDoc* doc = nullptr;
-    WXTervaloView* view = nullptr;
 };
 
 TEST_F(FleetLayerTest, EachVesselAtItsLatestReportInItsOwnColourAndTheEighteenthInBlack)
