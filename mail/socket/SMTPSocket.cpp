@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <new>
+#include <thread>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
@@ -19,7 +25,51 @@ CSMTPSocket::WaitHook waitHook = nullptr;
 
 wxLongLong NowMs() { return wxGetUTCTimeMillis(); }
 
+// The system's look-up of an IPv4 address for a host name.
+std::string SystemResolve(const std::string& host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return "";
+    char text[INET_ADDRSTRLEN] = "";
+    const auto* address = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    const bool written = inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) != nullptr;
+    freeaddrinfo(found);
+    return written ? text : "";
+}
+
+CSMTPSocket::Resolver resolver = SystemResolve;
+
+// The dotted address of host: at once for a dotted address, else from the
+// resolver on a thread of its own, waited for in slices with the wait hook
+// running until the deadline. "" when the name has no address or the
+// look-up is too slow (its thread then ends on its own; nothing waits for
+// it and its answer is dropped).
+std::string LookUp(const std::string& host, wxLongLong deadline)
+{
+    in_addr numeric{};
+    if (inet_pton(AF_INET, host.c_str(), &numeric) == 1)
+        return host;
+    std::promise<std::string> promise;
+    std::future<std::string> answer = promise.get_future();
+    std::thread([promise = std::move(promise), host, resolve = resolver]() mutable {
+        promise.set_value(resolve(host));
+    }).detach();
+    while (answer.wait_for(std::chrono::milliseconds(kSliceMs)) != std::future_status::ready) {
+        if (NowMs() >= deadline)
+            return "";
+        if (waitHook)
+            waitHook();
+    }
+    return answer.get();
+}
+
 } // namespace
+
+void CSMTPSocket::SetResolver(Resolver lookUp) { resolver = lookUp ? lookUp : SystemResolve; }
 
 void CSMTPSocket::SetWaitHook(WaitHook hook) { waitHook = hook; }
 
@@ -35,8 +85,10 @@ bool CSMTPSocket::Connect(const wxString& host, int port)
     // A port outside the 16-bit range would wrap to another service.
     if (host.empty() || port < 1 || port > 65535)
         return false;
+    const std::string dotted = LookUp(host.ToStdString(), NowMs() + socket.GetTimeout() * 1000);
     wxIPV4address address;
-    if (!address.Hostname(host) || !address.Service(static_cast<unsigned short>(port)))
+    if (dotted.empty() || !address.Hostname(dotted) ||
+        !address.Service(static_cast<unsigned short>(port)))
         return false;
     open = xConnect(address, socket.GetTimeout());
     return open;

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "SecureLayer.h"
 
@@ -39,9 +40,16 @@ public:
     // Connects to host (name or dotted IPv4 address) and port, dropping any
     // earlier connection. False for an empty host, a port outside 1..65535,
     // a name that does not resolve, a refused connection or the socket's
-    // time-out. The name look-up blocks; the connect itself is waited for in
-    // slices with the wait hook running.
+    // time-out. The name look-up and the connect are each waited for in
+    // slices with the wait hook running, each at most the time-out.
     bool Connect(const wxString& host, int port);
+
+    // How a host name becomes a dotted IPv4 address ("" when it has none).
+    // It runs on a thread of its own, so a resolver that does not answer
+    // holds no window; a look-up that outlasts the time-out is dropped.
+    // Null restores the system's look-up.
+    using Resolver = std::string (*)(const std::string& host);
+    static void SetResolver(Resolver resolver);
 
     // Writes the first `length` bytes of the UTF-8 form of `text` (the whole
     // text when length is negative or larger). True only when every byte was

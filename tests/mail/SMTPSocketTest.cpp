@@ -240,3 +240,57 @@ TEST(SMTPSocket, ConnectToASilentPeerGivesUpAtTheTimeOut)
     EXPECT_LT(elapsed, 5000);
     EXPECT_GE(hookCalls, 10);
 }
+
+namespace {
+
+// Resolvers standing in for the system's: one that knows a single name, and
+// one that answers only after 3 s, as a resolver without a network does.
+std::string BoatResolver(const std::string& host)
+{
+    return host == "relay.boat" ? "127.0.0.1" : "";
+}
+std::string SlowResolver(const std::string&)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return "127.0.0.1";
+}
+
+} // namespace
+
+// A host name is looked up apart from the caller: a name the resolver knows
+// connects, an unknown one fails, and a resolver that does not answer is
+// given up at the socket's time-out with the hook running meanwhile.
+TEST(SMTPSocket, NameLookUpRunsTheHookAndGivesUpAtTheTimeOut)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+
+    CSMTPSocket::SetResolver(&BoatResolver);
+    CSMTPSocket known;
+    EXPECT_TRUE(known.Connect("relay.boat", server.port));
+    CSMTPSocket unknown;
+    EXPECT_FALSE(unknown.Connect("nowhere.boat", server.port));
+
+    CSMTPSocket::SetResolver(&SlowResolver);
+    CSMTPSocket slow;
+    slow.socket.SetTimeout(1);
+    hookCalls = 0;
+    CSMTPSocket::SetWaitHook(&CountingHook);
+    const wxLongLong start = wxGetUTCTimeMillis();
+    const bool connected = slow.Connect("relay.boat", server.port);
+    const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
+    CSMTPSocket::SetWaitHook(nullptr);
+    CSMTPSocket::SetResolver(nullptr);
+    EXPECT_FALSE(connected);
+    EXPECT_GE(elapsed, 900);
+    EXPECT_LT(elapsed, 2500);
+    EXPECT_GE(hookCalls, 5);
+
+    // A dotted address needs no look-up, whatever the resolver.
+    CSMTPSocket::SetResolver(&SlowResolver);
+    CSMTPSocket dotted;
+    const wxLongLong again = wxGetUTCTimeMillis();
+    EXPECT_TRUE(dotted.Connect("127.0.0.1", server.port));
+    EXPECT_LT((wxGetUTCTimeMillis() - again).ToLong(), 1000);
+    CSMTPSocket::SetResolver(nullptr);
+}
