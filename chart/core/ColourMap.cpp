@@ -7,16 +7,6 @@ namespace chart {
 
 namespace {
 
-std::uint8_t ToByte(float v)
-{
-    // The running colour can drift a hair past the ends of a ramp.
-    if (!(v > 0))
-        return 0;
-    if (v >= 255)
-        return 255;
-    return static_cast<std::uint8_t>(static_cast<int>(v));
-}
-
 struct RampEnd {
     float r, g, b;
 };
@@ -55,9 +45,9 @@ int FillPalette(Palette& palette, RampState& ramp, int end, int start)
     int i = start;
     for (; i < end; ++i) {
         if (i >= 0 && i < kPaletteSize) {
-            palette.red[i] = ToByte(ramp.curR);
-            palette.green[i] = ToByte(ramp.curG);
-            palette.blue[i] = ToByte(ramp.curB);
+            palette.red[i] = PaletteByte(ramp.curR);
+            palette.green[i] = PaletteByte(ramp.curG);
+            palette.blue[i] = PaletteByte(ramp.curB);
         }
         ramp.curR += stepR;
         ramp.curG += stepG;

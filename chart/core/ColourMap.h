@@ -33,6 +33,17 @@ struct Palette {
     Rgb operator[](int i) const { return {red[i], green[i], blue[i]}; }
 };
 
+// A palette ramp's running colour as a byte: the running colour can drift a
+// hair past the ends of a ramp, so it is clamped to 0..255 (NaN gives 0).
+inline std::uint8_t PaletteByte(float v)
+{
+    if (!(v > 0))
+        return 0;
+    if (v >= 255)
+        return 255;
+    return static_cast<std::uint8_t>(static_cast<int>(v));
+}
+
 // Work values of the ramps: the colour a ramp starts from, the colour it runs
 // to, and the running colour, which carries over from one ramp to the next.
 struct RampState {

@@ -24,15 +24,6 @@ constexpr DepthRamp kDepthRamps[] = {
 constexpr int kSeaLevelEntry = -kDepthPaletteLowest;
 constexpr float kSeaLevelColour[3] = {20, 252, 32};
 
-std::uint8_t ToByte(float v)
-{
-    if (!(v > 0))
-        return 0;
-    if (v >= 255)
-        return 255;
-    return static_cast<std::uint8_t>(static_cast<int>(v));
-}
-
 } // namespace
 
 void DrawDepthPalette(Palette& palette)
@@ -53,9 +44,9 @@ void DrawDepthPalette(Palette& palette)
             running[k] = start[k];
         }
         for (int i = 0; i < ramp.entries; ++i, ++entry) {
-            palette.red[entry] = ToByte(running[0]);
-            palette.green[entry] = ToByte(running[1]);
-            palette.blue[entry] = ToByte(running[2]);
+            palette.red[entry] = PaletteByte(running[0]);
+            palette.green[entry] = PaletteByte(running[1]);
+            palette.blue[entry] = PaletteByte(running[2]);
             for (int k = 0; k < 3; ++k)
                 running[k] += step[k];
         }
