@@ -48,14 +48,7 @@ int CosineLatitude(float centreLat)
 
 ChartPoint ChartGeom::PosToXY(float lat, float lon) const
 {
-    // One-sided wrap, chosen by the sign of the centre longitude.
-    if (centreLon > 0) {
-        if (lon > centreLon + 180)
-            lon = lon - 360;
-    } else {
-        if (lon < centreLon - 180)
-            lon = lon + 360;
-    }
+    lon = static_cast<float>(NearestLongitude(lon, centreLon));
     const float dLat = lat - centreLat;
     const float dLon = lon - centreLon;
     const int t = CosineLatitude(centreLat);
@@ -131,6 +124,20 @@ double NormaliseLongitude(double lon)
     if (r < -180.0)
         r += 360.0;
     return r;
+}
+
+double NearestLongitude(double lon, double centreLon)
+{
+    if (!std::isfinite(lon) || !std::isfinite(centreLon))
+        return lon;
+    if (lon > centreLon + 180)
+        lon -= 360;
+    else if (lon < centreLon - 180)
+        lon += 360;
+    // A longitude from outside -180..180 may need more than one turn.
+    if (lon > centreLon + 180 || lon < centreLon - 180)
+        lon = centreLon + std::remainder(lon - centreLon, 360.0);
+    return lon;
 }
 
 double sind(double a) { return std::sin(a * kPi / 180); }

@@ -60,6 +60,13 @@ int MeridianSpacing(double ownLat);
 // Longitude brought into -180..180 (both ends kept as they are).
 double NormaliseLongitude(double lon);
 
+// The longitude of the same meridian that lies nearest the chart centre's,
+// east or west: lon plus or minus whole turns, within 180 degrees of
+// centreLon (a meridian exactly opposite keeps its side). Every position the
+// chart draws goes through it, so that a chart near 180 degrees shows what
+// lies across the date line.
+double NearestLongitude(double lon, double centreLon);
+
 // Degree trigonometry. The inverse functions clamp their argument to [-1, 1].
 double sind(double a);
 double cosd(double a);

@@ -41,8 +41,9 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
     char segment = 0;
     for (int i = 0; i < count; ++i) {
         const CoastPoint& point = points[i];
-        if (s < 2 &&
-            !(std::fabs(point.lat - ownLat) <= reach && std::fabs(point.lon - ownLon) <= reach))
+        // Near the own position in longitude on either side of 180 degrees.
+        if (s < 2 && !(std::fabs(point.lat - ownLat) <= reach &&
+                       std::fabs(NearestLongitude(point.lon, ownLon) - ownLon) <= reach))
             continue;
         const ChartPoint p =
             geom.PosToXY(static_cast<float>(point.lat), static_cast<float>(point.lon));

@@ -29,7 +29,7 @@ struct ChartBox {
 // The lines of the first count points of the store on the chart of geom,
 // with the own position (ownLat, ownLon):
 //  - below scale 2 a point more than 20 * scale degrees from the own position
-//    in latitude or longitude is skipped;
+//    in latitude or longitude (either way round the globe) is skipped;
 //  - a point is joined to the one before it when both carry the same line
 //    code and both pixel differences lie strictly between -150 and 150;
 //  - below scale 1, when the code changes, the line just finished is closed

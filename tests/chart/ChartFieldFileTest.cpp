@@ -1,6 +1,7 @@
 // The chart's computing over fields decoded from real files (no display):
 // the barb walk and the raster rebuild over a message wider than the stored
-// grid. Run in the sanitizer build, any read past the field shows.
+// grid and over grids across the date line. Run in the sanitizer build, any
+// read past the field shows.
 #include "ChartGeometry.h"
 #include "ColourMap.h"
 #include "NoticeRecorder.h"
@@ -153,4 +154,54 @@ TEST(ChartFieldFile, RowAndColumnSamplingGivesTheFieldQuerysBits)
         }
     }
     EXPECT_GT(outside, 100000u); // some centres lie near or off a field's edge
+}
+
+TEST(ChartFieldFile, RasterAcrossTheDateLineSamplesBothSides)
+{
+    // The raster's middle row (the equator) on charts centred next to 180
+    // degrees, checked against each file's formula along the row: the grids
+    // from 170 E to 190 E, from 170 E to 170 W, and from 0 E to 357.5 E.
+    const std::string fixtures = ISOVANE_FIXTURES_DIR;
+    struct Case {
+        std::string file;
+        double west, east;            // columns checked: strictly inside the grid
+        double first, perDegree, row; // value = first + perDegree * (lon - west) + row
+    } cases[] = {
+        {fixtures + "/grib/fields_dateline.grb", 170.5, 189.5, 1000.5, 1, 1},
+        {fixtures + "/app/dateline_170e_170w.grb", 170.5, 189.5, 1000.5, 1, 1},
+        {fixtures + "/grib/fields_global_2p5.grb", 150, 210, 6000, 40, 36},
+    };
+    auto palette = std::make_unique<Palette>();
+    DrawPalette(*palette);
+    MapParams params;
+    params.flags.hasPressure = true;
+    const size_t pixels = static_cast<size_t>(kRasterWidth) * kRasterHeight;
+    std::vector<double> grid(pixels);
+    std::vector<unsigned char> rgb(pixels * 3);
+    for (const Case& c : cases) {
+        auto fields = Load(c.file);
+        ASSERT_NE(fields, nullptr) << c.file;
+        const WaveData& w = fields->bitmapRecords[0];
+        for (float centre : {179.0f, 180.0f, -179.0f}) {
+            SCOPED_TRACE(testing::Message() << c.file << " centre " << centre);
+            bool height = false;
+            RebuildRasterOfField(0, centre, *palette, params, true, w, grid.data(), rgb.data(),
+                                 &height);
+            const RasterAxes axes = RasterSampleAxes(0, centre);
+            ASSERT_EQ(axes.lat[kRasterHeight / 2], 0.0f);
+            int east = 0, west = 0;
+            for (int x = 0; x < kRasterWidth; ++x) {
+                const double lon = axes.lon[x] < 0 ? axes.lon[x] + 360.0 : axes.lon[x];
+                if (!(lon > c.west + 0.5 && lon < c.east - 0.5))
+                    continue;
+                (axes.lon[x] < 0 ? east : west)++;
+                const double want = c.first + c.perDegree * (lon - c.west) + c.row;
+                ASSERT_NEAR(grid[static_cast<size_t>(x) * kRasterHeight + kRasterHeight / 2], want,
+                            1e-3)
+                    << "at " << axes.lon[x];
+            }
+            EXPECT_GT(west, 100);
+            EXPECT_GT(east, 100);
+        }
+    }
 }

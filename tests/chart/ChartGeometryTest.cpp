@@ -33,7 +33,7 @@ double LonDiff(double a, double b)
 
 } // namespace
 
-TEST(ChartGeometry, PosToXYWrapsOnOneSideByTheCentreSign)
+TEST(ChartGeometry, PosToXYTakesTheLongitudeNearestTheCentreOnEitherSide)
 {
     // At centre latitude 0 and scale 5 one degree of longitude is 24 pixels.
     struct Case {
@@ -43,14 +43,24 @@ TEST(ChartGeometry, PosToXYWrapsOnOneSideByTheCentreSign)
         {10, 195, -175 * 24},  // beyond centre + 180: wrapped west
         {10, 189, 179 * 24},   // within: not wrapped
         {-10, -195, 175 * 24}, // beyond centre - 180: wrapped east
-        {0, 185, 185 * 24},    // centre 0 only wraps values below -180
-        {0, -185, 175 * 24},
+        {0, 185, -175 * 24},   // either way round, whatever the centre's sign
+        {0, -185, 175 * 24},   //
+        {179, -179.5f, 36},    // east of the date line from a centre west of it
+        {-179, 179.5f, -36},   // and the other way round
+        {179, -179.9f, 26},    // 1.1 degrees
+        {179, 540, 24},        // more than one turn away
+        {-170, 10, 180 * 24},  // exactly opposite: kept as it is
+        {170, -10, -180 * 24}, //
     };
     for (const Case& c : cases) {
         const ChartPoint p = Geom(0, c.centreLon, 5).PosToXY(0, c.lon);
         EXPECT_EQ(p.x, c.x) << c.centreLon << " " << c.lon;
         EXPECT_EQ(p.y, 0);
     }
+    EXPECT_DOUBLE_EQ(NearestLongitude(-179.9, 179.5), 180.1);
+    EXPECT_DOUBLE_EQ(NearestLongitude(179.9, -179.5), -180.1);
+    EXPECT_DOUBLE_EQ(NearestLongitude(-1085, 0), -5);
+    EXPECT_TRUE(std::isnan(NearestLongitude(NAN, 0)));
 }
 
 TEST(ChartGeometry, OneDegreeNorthAtScale5Is24PixelsUp)
@@ -121,9 +131,10 @@ TEST(ChartGeometry, RoundTripStaysWithinOnePixel)
         float lat, lon, scale;
         int xSpan, ySpan;
     } cases[] = {
-        {50.9f, -3.4f, 0.5f, 800, 600},
-        {50, 10, 5, 800, 600},
-        {-33, 120, 5, 800, 600}, // within 180 degrees of the centre: no wrap
+        {50.9f, -3.4f, 0.5f, 800, 600}, {50, 10, 5, 800, 600},
+        {-33, 120, 5, 800, 600},        // within 180 degrees of the centre: no wrap
+        {-17, 179, 5, 800, 600},        // across the date line on the east
+        {-17, -179.5f, 0.5f, 800, 600}, // and on the west
         {10, -60, 50, 250, 100},
     };
     for (const Case& c : cases) {

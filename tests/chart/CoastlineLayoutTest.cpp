@@ -69,6 +69,22 @@ TEST(CoastlineLayoutTest, JoinsClosesAndSkips)
     }
 }
 
+TEST(CoastlineLayoutTest, LinesAcrossTheDateLineAreNearTheirCentre)
+{
+    // A chart on 179 E at scale 1 (120 px a degree on the equator) with the
+    // own vessel on 179.5 E: a coast from 179.5 E to 179.5 W lies within the
+    // reach and is drawn 120 px long; a point 179.5 degrees the other way
+    // round is beyond it.
+    ChartGeom g = At(1);
+    g.centreLon = 179;
+    const std::vector<CoastPoint> points = {
+        {0, 179.5, 'A', 'a'}, {0, -179.5, 'A', 'a'}, {0, -0.5, 'A', 'a'}};
+    const std::vector<CoastLine> got = CoastlineLayout(g, points.data(), 3, 0, 179.5);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].a, (ChartPoint{60, 0}));
+    EXPECT_EQ(got[0].b, (ChartPoint{180, 0}));
+}
+
 TEST(CoastlineLayoutTest, VisibleBoxKeepsTheLinesThatTouchIt)
 {
     // Three lines eastwards along the equator at scale 5: 0..24, 24..48 and

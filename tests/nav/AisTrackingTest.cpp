@@ -67,6 +67,41 @@ TEST(AisTracking, OwnVesselRunsAlongItsCourseForFourMinutesATick)
     }
 }
 
+TEST(AisTracking, RunsAcrossTheDateLineAreShortLines)
+{
+    // 12 kn for 15 ticks runs 12 nm: 0.2 degrees of longitude on the equator,
+    // from 179.9 E to 179.9 W or back: 4.8 px at scale 5, 48 px at scale 0.5.
+    struct Case {
+        double lon, course;
+        float scale;
+        double predLon;
+        int length;
+    } cases[] = {
+        {179.9, 90, 5, -179.9, 5},
+        {-179.9, 270, 5, 179.9, 5},
+        {179.9, 90, 0.5f, -179.9, 48},
+        {-179.9, 270, 0.5f, 179.9, 48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lon << " " << c.scale);
+        const ChartGeom geom = chart::ChartCentre(0, c.lon, c.scale);
+        const OwnRun own = AdvanceOwnVessel(geom, 0, c.lon, c.course, 12, 15);
+        EXPECT_NEAR(c.predLon, own.predLon, 1e-4);
+        ASSERT_TRUE(own.drawLine);
+        EXPECT_NEAR(own.line.b.x - own.line.a.x, c.course == 90 ? c.length : -c.length, 1);
+        EXPECT_EQ(own.line.b.y, own.line.a.y);
+
+        // An AIS target on the same run, 0.01 degrees north.
+        const CAIS::AISLog table[] = {Target(1, 6000, static_cast<int>(c.lon * 600000), 120,
+                                             static_cast<int>(c.course * 10), 0),
+                                      CAIS::AISLog{}};
+        const TargetRuns r =
+            AdvanceTargets(geom, table, 2, own.predLat, own.predLon, 0, c.lon, 15, kNow);
+        ASSERT_EQ(1u, r.runs.size());
+        EXPECT_NEAR(r.runs[0].line.b.x - r.runs[0].line.a.x, own.line.b.x - own.line.a.x, 1);
+    }
+}
+
 TEST(AisTracking, CloseApproachIsTestedBetweenThePredictions)
 {
     struct Case {
