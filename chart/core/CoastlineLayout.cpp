@@ -21,6 +21,12 @@ bool MayShow(const ChartBox& box, ChartPoint a, ChartPoint b)
            std::max(a.y, b.y) >= box.top - 1 && std::min(a.y, b.y) <= box.bottom + 1;
 }
 
+// Whether two points are one position (the same meridian counted once).
+bool SamePosition(const CoastPoint& a, const CoastPoint& b)
+{
+    return a.lat == b.lat && NearestLongitude(a.lon, b.lon) == b.lon;
+}
+
 } // namespace
 
 std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* points, int count,
@@ -38,6 +44,8 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
     CoastPen pen = CoastPen::Unchanged;
     bool started = false;
     ChartPoint previous{}, first{};
+    const CoastPoint* firstPoint = nullptr; // where the line being walked began
+    const CoastPoint* lastPoint = nullptr;
     char segment = 0;
     for (int i = 0; i < count; ++i) {
         const CoastPoint& point = points[i];
@@ -63,16 +71,23 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
         if (!started) {
             started = true;
             first = p;
+            firstPoint = &point;
         } else if (point.segment == segment) {
             if (Near(previous, p))
                 add(previous, p, pen);
         } else {
-            if (s < 1 && Near(previous, first))
+            // Only a line that comes back to where it began is closed: a
+            // border or a coast cut at the date line or by the reach above
+            // is open, and joining its ends would draw a chord across land.
+            if (s < 1 && lastPoint != firstPoint && SamePosition(*lastPoint, *firstPoint) &&
+                Near(previous, first))
                 add(previous, first, pen);
             first = p;
+            firstPoint = &point;
         }
         segment = point.segment;
         previous = p;
+        lastPoint = &point;
     }
     return lines;
 }
