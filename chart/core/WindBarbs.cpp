@@ -11,12 +11,12 @@ void BarbWalk(const FieldLayout& grid, float scale,
               const std::function<void(const BarbNode&)>& visit)
 {
     double lo1 = grid.lo1;
-    double lo2 = grid.lo2;
     if (lo1 > 180)
         lo1 -= 360;
-    if (lo2 > 180)
-        lo2 -= 360;
-    const bool east = lo2 > lo1 || (lo1 > 0 && lo2 < 0);
+    // The reader stores every grid's columns from west to east (a scan from
+    // east to west is mirrored), so the walk always goes east, also when the
+    // last longitude reads as west of the first: a grid across 180 degrees,
+    // or a global one from 0 E to 359.5 E.
     const bool south = grid.la1 > grid.la2;
     const int rows = std::min(grid.nj, kWaveDataSize);
     const int cols = std::min(grid.ni, kWaveDataSize);
@@ -37,7 +37,7 @@ void BarbWalk(const FieldLayout& grid, float scale,
                 node.col = j;
                 visit(node);
             }
-            node.lon += east ? grid.di : -grid.di;
+            node.lon += grid.di;
         }
         if (rowAcc > threshold)
             rowAcc = 0;

@@ -223,7 +223,8 @@ TEST(BarbWalk, DirectionsOfTheWalk)
     } cases[] = {
         {170, -170, 10, 20, 175, 15}, // across 180: east, and north
         {350, 10, 10, 0, -5, 5},      // 350 is -10: east, and south
-        {-10, -20, 0, 0, -15, 5},     // west
+        {0, 359.5, 0, 0, 5, 5},       // a global grid from 0 E: east
+        {-10, -20, 0, 0, -5, 5},      // columns always run east
     };
     for (const Case& c : cases) {
         FieldLayout grid;
