@@ -7,11 +7,12 @@ packages into the program's coastline files.
 
 shore writes the "XX" format, one point a line with CR LF line ends:
     <lat>XX<lon><kind><segment>\r\n
-kind by level: 'B' shoreline, 'A' lake, 'C' island in a lake and pond (the
-painting draws them blue, dark green and brown); segment is a letter that
-changes from one line to the next. Antarctica is drawn along its ice front
-(the grounding line, level 6, is left out so that the coast is not drawn
-twice).
+kind by level: 'A' shoreline and lake, 'C' island in a lake and pond (the
+painting draws them dark green and brown, so that the coast stands apart
+from the blue national borders and the blue weather layers); segment is a
+letter that changes from one line to the next. Antarctica is drawn along
+its ice front (the grounding line, level 6, is left out so that the coast
+is not drawn twice).
 
 border writes the tab format of the national borders (level 1): each line
 opened by a "#" line, then "<lon>\t<lat>\r\n" for each point (the program
@@ -34,6 +35,13 @@ A line that crosses a bin edge is cut there into one segment per bin; the
 pieces are joined again where one ends at the point the next begins, so
 each coast is one line and a short piece in a bin corner is not drawn as a
 closed ring.
+
+Every line is then cut where it crosses 180 degrees: the piece west of the
+date line ends on 180 E and the piece east of it starts at the same
+latitude on 180 W, so no two consecutive points of a line lie more than 180
+degrees of longitude apart (the program would join them across the whole
+map) and the pieces still meet. A ring cut so is written as pieces that
+begin and end on the date line.
 """
 
 import argparse
@@ -45,7 +53,7 @@ import netCDF4
 
 FULL = 65535            # a bin's side in point units
 SEGMENT_CODES = "abcdefghijklmnopqrstuvwxyz"
-SHORE_KINDS = {1: "B", 2: "A", 3: "C", 4: "C"}
+SHORE_KINDS = {1: "A", 2: "A", 3: "C", 4: "C"}
 
 
 def read_segments(path, border):
@@ -220,37 +228,84 @@ def number(value, decimals):
     return "0" if text in ("-0", "") else text
 
 
-def degrees(x, y, unit):
-    lon = x * unit
-    lon = np.where(lon > 180.0, lon - 360.0, lon)
-    return y * unit - 90.0, lon
+def degrees(lines, unit, decimals):
+    """The lines as (level, lat, lon) in degrees, longitude in -180..180,
+    rounded to the decimals written, so that what is cut at the date line
+    below is what the file holds."""
+    out = []
+    for level, x, y in lines:
+        lon = x * unit
+        lon = np.where(lon > 180.0, lon - 360.0, lon)
+        out.append((level, np.round(y * unit - 90.0, decimals), np.round(lon, decimals)))
+    return out
 
 
-def write_shore(lines, unit, path, decimals):
+def cut_at_date_line(lat, lon, decimals):
+    """The pieces (lists of (lat, lon)) of one line cut where it crosses 180
+    degrees. The piece before a crossing ends on the date line on its own
+    side and the next one starts at the same latitude on the other side; a
+    point already on the date line serves as that end. A closed line whose
+    first and last pieces meet at its start is joined there into one piece."""
+    crossings = np.flatnonzero(np.abs(np.diff(lon)) > 180.0)
+    points = list(zip(lat.tolist(), lon.tolist()))
+    if not len(crossings):
+        return [points]
+    pieces = []
+    piece = points[:1]
+    for i in range(1, len(points)):
+        a, b = points[i - 1], points[i]
+        if abs(b[1] - a[1]) > 180.0:
+            side = 180.0 if a[1] > 0 else -180.0  # the side a lies on
+            if a[1] == side:
+                at = a[0]
+            elif b[1] == -side:
+                at = b[0]
+            else:
+                # b counted on a's side of the date line.
+                b_lon = b[1] + 2 * side
+                t = (side - a[1]) / (b_lon - a[1])
+                at = round(a[0] + t * (b[0] - a[0]), decimals)
+            if piece[-1] != (at, side):
+                piece.append((at, side))
+            pieces.append(piece)
+            piece = [(at, -side)]
+        if piece[-1] != b:
+            piece.append(b)
+    pieces.append(piece)
+    if points[0] == points[-1] and len(pieces) > 1:
+        pieces[0] = pieces.pop() + pieces[0][1:]
+    return [p for p in pieces if len(p) >= 2]
+
+
+def cut_lines(lines, decimals):
+    out = []
+    for level, lat, lon in lines:
+        for piece in cut_at_date_line(lat, lon, decimals):
+            out.append((level, piece))
+    return out
+
+
+def write_shore(lines, path, decimals):
     out = []
     count = 0
-    for n, (level, x, y) in enumerate(lines):
+    for n, (level, points) in enumerate(lines):
         kind = SHORE_KINDS[level]
         code = SEGMENT_CODES[n % len(SEGMENT_CODES)]
-        lat, lon = degrees(x, y, unit)
         tail = kind + code + "\r\n"
-        out.extend(number(a, decimals) + "XX" + number(o, decimals) + tail
-                   for a, o in zip(lat.tolist(), lon.tolist()))
-        count += len(x)
+        out.extend(number(a, decimals) + "XX" + number(o, decimals) + tail for a, o in points)
+        count += len(points)
     with open(path, "w", newline="") as f:
         f.write("".join(out))
     return count
 
 
-def write_border(lines, unit, path, decimals):
+def write_border(lines, path, decimals):
     out = []
     count = 0
-    for level, x, y in lines:
+    for level, points in lines:
         out.append("#\r\n")
-        lat, lon = degrees(x, y, unit)
-        out.extend(number(o, decimals) + "\t" + number(a, decimals) + "\r\n"
-                   for a, o in zip(lat.tolist(), lon.tolist()))
-        count += len(x)
+        out.extend(number(o, decimals) + "\t" + number(a, decimals) + "\r\n" for a, o in points)
+        count += len(points)
     with open(path, "w", newline="") as f:
         f.write("".join(out))
     return count
@@ -274,10 +329,11 @@ def main():
     lines = join_segments(segments, width)
     unit = bin_degrees / FULL
     lines = simplify(lines, args.max_points, unit)
+    lines = cut_lines(degrees(lines, unit, args.decimals), args.decimals)
     if border:
-        count = write_border(lines, unit, args.out, args.decimals)
+        count = write_border(lines, args.out, args.decimals)
     else:
-        count = write_shore(lines, unit, args.out, args.decimals)
+        count = write_shore(lines, args.out, args.decimals)
     print("%s: %d points in %d lines" % (args.out, count, len(lines)))
     return 0
 

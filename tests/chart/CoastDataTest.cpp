@@ -1,13 +1,17 @@
 // The coastline files the build converts from the shoreline packages, read
-// by the coastline store: Corsica where the map puts it, and the file of
-// every resolution fitting the store beside the borders.
+// by the coastline store: Corsica where the map puts it in the shoreline's
+// kind, the file of every resolution fitting the store beside the borders,
+// and no line running across the date line.
 #include "WorldMap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <set>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -46,7 +50,7 @@ TEST(CoastDataTest, CorsicaOnTheMediumCoast)
         const bool sameLine = i > 0 && map->points[i - 1].segment == p.segment;
         if (!sameLine)
             run = 0;
-        if (!InCorsicaBox(p) || p.kind != 'B') {
+        if (!InCorsicaBox(p) || p.kind != 'A') {
             run = 0;
             continue;
         }
@@ -68,7 +72,7 @@ TEST(CoastDataTest, CorsicaOnTheMediumCoast)
     EXPECT_NEAR(maxLat, 43.0, 0.05);
     EXPECT_NEAR(minLon, 8.55, 0.05);
     EXPECT_NEAR(maxLon, 9.55, 0.05);
-    // The island is one closed line.
+    // The island is one closed line, in the shoreline's kind (dark green).
     EXPECT_GT(longest, 100);
     EXPECT_TRUE(longestCloses);
 }
@@ -83,6 +87,39 @@ TEST(CoastDataTest, EveryResolutionFitsTheStore)
         EXPECT_EQ(map->results[0].status, chart::CoastFileStatus::Loaded) << resolution;
         EXPECT_EQ(map->results[1].status, chart::CoastFileStatus::Loaded) << resolution;
         EXPECT_LE(map->count, chart::kCoastCapacity);
+    }
+}
+
+TEST(CoastDataTest, LinesAreCutWhereTheyMeetTheDateLine)
+{
+    for (const char* file : {"locoord.xmp", "medcoord.xmp", "hicoord.xmp", "16807.dat"}) {
+        SCOPED_TRACE(file);
+        auto map = NewMap();
+        const bool borders = std::string(file) == "16807.dat";
+        ASSERT_EQ(borders ? map->LoadXFileSet(file) : map->LoadYFileSet(file), 1);
+        // Where lines end and begin on the date line.
+        std::multiset<std::pair<double, double>> ends, starts;
+        int jumps = 0;
+        for (int i = 0; i < map->count; ++i) {
+            const CoastPoint& p = map->points[i];
+            const bool first = i == 0 || map->points[i - 1].segment != p.segment;
+            const bool last = i + 1 == map->count || map->points[i + 1].segment != p.segment;
+            if (!first && std::fabs(p.lon - map->points[i - 1].lon) > 180)
+                ++jumps;
+            if (std::fabs(p.lon) == 180) {
+                if (first)
+                    starts.emplace(p.lat, -p.lon);
+                if (last)
+                    ends.emplace(p.lat, p.lon);
+            }
+        }
+        EXPECT_EQ(jumps, 0);
+        // Each piece that ends on the date line is met by one that starts at
+        // the same latitude on its other side, so the coast has no gap there.
+        if (!borders) {
+            EXPECT_GE(ends.size(), 13u);
+        }
+        EXPECT_EQ(ends, starts);
     }
 }
 
