@@ -134,6 +134,12 @@ TEST_F(CoastlinePainterTest, ShorelinesInDarkGreenAndBordersInBlue)
     EXPECT_GT(border.probed, 10);
     EXPECT_LE(border.missed, border.probed / 10) << "of " << border.probed;
 
+    // The west coast of Portugal from 38 N to 41 N, where no border meets
+    // it, is dark green and nothing there is blue.
+    const wxRect portugal(kCx - 20, kCy - 5 * 24, 30, 3 * 24);
+    EXPECT_GT(CountIn(img, portugal, kDarkGreen), 20);
+    EXPECT_EQ(CountIn(img, portugal, kBlue), 0);
+
     // Open Atlantic at 35 N 12 W (one degree south, three west): no coast.
     EXPECT_EQ(InkIn(img, wxRect(kCx - 80, kCy + 10, 40, 30)), 0);
 }
