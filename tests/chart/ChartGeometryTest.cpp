@@ -143,6 +143,7 @@ TEST(ChartGeometry, RoundTripStaysWithinOnePixel)
             for (int y = -c.ySpan; y <= c.ySpan; y += 29) {
                 float lat, lon;
                 g.PixToPos({x, y}, &lat, &lon);
+                ASSERT_TRUE(lon >= -180 && lon <= 180) << lon;
                 const ChartPoint q = g.PosToXY(lat, lon);
                 ASSERT_LE(std::abs(q.x - x), 1) << c.scale << " " << x << "," << y;
                 ASSERT_LE(std::abs(q.y - y), 1) << c.scale << " " << x << "," << y;
