@@ -154,15 +154,18 @@ TEST(BarbGlyph, CalmMissingAndNodesThatGetNothing)
     // A node at the chart centre gets nothing.
     EXPECT_FALSE(BarbGlyph(Geom(), 50, 0, Wind(20)).drawn);
 
-    // A shaft across the date line lands far to the other side: no shaft or
-    // feathers, the dot stays.
+    // A shaft across the date line is drawn like any other: 20.4 kn from the
+    // east at scale 5 is 34 nm, 0.567 degrees, 13.6 px east of its node.
     ChartGeom g;
     g.centreLat = 0;
     g.centreLon = 170;
     g.scale = 5;
     b = BarbGlyph(g, 0, 179.9, Wind(18, 90));
     ASSERT_TRUE(b.drawn);
-    EXPECT_TRUE(b.lines.empty());
+    ASSERT_FALSE(b.lines.empty());
+    EXPECT_EQ(b.lines[0].a, (ChartPoint{237, 0}));
+    EXPECT_NEAR(b.lines[0].b.x, 237 + 13.6, 1);
+    EXPECT_EQ(b.lines[0].b.y, 0);
     EXPECT_EQ(b.dot, DotPixels({237, 0}, 3));
 }
 
