@@ -18,9 +18,10 @@ struct BarbNode {
 };
 
 // Walks the grid row by row, each row eastwards from lo1, and calls visit for
-// every node the thinning picks: a row is drawn when its accumulated latitude step exceeds
-// scale/10, a node when the column accumulator (kept across rows) exceeds it too. Rows stop at
-// min(nj, 500), columns at min(ni, 500): a field's stored grid is at most that, whatever the
+// every node the thinning picks: a row is drawn when its accumulated
+// latitude step exceeds scale/10, a node when the column accumulator (kept
+// across rows) exceeds it too. Rows stop at min(nj, 500), columns at
+// min(ni, 500): a field's stored grid is at most that, whatever the
 // message's own counts say.
 void BarbWalk(const FieldLayout& grid, float scale,
               const std::function<void(const BarbNode&)>& visit);
