@@ -116,18 +116,14 @@ void WXTervaloView::AppendFieldValues(WXTervaloDoc& doc, const chart::CursorPosi
 
     if (!scalar)
         return;
-    chart::ScalarFlags kinds;
-    kinds.hasPressure = fields.hasPressure;
-    kinds.hasTemperature = fields.hasTemperature;
-    kinds.hasCloud = fields.hasCloud;
-    kinds.hasOtherScalar = fields.hasOtherScalar;
-    kinds.hasPrecipWaves = fields.hasPrecipWaves;
-    // Near the poles the fields are not asked and every part reads 0.
-    const bool asked = chart::ReadoutHasScalarValues(pos);
-    for (const chart::ScalarKind kind : chart::ReadoutScalarKinds(kinds)) {
-        const double v = asked ? fields.Pressure(*scalar, pos.lat, pos.lon) : 0.0;
-        fieldText = FromUtf8(
-            chart::ScalarReadout(kind, static_cast<int>(scalar->parameter), v, doc.thyrFile));
+    // The part of the record on the chart, by its own kind, as its colour
+    // map and key show it. Near the poles the field is not asked and the
+    // part reads 0.
+    const double v =
+        chart::ReadoutHasScalarValues(pos) ? fields.Pressure(*scalar, pos.lat, pos.lon) : 0.0;
+    const std::string part = chart::ScalarReadout(scalar->parameter, v, doc.thyrFile);
+    if (!part.empty()) {
+        fieldText = FromUtf8(part);
         readoutText += fieldText;
     }
 }

@@ -9,6 +9,7 @@
 #include "ChartCanvas.h"
 #include "ChartFrame.h"
 #include "ChartView.h"
+#include "ColourMap.h"
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
@@ -25,6 +26,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -219,6 +221,60 @@ TEST_F(CanvasTest, ReadoutShowsTheFieldValueUnderTheCursor)
     const wxString expected = wxString::Format("Cloud %2.2f %% ", value(nodeRow, nodeCol));
     EXPECT_EQ(view->fieldText, expected);
     EXPECT_TRUE(Status(0).EndsWith("Elevation 0      " + expected)) << Status(0);
+}
+
+// The Mediterranean file holds pressure, temperature, cloud and
+// precipitation: each record on the chart reads out by its own kind, in the
+// units of its own key, whatever else the file holds.
+TEST_F(CanvasTest, ReadoutWordsEachRecordByItsOwnKind)
+{
+    ASSERT_TRUE(doc->OpenGrib(ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb"));
+    struct Kind {
+        double parameter;
+        const char* label;
+        const char* unit;
+        const char* keyUnit; // the end of the key's labels
+        double lo, hi;       // what the Mediterranean's values can be
+    } const kinds[] = {
+        {2, "Sfc ", " hPa ", " hp", 950, 1060},
+        {11, "Temp ", " Deg C ", " C", -60, 50},
+        {71, "Cloud ", " % ", " %", 0, 100},
+        {61, "Precip ", " kg/m2", " kg/m2", 0, 500},
+    };
+    // The middle of the file's area, well inside its grid.
+    ShowAt(36, -9, 5);
+    std::vector<double> seen;
+    for (int i = 0; i < doc->bitmapLabelCount; ++i) {
+        doc->currentRecord = i;
+        const WaveData* record = doc->CurrentBitmapRecord();
+        ASSERT_NE(record, nullptr) << i;
+        const Kind* kind = nullptr;
+        for (const Kind& k : kinds)
+            if (k.parameter == record->parameter)
+                kind = &k;
+        ASSERT_NE(kind, nullptr) << "record " << i << " of parameter " << record->parameter;
+        SCOPED_TRACE(testing::Message() << "record " << i << " parameter " << kind->parameter);
+        if (std::find(seen.begin(), seen.end(), kind->parameter) == seen.end())
+            seen.push_back(kind->parameter);
+
+        Mouse(wxEVT_MOTION, 0, 0);
+        const wxString part = view->fieldText;
+        EXPECT_TRUE(Status(0).EndsWith(part)) << Status(0);
+        wxString number;
+        ASSERT_TRUE(part.StartsWith(kind->label, &number)) << part;
+        ASSERT_TRUE(number.EndsWith(kind->unit, &number)) << part;
+        double value = 0;
+        ASSERT_TRUE(number.ToCDouble(&value)) << part;
+        EXPECT_GE(value, kind->lo) << part;
+        EXPECT_LE(value, kind->hi) << part;
+
+        const chart::MapParams params = WXTervaloView::MapParamsOf(doc);
+        const auto key = chart::KeyLabels(params.flags, view->heightMap, params.valueMin,
+                                          params.valueMax, record->parameter);
+        ASSERT_FALSE(key.empty());
+        EXPECT_TRUE(wxString(key.back().text).EndsWith(kind->keyUnit)) << key.back().text;
+    }
+    EXPECT_EQ(seen.size(), std::size(kinds));
 }
 
 TEST_F(CanvasTest, DragMeasuresAndStoresALine)
