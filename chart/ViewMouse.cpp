@@ -6,8 +6,10 @@
 // inputs and draws the results.
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,18 @@ namespace {
 // The room for plotted points: a line is stored only while the count is at
 // most this, so the store never holds more than 999 lines.
 constexpr int kLastPlotPointCountStored = 1997;
+
+// Whether two presses on window are near enough to be the two of a double
+// click: within the toolkit's double-click distance, or 4 pixels where it
+// does not say.
+bool PressesPair(wxWindow* window, wxPoint a, wxPoint b)
+{
+    const auto within = [window](int apart, wxSystemMetric metric) {
+        const int distance = wxSystemSettings::GetMetric(metric, window);
+        return std::abs(apart) <= (distance > 0 ? distance : 4);
+    };
+    return within(a.x - b.x, wxSYS_DCLICK_X) && within(a.y - b.y, wxSYS_DCLICK_Y);
+}
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -146,18 +160,20 @@ void WXTervaloView::DrawMeasuringBox(wxDC& dc, wxPoint p, wxSize size)
     dc.DrawText(measureText, left, top);
 }
 
-void WXTervaloView::OnLButtonDown(unsigned int flags, wxPoint p)
+void WXTervaloView::OnLButtonDown(unsigned int, wxPoint p)
 {
     WXTervaloDoc* doc = Doc();
     if (!doc)
         return;
+    const wxPoint c = FromCanvasMiddle(p);
+    lastPress = Press{p, chart::RecentrePosition(Geom(), c.x, c.y, left3d)};
     // A click on the fleet only tells about the boats there.
     if (doc->showYotreps && ShowBoatDetails(*doc, p))
         return;
     // A drag released outside the canvas never saw its release.
     dragging = false;
     if (doc->ptrMode)
-        OnLButtonDblClk(flags, p);
+        RecentreOn(lastPress->pos);
     dragAnchor = p;
 }
 
@@ -213,11 +229,27 @@ void WXTervaloView::OnLButtonUp(unsigned int, wxPoint p, wxMouseEvent&)
 
 void WXTervaloView::OnLButtonDblClk(unsigned int, wxPoint p)
 {
+    if (!Doc() || !canvas)
+        return;
+    // A double click is the second press of a pair. The first press may
+    // have recentred the chart already (the pointer does) and its paint moved
+    // the chart under the mouse: what was clicked is the position read at
+    // that press.
+    if (lastPress && PressesPair(canvas, p, lastPress->pixel)) {
+        const chart::CursorPosition pos = lastPress->pos;
+        lastPress.reset();
+        RecentreOn(pos);
+        return;
+    }
+    const wxPoint c = FromCanvasMiddle(p);
+    RecentreOn(chart::RecentrePosition(Geom(), c.x, c.y, left3d));
+}
+
+void WXTervaloView::RecentreOn(const chart::CursorPosition& pos)
+{
     WXTervaloDoc* doc = Doc();
     if (!doc || !canvas)
         return;
-    const wxPoint c = FromCanvasMiddle(p);
-    const chart::CursorPosition pos = chart::RecentrePosition(Geom(), c.x, c.y, left3d);
     // A chart that cannot place the cursor keeps its centre.
     if (!pos.Finite())
         return;

@@ -421,6 +421,60 @@ TEST_F(CanvasTest, ClicksRecentreTheChart)
     EXPECT_EQ(view->dragAnchor, middle + wxPoint(60, 24));
 }
 
+// A double click through the X server: the toolkit delivers a press, a
+// release, the double click and a release. The chart repaints between the
+// two presses, as it does for a user (the pointer's press recentres, and its
+// paint comes long before the second press); the test forces that paint
+// right after the first press, so that it does not hang on timing.
+TEST_F(CanvasTest, DoubleClickRecentresOnceOnThePositionClicked)
+{
+    struct Case {
+        const char* what;
+        int tool;
+        int dx, dy;
+        double lat, lon;
+    } const cases[] = {
+        // 96 px up is 4 degrees; 96 px right at 36 N is 4 / cos 36.
+        {"pointer", ID_POINTER, 96, -96, 40, 4 + 4 / std::cos(0.0174533 * 36)},
+        // (Far from the first, so the toolkit counts a new pair of clicks.)
+        {"divider", ID_DIVIDER, -48, 48, 34, 4 - 2 / std::cos(0.0174533 * 36)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowAt(36, 4, 5);
+        Choose(c.tool);
+
+        int doubleClicks = 0;
+        auto pressThenPaint = [&](wxMouseEvent& event) {
+            canvas->OnMouseEvent(event);
+            canvas->Update();
+        };
+        auto countDoubleClick = [&](wxMouseEvent& event) {
+            ++doubleClicks;
+            event.Skip();
+        };
+        canvas->Bind(wxEVT_LEFT_DOWN, pressThenPaint);
+        canvas->Bind(wxEVT_LEFT_DCLICK, countDoubleClick);
+        wxUIActionSimulator sim;
+        sim.MouseMove(canvas->ClientToScreen(middle + wxPoint(c.dx, c.dy)));
+        for (int i = 0; i < 5; ++i) {
+            wxMilliSleep(20);
+            guitest::RunPendingEvents();
+        }
+        sim.MouseDblClick();
+        for (int i = 0; i < 100 && doubleClicks == 0; ++i) {
+            wxMilliSleep(20);
+            guitest::RunPendingEvents();
+        }
+        canvas->Unbind(wxEVT_LEFT_DOWN, pressThenPaint);
+        canvas->Unbind(wxEVT_LEFT_DCLICK, countDoubleClick);
+
+        ASSERT_EQ(doubleClicks, 1);
+        EXPECT_NEAR(doc->ownLat, c.lat, 1e-4);
+        EXPECT_NEAR(doc->ownLon, c.lon, 1e-4);
+    }
+}
+
 TEST_F(CanvasTest, ClickOnTheFleetTellsAboutEachBoatOnce)
 {
     ShowAt(10, 20, 5);
