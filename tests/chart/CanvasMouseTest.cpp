@@ -570,8 +570,7 @@ TEST_F(CanvasTest, PopupMenuItemsCheckMarksAndCommands)
         {ID_ZOOM_5X, "5x", true, false},
         {ID_ZOOM_6X, "6x", true, false},
     };
-    // (Labels without mnemonics and accelerators: the toolkit drops an
-    // accelerator it cannot read, such as "Shift I".)
+    // (Labels without mnemonics and accelerators.)
     ASSERT_EQ(items.size(), std::size(expected));
     for (size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(expected[i].text);
