@@ -151,9 +151,12 @@ wxMenuBar* MyMenuBarFunc()
     bar->Append(BuildMenu(kNavMenu), "&Nav");
     bar->Append(BuildMenu(kPlotMenu), "&Plot");
     bar->Append(BuildMenu(kAisMenu), "AIS Functions");
-    bar->Append(BuildMenu(kToolsMenu), "&Tools");
+    // "Tools" and "Help" have no mnemonic: under GTK a title's Alt key opens
+    // its menu before an accelerator sees it, and Alt-T and Alt-H belong to
+    // "Show Track" and "Display Track History".
+    bar->Append(BuildMenu(kToolsMenu), "Tools");
     bar->Append(BuildMenu(kScaleMenu), "&Scale");
-    bar->Append(BuildMenu(kHelpMenu), "&Help");
+    bar->Append(BuildMenu(kHelpMenu), "Help");
     return bar;
 }
 

@@ -41,8 +41,8 @@ struct MenuRow {
 // The popup menu: zoom steps, record steps and speed/course, open and new,
 // and the fixed zoom levels up to 6x (7x is on the menu bar only).
 const MenuRow kContextMenu[] = {
-    {ID_ZOOM_IN, "Zoom &In\tShift I", "", ItemKind::Normal},
-    {ID_ZOOM_OUT, "Zoom &Out\tShift O", "", ItemKind::Normal},
+    {ID_ZOOM_IN, "Zoom &In\tShift-I", "", ItemKind::Normal},
+    {ID_ZOOM_OUT, "Zoom &Out\tShift-O", "", ItemKind::Normal},
     {0, nullptr, nullptr, ItemKind::Separator},
     {ID_NEXT_RECORD, "&Next Grib Record", "Go forward in time", ItemKind::Normal},
     {ID_PREV_RECORD, "&Previous Grib Record", "Go Back in time", ItemKind::Normal},

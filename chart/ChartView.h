@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AIS.h"
@@ -137,7 +138,9 @@ public:
     // The end of a divider or plotter drag: the line from the anchor to p,
     // stored in the document while it has room.
     void OnLButtonUp(unsigned int flags, wxPoint p, wxMouseEvent& event);
-    // Recentres the chart (the document's own position) on p.
+    // Recentres the chart (the document's own position) on the position
+    // double-clicked: the one under the pair's first press, read before that
+    // press recentred anything (a lone double click: the one under p).
     void OnLButtonDblClk(unsigned int flags, wxPoint p);
 
     // ---- The elevation grids (ViewDepth.cpp) ----
@@ -312,6 +315,8 @@ private:
     void DrawMeasuringBox(wxDC& dc, wxPoint p, wxSize size);
     // Messages for the fleet reports under p; true when there was any.
     bool ShowBoatDetails(WXTervaloDoc& doc, wxPoint p);
+    // Moves the chart centre (the document's own position) to pos.
+    void RecentreOn(const chart::CursorPosition& pos);
 
     // The area of a flat chart: the origin moved to the middle of the DC,
     // and a printed page fitted to 1280 x 1024.
@@ -333,6 +338,15 @@ private:
     wxBitmap keptChart;                // the layers up to the AIS targets, the window's size
     chart::ChartSnapshot keptSnapshot; // what keptChart was drawn from
     bool keptValid = false;
+
+    // The last left press: its pixel and the chart position under it, read
+    // before the press recentred anything. A double click is the second
+    // press of a pair, and means the position of the first.
+    struct Press {
+        wxPoint pixel;
+        chart::CursorPosition pos;
+    };
+    std::optional<Press> lastPress;
 
     wxDECLARE_DYNAMIC_CLASS(WXTervaloView);
     wxDECLARE_EVENT_TABLE();

@@ -6,8 +6,10 @@
 // inputs and draws the results.
 #include <wx/dcclient.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,18 @@ namespace {
 // The room for plotted points: a line is stored only while the count is at
 // most this, so the store never holds more than 999 lines.
 constexpr int kLastPlotPointCountStored = 1997;
+
+// Whether two presses on window are near enough to be the two of a double
+// click: within the toolkit's double-click distance, or 4 pixels where it
+// does not say.
+bool PressesPair(wxWindow* window, wxPoint a, wxPoint b)
+{
+    const auto within = [window](int apart, wxSystemMetric metric) {
+        const int distance = wxSystemSettings::GetMetric(metric, window);
+        return std::abs(apart) <= (distance > 0 ? distance : 4);
+    };
+    return within(a.x - b.x, wxSYS_DCLICK_X) && within(a.y - b.y, wxSYS_DCLICK_Y);
+}
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -116,18 +130,14 @@ void WXTervaloView::AppendFieldValues(WXTervaloDoc& doc, const chart::CursorPosi
 
     if (!scalar)
         return;
-    chart::ScalarFlags kinds;
-    kinds.hasPressure = fields.hasPressure;
-    kinds.hasTemperature = fields.hasTemperature;
-    kinds.hasCloud = fields.hasCloud;
-    kinds.hasOtherScalar = fields.hasOtherScalar;
-    kinds.hasPrecipWaves = fields.hasPrecipWaves;
-    // Near the poles the fields are not asked and every part reads 0.
-    const bool asked = chart::ReadoutHasScalarValues(pos);
-    for (const chart::ScalarKind kind : chart::ReadoutScalarKinds(kinds)) {
-        const double v = asked ? fields.Pressure(*scalar, pos.lat, pos.lon) : 0.0;
-        fieldText = FromUtf8(
-            chart::ScalarReadout(kind, static_cast<int>(scalar->parameter), v, doc.thyrFile));
+    // The part of the record on the chart, by its own kind, as its colour
+    // map and key show it. Near the poles the field is not asked and the
+    // part reads 0.
+    const double v =
+        chart::ReadoutHasScalarValues(pos) ? fields.Pressure(*scalar, pos.lat, pos.lon) : 0.0;
+    const std::string part = chart::ScalarReadout(scalar->parameter, v, doc.thyrFile);
+    if (!part.empty()) {
+        fieldText = FromUtf8(part);
         readoutText += fieldText;
     }
 }
@@ -150,18 +160,20 @@ void WXTervaloView::DrawMeasuringBox(wxDC& dc, wxPoint p, wxSize size)
     dc.DrawText(measureText, left, top);
 }
 
-void WXTervaloView::OnLButtonDown(unsigned int flags, wxPoint p)
+void WXTervaloView::OnLButtonDown(unsigned int, wxPoint p)
 {
     WXTervaloDoc* doc = Doc();
     if (!doc)
         return;
+    const wxPoint c = FromCanvasMiddle(p);
+    lastPress = Press{p, chart::RecentrePosition(Geom(), c.x, c.y, left3d)};
     // A click on the fleet only tells about the boats there.
     if (doc->showYotreps && ShowBoatDetails(*doc, p))
         return;
     // A drag released outside the canvas never saw its release.
     dragging = false;
     if (doc->ptrMode)
-        OnLButtonDblClk(flags, p);
+        RecentreOn(lastPress->pos);
     dragAnchor = p;
 }
 
@@ -217,11 +229,27 @@ void WXTervaloView::OnLButtonUp(unsigned int, wxPoint p, wxMouseEvent&)
 
 void WXTervaloView::OnLButtonDblClk(unsigned int, wxPoint p)
 {
+    if (!Doc() || !canvas)
+        return;
+    // A double click is the second press of a pair. The first press may
+    // have recentred the chart already (the pointer does) and its paint moved
+    // the chart under the mouse: what was clicked is the position read at
+    // that press.
+    if (lastPress && PressesPair(canvas, p, lastPress->pixel)) {
+        const chart::CursorPosition pos = lastPress->pos;
+        lastPress.reset();
+        RecentreOn(pos);
+        return;
+    }
+    const wxPoint c = FromCanvasMiddle(p);
+    RecentreOn(chart::RecentrePosition(Geom(), c.x, c.y, left3d));
+}
+
+void WXTervaloView::RecentreOn(const chart::CursorPosition& pos)
+{
     WXTervaloDoc* doc = Doc();
     if (!doc || !canvas)
         return;
-    const wxPoint c = FromCanvasMiddle(p);
-    const chart::CursorPosition pos = chart::RecentrePosition(Geom(), c.x, c.y, left3d);
     // A chart that cannot place the cursor keeps its centre.
     if (!pos.Finite())
         return;

@@ -6,7 +6,8 @@ packages="cmake g++ make pkg-config libwxgtk3.2-dev libbz2-dev libgtest-dev goog
 libbenchmark-dev xvfb xauth fonts-dejavu-core libeccodes-tools libeccodes-dev
 clang libclang-rt-14-dev python3 python3-aiosmtpd python3-pyftpdlib libgnutls28-dev socat bzip2 openssl
 zlib1g-dev libx11-dev locales
-gmt-gshhg-low gmt-gshhg-high python3-netcdf4 python3-pil desktop-file-utils"
+gmt-gshhg-low gmt-gshhg-high python3-netcdf4 python3-pil desktop-file-utils
+shared-mime-info libglib2.0-bin"
 missing=""
 for p in $packages; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

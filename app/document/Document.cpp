@@ -522,8 +522,12 @@ void WXTervaloDoc::OnPlotGrib(wxCommandEvent&)
         if (AppShell* app = TheAppShell())
             parent = app->MainFrameWindow();
     }
+    // The toolkit's filter tells case apart, and GRIB files come named in
+    // either; any name ending in bz2 is opened as a compressed GRIB file.
     wxFileDialog dialog(parent, "Open a Grib File", "", "",
-                        "Grib files (*.grb;*.bz2) |*.bz2;*.grb|All Files (*.*)|*.*||", wxFD_OPEN);
+                        "Grib files (*.grb;*.grib;*.bz2) |*.grb;*.GRB;*.grib;*.GRIB;*.bz2;*.BZ2|"
+                        "All Files (*.*)|*.*||",
+                        wxFD_OPEN);
     if (dialog.ShowModal() == wxID_OK) {
         if (OpenGrib(dialog.GetPath()))
             UpdateAllViews();

@@ -106,26 +106,12 @@ std::string VectorReadout(double u, double v, bool wind)
     return Printf("spd %3.2f Kt %3.1f Deg ", speed, direction);
 }
 
-std::vector<ScalarKind> ReadoutScalarKinds(const ScalarFlags& flags)
-{
-    std::vector<ScalarKind> kinds;
-    if (flags.hasPressure)
-        kinds.push_back(ScalarKind::PressureOrHeight);
-    if (flags.hasTemperature)
-        kinds.push_back(ScalarKind::Temperature);
-    if (flags.hasCloud)
-        kinds.push_back(ScalarKind::Cloud);
-    if (flags.hasOtherScalar)
-        kinds.push_back(ScalarKind::Other);
-    if (flags.hasPrecipWaves)
-        kinds.push_back(ScalarKind::PrecipWaves);
-    return kinds;
-}
-
-std::string ScalarReadout(ScalarKind kind, int parameter, double v, bool thyrFile)
+std::string ScalarReadout(double parameter, double v, bool thyrFile)
 {
     const Quantity quantity = GribParameterOf(parameter).quantity;
-    switch (kind) {
+    // The record's flags name one kind at most, so the key's order of the
+    // kinds does not matter here.
+    switch (KeyKind(ScalarFlagsOf(parameter))) {
     case ScalarKind::PressureOrHeight:
         if (quantity == Quantity::PressureInPascal)
             v = v / 100; // Pa to hPa

@@ -4,12 +4,12 @@
 // parts together in this order:
 //   PositionReadout, then (wind barbs shown, no precipitation/wave field
 //   loaded, and the vector record has its partner) VectorReadout when not
-//   empty, then ScalarReadout for each kind of ReadoutScalarKinds.
+//   empty, then ScalarReadout of the scalar record on the chart when not
+//   empty.
 // The last part appended is also the view's field text.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "ChartGeometry.h"
 #include "ColourMap.h"
@@ -51,12 +51,10 @@ std::string PositionReadout(const CursorPosition& pos, int elevation);
 // Empty when the speed is 0 or 500 knots or more.
 std::string VectorReadout(double u, double v, bool wind);
 
-// The scalar parts the readout shows for the loaded kinds, in its order:
-// pressure, temperature, cloud, other, precipitation/waves.
-std::vector<ScalarKind> ReadoutScalarKinds(const ScalarFlags& flags);
-
-// One scalar part for value v of a record with this GRIB parameter
-// (v = 0 where ReadoutHasScalarValues is false):
+// The scalar part for value v of a record with this GRIB parameter, worded
+// and converted by the record's own kind, the one its colour map and key
+// follow (v = 0 where ReadoutHasScalarValues is false); empty for the
+// scatterometer field and for parameters that are not scalar fields:
 //   pressure: "500 h %4.1f mtrs " (above 3000), "Sfc %4.1f hPa " (above 10),
 //             else "Sfc:-- "; parameter 2 is taken from Pa to hPa first;
 //   temperature: "Temp %2.2f Deg C ", kelvin above 100;
@@ -66,6 +64,6 @@ std::vector<ScalarKind> ReadoutScalarKinds(const ScalarFlags& flags);
 //   precipitation/waves (x 1000 in a thyr file): "Precip %2.2f kg/m2" (61,
 //          63), "Wave Pd %2.2f Secs " (103, 106, 108, 110), else
 //          "Wave ht %2.2f mtrs " with values above 1000 divided by 10000.
-std::string ScalarReadout(ScalarKind kind, int parameter, double v, bool thyrFile);
+std::string ScalarReadout(double parameter, double v, bool thyrFile);
 
 } // namespace chart

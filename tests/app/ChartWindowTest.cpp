@@ -211,7 +211,7 @@ TEST(ChartWindow, ToolbarStatusBarAndMenusFollowTheAisSwitch)
 
         wxMenuBar* bar = frame->GetMenuBar();
         EXPECT_EQ(bar->GetMenuCount(), c.offered ? 8u : 7u);
-        EXPECT_EQ(bar->GetMenuLabel(4), c.offered ? "AIS Functions" : "&Tools");
+        EXPECT_EQ(bar->GetMenuLabel(4), c.offered ? "AIS Functions" : "Tools");
         EXPECT_EQ(bar->FindItem(ID_AIS_ENABLE) != nullptr, c.offered);
 
         wxStatusBar* status = frame->GetStatusBar();

@@ -13,6 +13,7 @@
 
 #include <wx/combobox.h>
 #include <wx/ffile.h>
+#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/statusbr.h>
 
@@ -346,6 +347,32 @@ TEST_F(DocumentTest, CancelledFileDialogDisablesTheRecordCommands)
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
     EXPECT_EQ(doc->gribFields.vectorCount, 14); // the records stay in the lists
+}
+
+TEST_F(DocumentTest, FileDialogShowsEveryGribFileTheProgramOpens)
+{
+    wxString wildcard;
+    guitest::AnswerNext([&](wxDialog& dialog) {
+        if (auto* files = dynamic_cast<wxFileDialog*>(&dialog))
+            wildcard = files->GetWildcard();
+        return wxID_CANCEL;
+    });
+    Command(ID_OPEN_GRIB);
+    // The first filter is the one the dialog starts with; the toolkit
+    // matches its patterns as wxMatchWild does, telling case apart.
+    const wxArrayString parts = wxSplit(wildcard, '|', '\0');
+    ASSERT_GE(parts.size(), 4u) << wildcard;
+    EXPECT_EQ(parts[2], "All Files (*.*)");
+    const wxArrayString patterns = wxSplit(parts[1], ';', '\0');
+    const auto shown = [&](const wxString& name) {
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [&](const wxString& p) { return wxMatchWild(p, name, false); });
+    };
+    for (const char* name : {"gfs.grb", "gfs.grib", "gfs.grb.bz2", "gfs.grib.bz2", "GFS.GRB",
+                             "GFS.GRIB", "GFS.GRB.BZ2", "gfs.bz2"})
+        EXPECT_TRUE(shown(name)) << name;
+    for (const char* name : {"route.txt", "fleet.trk", "gfs.grb.gz"})
+        EXPECT_FALSE(shown(name)) << name;
 }
 
 TEST_F(DocumentTest, NothingLoadedDisablesRecordAndLayerCommands)

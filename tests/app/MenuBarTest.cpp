@@ -1,4 +1,5 @@
 // The menu bar against the command table, and the numbered pictures.
+#include "ChartCanvas.h"
 #include "CommandIds.h"
 #include "App.h"
 #include "GuiTest.h"
@@ -7,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/accel.h>
+#include <wx/frame.h>
+#include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -82,9 +91,9 @@ const Row kExpected[] = {
     {"AIS Functions", 10063, "Show position history", "Show a cross on all last postions", 'C',
      false},
     {"AIS Functions", 10064, "Show Vessel Tracks", "Show/Hide Vessel tracks", 'C', false},
-    {"&Tools", 10066, "&Divider", "Measure distances on chart", 'C', false},
-    {"&Tools", 10043, "&Plotter", "Plot course on chart", 'C', false},
-    {"&Tools", 10067, "P&ointer", "Simple pointing tool", 'C', false},
+    {"Tools", 10066, "&Divider", "Measure distances on chart", 'C', false},
+    {"Tools", 10043, "&Plotter", "Plot course on chart", 'C', false},
+    {"Tools", 10067, "P&ointer", "Simple pointing tool", 'C', false},
     {"&Scale", 10068, "Zoom &In\tShift-I", "", 'N', false},
     {"&Scale", 10069, "Zoom &Out\tShift-O", "", 'N', false},
     {"&Scale", 0, "", "", 'S', false},
@@ -95,9 +104,9 @@ const Row kExpected[] = {
     {"&Scale", 10074, "&5x", "Zoom 5 times", 'C', false},
     {"&Scale", 10075, "&6x", "Zoom 6 times", 'C', false},
     {"&Scale", 10076, "&7x", "Zoom 7 times", 'C', false},
-    {"&Help", 5015, "&Index", "Read the help file", 'N', true},
-    {"&Help", 0, "", "", 'S', false},
-    {"&Help", 5014, "About", "Display version and copyright information", 'N', false},
+    {"Help", 5015, "&Index", "Read the help file", 'N', true},
+    {"Help", 0, "", "", 'S', false},
+    {"Help", 5014, "About", "Display version and copyright information", 'N', false},
 };
 
 struct Found {
@@ -131,8 +140,8 @@ TEST(MenuBar, MatchesTheCommandTable)
 {
     std::unique_ptr<wxMenuBar> bar(MyMenuBarFunc());
     ASSERT_EQ(bar->GetMenuCount(), 8u);
-    const char* titles[] = {"&File",         "&View",  "&Nav",   "&Plot",
-                            "AIS Functions", "&Tools", "&Scale", "&Help"};
+    const char* titles[] = {"&File",         "&View", "&Nav",   "&Plot",
+                            "AIS Functions", "Tools", "&Scale", "Help"};
     for (size_t i = 0; i < 8; ++i)
         EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
     EXPECT_TRUE(bar->GetWindowStyleFlag() & wxMB_DOCKABLE);
@@ -155,6 +164,143 @@ TEST(MenuBar, MatchesTheCommandTable)
         EXPECT_EQ(got.help, want.help);
         EXPECT_EQ(got.picture, want.picture);
     }
+}
+
+// Every menu item with an accelerator, in the menu bar and the chart's
+// popup menu.
+struct Accelerator {
+    int id;
+    wxString label; // the whole label, accelerator after the tab
+};
+
+void CollectAccelerators(wxMenu* menu, std::vector<Accelerator>& out)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu())
+            CollectAccelerators(item->GetSubMenu(), out);
+        else if (item->GetItemLabel().Contains("\t"))
+            out.push_back({item->GetId(), item->GetItemLabel()});
+    }
+}
+
+// Keeps every message logged while it lives, debug messages too.
+class LogLines : public wxLog {
+public:
+    LogLines() : previous_(wxLog::SetActiveTarget(this)), level_(wxLog::GetLogLevel())
+    {
+        wxLog::SetLogLevel(wxLOG_Max);
+    }
+    ~LogLines() override
+    {
+        wxLog::SetLogLevel(level_);
+        wxLog::SetActiveTarget(previous_);
+    }
+    std::vector<wxString> lines;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString& msg, const wxLogRecordInfo&) override
+    {
+        lines.push_back(msg);
+    }
+
+private:
+    wxLog* previous_;
+    wxLogLevel level_;
+};
+
+// The mnemonic of a menu title: the upper-cased letter after its '&', or 0.
+int Mnemonic(const wxString& title)
+{
+    const size_t amp = title.find('&');
+    if (amp == wxString::npos || amp + 1 >= title.length())
+        return 0;
+    return static_cast<int>(wxToupper(title[amp + 1]));
+}
+
+TEST(MenuBar, EveryAcceleratorIsOneTheToolkitReads)
+{
+    LogLines log;
+    std::unique_ptr<wxMenuBar> bar(MyMenuBarFunc());
+    std::unique_ptr<wxMenu> popup(MyCanvas::NewDContextMenu());
+    std::vector<Accelerator> accelerators;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        CollectAccelerators(bar->GetMenu(i), accelerators);
+    CollectAccelerators(popup.get(), accelerators);
+    ASSERT_GE(accelerators.size(), 13u);
+
+    for (const Accelerator& a : accelerators) {
+        SCOPED_TRACE(a.label.utf8_string());
+        wxAcceleratorEntry entry;
+        ASSERT_TRUE(entry.FromString(a.label));
+        // An Alt key that a menu title's mnemonic also names opens that menu
+        // first under GTK, and the command never comes.
+        if (entry.GetFlags() == wxACCEL_ALT) {
+            for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+                EXPECT_NE(Mnemonic(bar->GetMenuLabel(i)), entry.GetKeyCode())
+                    << bar->GetMenuLabel(i).utf8_string();
+        }
+    }
+    wxLog::FlushActive();
+    for (const wxString& line : log.lines)
+        EXPECT_FALSE(line.Contains("accel")) << line.utf8_string();
+}
+
+// The menu bar's accelerators pressed on the keyboard of the X server, on a
+// shown frame that carries the bar: each chooses its own command, and no
+// menu opens.
+TEST(MenuBar, AcceleratorsChooseTheirCommandsFromTheKeyboard)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Accelerators", wxPoint(50, 50), wxSize(600, 300));
+    frame->SetMenuBar(MyMenuBarFunc());
+    std::vector<Accelerator> accelerators;
+    for (size_t i = 0; i < frame->GetMenuBar()->GetMenuCount(); ++i)
+        CollectAccelerators(frame->GetMenuBar()->GetMenu(i), accelerators);
+    std::vector<int> chosen;
+    int opened = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { chosen.push_back(event.GetId()); });
+    frame->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent&) { ++opened; });
+    frame->Show();
+    frame->Raise();
+    wxUIActionSimulator sim;
+    const auto settle = [](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            wxMilliSleep(20);
+            guitest::RunPendingEvents();
+        }
+    };
+    // The keys go to the window under the pointer.
+    sim.MouseMove(frame->GetScreenRect().GetPosition() + wxPoint(300, 200));
+    settle(10);
+    frame->SetFocus();
+    settle(5);
+
+    for (const Accelerator& a : accelerators) {
+        SCOPED_TRACE(a.label.utf8_string());
+        wxAcceleratorEntry entry;
+        ASSERT_TRUE(entry.FromString(a.label));
+        // The simulator types '+' with the '=' key alone; a user holds Shift.
+        int modifiers = entry.GetKeyCode() == '+' ? wxMOD_SHIFT : 0;
+        if (entry.GetFlags() & wxACCEL_CTRL)
+            modifiers |= wxMOD_CONTROL;
+        if (entry.GetFlags() & wxACCEL_ALT)
+            modifiers |= wxMOD_ALT;
+        if (entry.GetFlags() & wxACCEL_SHIFT)
+            modifiers |= wxMOD_SHIFT;
+        chosen.clear();
+        opened = 0;
+        sim.Char(entry.GetKeyCode(), modifiers);
+        for (int i = 0; i < 50 && chosen.empty() && opened == 0; ++i)
+            settle(1);
+        settle(3);
+        EXPECT_EQ(chosen, std::vector<int>{a.id});
+        EXPECT_EQ(opened, 0);
+        if (opened) {
+            sim.Char(WXK_ESCAPE);
+            settle(5);
+        }
+    }
+    frame->Destroy();
+    guitest::RunPendingEvents();
 }
 
 TEST(MenuBar, NumberedPictures)

@@ -9,6 +9,7 @@
 #include "ChartCanvas.h"
 #include "ChartFrame.h"
 #include "ChartView.h"
+#include "ColourMap.h"
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
@@ -25,6 +26,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -221,6 +223,60 @@ TEST_F(CanvasTest, ReadoutShowsTheFieldValueUnderTheCursor)
     EXPECT_TRUE(Status(0).EndsWith("Elevation 0      " + expected)) << Status(0);
 }
 
+// The Mediterranean file holds pressure, temperature, cloud and
+// precipitation: each record on the chart reads out by its own kind, in the
+// units of its own key, whatever else the file holds.
+TEST_F(CanvasTest, ReadoutWordsEachRecordByItsOwnKind)
+{
+    ASSERT_TRUE(doc->OpenGrib(ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb"));
+    struct Kind {
+        double parameter;
+        const char* label;
+        const char* unit;
+        const char* keyUnit; // the end of the key's labels
+        double lo, hi;       // what the Mediterranean's values can be
+    } const kinds[] = {
+        {2, "Sfc ", " hPa ", " hp", 950, 1060},
+        {11, "Temp ", " Deg C ", " C", -60, 50},
+        {71, "Cloud ", " % ", " %", 0, 100},
+        {61, "Precip ", " kg/m2", " kg/m2", 0, 500},
+    };
+    // The middle of the file's area, well inside its grid.
+    ShowAt(36, -9, 5);
+    std::vector<double> seen;
+    for (int i = 0; i < doc->bitmapLabelCount; ++i) {
+        doc->currentRecord = i;
+        const WaveData* record = doc->CurrentBitmapRecord();
+        ASSERT_NE(record, nullptr) << i;
+        const Kind* kind = nullptr;
+        for (const Kind& k : kinds)
+            if (k.parameter == record->parameter)
+                kind = &k;
+        ASSERT_NE(kind, nullptr) << "record " << i << " of parameter " << record->parameter;
+        SCOPED_TRACE(testing::Message() << "record " << i << " parameter " << kind->parameter);
+        if (std::find(seen.begin(), seen.end(), kind->parameter) == seen.end())
+            seen.push_back(kind->parameter);
+
+        Mouse(wxEVT_MOTION, 0, 0);
+        const wxString part = view->fieldText;
+        EXPECT_TRUE(Status(0).EndsWith(part)) << Status(0);
+        wxString number;
+        ASSERT_TRUE(part.StartsWith(kind->label, &number)) << part;
+        ASSERT_TRUE(number.EndsWith(kind->unit, &number)) << part;
+        double value = 0;
+        ASSERT_TRUE(number.ToCDouble(&value)) << part;
+        EXPECT_GE(value, kind->lo) << part;
+        EXPECT_LE(value, kind->hi) << part;
+
+        const chart::MapParams params = WXTervaloView::MapParamsOf(doc);
+        const auto key = chart::KeyLabels(params.flags, view->heightMap, params.valueMin,
+                                          params.valueMax, record->parameter);
+        ASSERT_FALSE(key.empty());
+        EXPECT_TRUE(wxString(key.back().text).EndsWith(kind->keyUnit)) << key.back().text;
+    }
+    EXPECT_EQ(seen.size(), std::size(kinds));
+}
+
 TEST_F(CanvasTest, DragMeasuresAndStoresALine)
 {
     struct Case {
@@ -365,6 +421,60 @@ TEST_F(CanvasTest, ClicksRecentreTheChart)
     EXPECT_EQ(view->dragAnchor, middle + wxPoint(60, 24));
 }
 
+// A double click through the X server: the toolkit delivers a press, a
+// release, the double click and a release. The chart repaints between the
+// two presses, as it does for a user (the pointer's press recentres, and its
+// paint comes long before the second press); the test forces that paint
+// right after the first press, so that it does not hang on timing.
+TEST_F(CanvasTest, DoubleClickRecentresOnceOnThePositionClicked)
+{
+    struct Case {
+        const char* what;
+        int tool;
+        int dx, dy;
+        double lat, lon;
+    } const cases[] = {
+        // 96 px up is 4 degrees; 96 px right at 36 N is 4 / cos 36.
+        {"pointer", ID_POINTER, 96, -96, 40, 4 + 4 / std::cos(0.0174533 * 36)},
+        // (Far from the first, so the toolkit counts a new pair of clicks.)
+        {"divider", ID_DIVIDER, -48, 48, 34, 4 - 2 / std::cos(0.0174533 * 36)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowAt(36, 4, 5);
+        Choose(c.tool);
+
+        int doubleClicks = 0;
+        auto pressThenPaint = [&](wxMouseEvent& event) {
+            canvas->OnMouseEvent(event);
+            canvas->Update();
+        };
+        auto countDoubleClick = [&](wxMouseEvent& event) {
+            ++doubleClicks;
+            event.Skip();
+        };
+        canvas->Bind(wxEVT_LEFT_DOWN, pressThenPaint);
+        canvas->Bind(wxEVT_LEFT_DCLICK, countDoubleClick);
+        wxUIActionSimulator sim;
+        sim.MouseMove(canvas->ClientToScreen(middle + wxPoint(c.dx, c.dy)));
+        for (int i = 0; i < 5; ++i) {
+            wxMilliSleep(20);
+            guitest::RunPendingEvents();
+        }
+        sim.MouseDblClick();
+        for (int i = 0; i < 100 && doubleClicks == 0; ++i) {
+            wxMilliSleep(20);
+            guitest::RunPendingEvents();
+        }
+        canvas->Unbind(wxEVT_LEFT_DOWN, pressThenPaint);
+        canvas->Unbind(wxEVT_LEFT_DCLICK, countDoubleClick);
+
+        ASSERT_EQ(doubleClicks, 1);
+        EXPECT_NEAR(doc->ownLat, c.lat, 1e-4);
+        EXPECT_NEAR(doc->ownLon, c.lon, 1e-4);
+    }
+}
+
 TEST_F(CanvasTest, ClickOnTheFleetTellsAboutEachBoatOnce)
 {
     ShowAt(10, 20, 5);
@@ -460,8 +570,7 @@ TEST_F(CanvasTest, PopupMenuItemsCheckMarksAndCommands)
         {ID_ZOOM_5X, "5x", true, false},
         {ID_ZOOM_6X, "6x", true, false},
     };
-    // (Labels without mnemonics and accelerators: the toolkit drops an
-    // accelerator it cannot read, such as "Shift I".)
+    // (Labels without mnemonics and accelerators.)
     ASSERT_EQ(items.size(), std::size(expected));
     for (size_t i = 0; i < items.size(); ++i) {
         SCOPED_TRACE(expected[i].text);

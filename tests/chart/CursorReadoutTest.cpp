@@ -116,42 +116,38 @@ TEST(CursorReadout, VectorPart)
         EXPECT_EQ(VectorReadout(c.u, c.v, c.wind), c.text) << c.u << "," << c.v << " " << c.wind;
 }
 
-TEST(CursorReadout, ScalarParts)
+TEST(CursorReadout, ScalarPartsFollowTheRecordsOwnKind)
 {
+    // Each record is worded and converted by the kind of its own parameter,
+    // whatever else the file holds.
     struct Case {
-        ScalarKind kind;
-        int parameter;
+        double parameter;
         double v;
         bool thyr;
         const char* text;
     } cases[] = {
-        {ScalarKind::PressureOrHeight, 2, 101330, false, "Sfc 1013.3 hPa "},
-        {ScalarKind::PressureOrHeight, 1, 1013, false, "Sfc 1013.0 hPa "},
-        {ScalarKind::PressureOrHeight, 7, 5640, false, "500 h 5640.0 mtrs "},
-        {ScalarKind::PressureOrHeight, 2, 0, false, "Sfc:-- "}, // beyond 85 degrees
-        {ScalarKind::Temperature, 11, 288.15, false, "Temp 15.15 Deg C "},
-        {ScalarKind::Temperature, 11, 20, false, "Temp 20.00 Deg C "},
-        {ScalarKind::Temperature, 11, 0, false, "Temp 0.00 Deg C "},
-        {ScalarKind::Cloud, 71, 45.5, false, "Cloud 45.50 % "},
-        {ScalarKind::Other, 8, 12.5, false, "Mix lyr 12.50 m "},
-        {ScalarKind::Other, 88, 35, false, "Salinity 35.00  "},
-        {ScalarKind::Other, 7, 1500, false, "Geo Height 1500.00 m "},
-        {ScalarKind::PrecipWaves, 61, 0.0025, true, "Precip 2.50 kg/m2"},
-        {ScalarKind::PrecipWaves, 63, 3, false, "Precip 3.00 kg/m2"},
-        {ScalarKind::PrecipWaves, 103, 8.5, false, "Wave Pd 8.50 Secs "},
-        {ScalarKind::PrecipWaves, 110, 8.5, false, "Wave Pd 8.50 Secs "},
-        {ScalarKind::PrecipWaves, 100, 2.5, false, "Wave ht 2.50 mtrs "},
-        {ScalarKind::PrecipWaves, 100, 25000, false, "Wave ht 2.50 mtrs "},
+        {2, 101330, false, "Sfc 1013.3 hPa "}, // Pa
+        {2, 0, false, "Sfc:-- "},              // beyond 85 degrees
+        {7, 5640, false, "500 h 5640.0 mtrs "},
+        {11, 288.15, false, "Temp 15.15 Deg C "},
+        {80, 20, false, "Temp 20.00 Deg C "},
+        {11, 0, false, "Temp 0.00 Deg C "},
+        {71, 45.5, false, "Cloud 45.50 % "},
+        {8, 12.5, false, "Mix lyr 12.50 m "},
+        {88, 35, false, "Salinity 35.00  "},
+        {67, 1500, false, "Geo Height 1500.00 m "},
+        {61, 0.0025, true, "Precip 2.50 kg/m2"},
+        {63, 3, false, "Precip 3.00 kg/m2"},
+        {103, 8.5, false, "Wave Pd 8.50 Secs "},
+        {110, 8.5, false, "Wave Pd 8.50 Secs "},
+        {100, 2.5, false, "Wave ht 2.50 mtrs "},
+        {100, 25000, false, "Wave ht 2.50 mtrs "},
+        // No scalar kind: no part.
+        {171, 12, false, ""}, // the scatterometer's seconds
+        {33, 5, false, ""},   // a wind component
+        {1, 101330, false, ""},
+        {2.5, 101330, false, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ScalarReadout(c.kind, c.parameter, c.v, c.thyr), c.text) << c.text;
-
-    ScalarFlags all;
-    all.hasPrecipWaves = all.hasOtherScalar = all.hasCloud = all.hasTemperature = all.hasPressure =
-        true;
-    const std::vector<ScalarKind> order = {ScalarKind::PressureOrHeight, ScalarKind::Temperature,
-                                           ScalarKind::Cloud, ScalarKind::Other,
-                                           ScalarKind::PrecipWaves};
-    EXPECT_EQ(ReadoutScalarKinds(all), order);
-    EXPECT_TRUE(ReadoutScalarKinds(ScalarFlags{}).empty());
+        EXPECT_EQ(ScalarReadout(c.parameter, c.v, c.thyr), c.text) << c.parameter << " " << c.v;
 }

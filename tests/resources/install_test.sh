@@ -29,14 +29,49 @@ done
 entry="$prefix/share/applications/isovane.desktop"
 desktop-file-validate "$entry" || fail "desktop entry not valid"
 grep -qx 'Exec=isovane %f' "$entry" || fail "Exec does not pass the file: $(grep Exec "$entry")"
-for type in application/x-grib application/x-bzip application/x-yotreps; do
-    grep -q "^MimeType=.*$type;" "$entry" || fail "desktop entry lacks $type"
-done
 types="$prefix/share/mime/packages/isovane.xml"
 /usr/bin/python3 -c "import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])" "$types" ||
     fail "file types are not well-formed XML"
-for glob in '*.grb' '*.grib' '*.trk'; do
-    grep -qF "pattern=\"$glob\"" "$types" || fail "no file type for $glob"
+# The entry claims only the program's own types, never a general one such
+# as bzip2's, which would offer the program for every bzip2 file.
+claimed=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' ' ')
+[ -n "$claimed" ] || fail "desktop entry claims no file type"
+for type in $claimed; do
+    grep -qF "type=\"$type\"" "$types" || fail "desktop entry claims $type, not one of its own types"
+done
+
+# The desktop's own look-up of a file's type (gio, over the installed types
+# and the system's): the entry is offered for GRIB files, plain or bzip2,
+# named in either case, and for position reports; for no other file.
+command -v gio >/dev/null || fail "gio is not installed"
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database failed"
+files="$tmp/files"
+mkdir "$files"
+cp "$grib" "$files/forecast.grb" || fail "no GRIB file to name"
+cp "$grib" "$files/forecast.grib"
+cp "$grib" "$files/FORECAST.GRB"
+bzip2 -c "$grib" > "$files/forecast.grb.bz2"
+cp "$files/forecast.grb.bz2" "$files/forecast.grib.bz2"
+cp "$files/forecast.grb.bz2" "$files/FORECAST.GRIB.BZ2"
+cp "$files/forecast.grb.bz2" "$files/archive.bz2"
+cp "$files/forecast.grb.bz2" "$files/notes.txt.bz2"
+cp "$files/forecast.grb.bz2" "$files/backup.tar.bz2"
+printf 'not a position report\n' > "$files/notes.txt"
+printf '\n' > "$files/fleet.trk"
+offered() {
+    type=$(env XDG_DATA_DIRS="$prefix/share:/usr/share" XDG_DATA_HOME="$tmp/no-data" \
+        GIO_USE_VFS=local gio info -a standard::content-type "$files/$1" 2>/dev/null |
+        sed -n 's/^ *standard::content-type: //p')
+    [ -n "$type" ] || fail "no type for $1"
+    case " $claimed " in *" $type "*) return 0 ;; esac
+    return 1
+}
+for name in forecast.grb forecast.grib FORECAST.GRB forecast.grb.bz2 forecast.grib.bz2 \
+            FORECAST.GRIB.BZ2 fleet.trk; do
+    offered "$name" || fail "the desktop entry is not offered for $name ($type)"
+done
+for name in archive.bz2 notes.txt.bz2 backup.tar.bz2 notes.txt; do
+    offered "$name" && fail "the desktop entry is offered for $name ($type)"
 done
 
 # Started as the desktop does: the program from PATH with the file.
