@@ -4,6 +4,7 @@
 #include "ChartTexts.h"
 #include "NavLink.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
@@ -122,15 +123,30 @@ std::string XmlEscaped(const std::string& text)
     return out;
 }
 
+// The IDENT column holds nine digits, all an MMSI has; a larger number
+// (the 30 bits of the message allow ten digits) is capped to fit.
+const int kLargestIdent = 999999999;
+
+// The speed column holds four characters: "99.9" knots, then whole knots.
+std::string SpeedColumn(int sog)
+{
+    if (!AisSpeedAvailable(sog))
+        return "    ";
+    if (sog < 1000)
+        return Format("%4.1f", sog / 10.0);
+    return Format("%4d", (sog + 5) / 10);
+}
+
 std::string TableRow(int number, const CAIS::AISLog& t)
 {
     const wxDateTime::Tm utc = t.lastSeen.GetTm(wxDateTime::UTC);
-    std::string row = Format("%3d|%09d|%02d/%02d/%04d|%02d%02d|", number, t.mmsi, utc.mday,
-                             utc.mon + 1, utc.year, utc.hour, utc.min);
+    std::string row =
+        Format("%3d|%09d|%02d/%02d/%04d|%02d%02d|", number, std::clamp(t.mmsi, 0, kLargestIdent),
+               utc.mday, utc.mon + 1, utc.year, utc.hour, utc.min);
     row += TablePosition(t.lat, "%2d %02d %c", 'N', 'S') + " " +
            TablePosition(t.lon, "%3d %02d %c", 'E', 'W') + "|";
     row += AisCourseAvailable(t.cog) ? Format("%03d|", t.cog / 10) : std::string("   |");
-    row += AisSpeedAvailable(t.sog) ? Format("%4.1f|", t.sog / 10.0) : std::string("    |");
+    row += SpeedColumn(t.sog) + "|";
     return row + kEmptyColumns + "\r\n";
 }
 
