@@ -141,6 +141,14 @@ void CSMTPSocket::RenewSocket(wxSocketFlags flags)
 
 bool CSMTPSocket::IsConnected() const { return open && !lost && socket.IsOk(); }
 
+wxString CSMTPSocket::PeerAddress() const
+{
+    wxIPV4address peer;
+    if (!IsConnected() || !socket.GetPeer(peer))
+        return wxString();
+    return peer.IPAddress();
+}
+
 bool CSMTPSocket::IsSecure() const { return secure != nullptr; }
 
 void CSMTPSocket::SetSecureLayer(std::unique_ptr<SecureLayer> layer)

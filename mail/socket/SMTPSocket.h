@@ -44,6 +44,11 @@ public:
     // slices with the wait hook running, each at most the time-out.
     bool Connect(const wxString& host, int port);
 
+    // The dotted IPv4 address of the connected peer; empty when there is
+    // none. A second connection to the same server (FTP's data connection)
+    // goes here rather than to a fresh look-up of its name.
+    wxString PeerAddress() const;
+
     // How a host name becomes a dotted IPv4 address ("" when it has none).
     // It runs on a thread of its own, so a resolver that does not answer
     // holds no window; a look-up that outlasts the time-out is dropped.

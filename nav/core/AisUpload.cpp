@@ -15,6 +15,7 @@
 const char kUploadCouldNotConnect[] = "Couldn't connect";
 const char kUploadNoAnswer[] = "The FTP server stopped answering";
 const char kUploadConnectionClosed[] = "The FTP server closed the connection";
+const char kUploadTooLong[] = "The upload took too long";
 const char kUploadStillRunning[] = "The last upload is still running";
 
 namespace {
@@ -260,7 +261,7 @@ std::vector<UploadFile> AisUploadFiles(const wxString& id, const AisUploadTexts&
 }
 
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
-                         long timeoutSeconds)
+                         long timeoutSeconds, long deadlineSeconds)
 {
     // The waits below let the tick and the menus run, and either could start
     // another upload.
@@ -280,8 +281,11 @@ UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<Uploa
         return outcome;
     }
     FtpClient ftp(timeoutSeconds);
+    ftp.SetDeadline(FtpClient::Clock::now() + std::chrono::seconds(deadlineSeconds));
     if (!ftp.Connect(settings.host, settings.port, settings.user, settings.password)) {
-        outcome.failures.push_back(kUploadCouldNotConnect);
+        outcome.failures.push_back(ftp.LastFailure() == FtpClient::Failure::Deadline
+                                       ? kUploadTooLong
+                                       : kUploadCouldNotConnect);
         return outcome;
     }
     for (const UploadFile& file : files) {
@@ -296,6 +300,10 @@ UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<Uploa
         }
         if (why == FtpClient::Failure::Lost) {
             outcome.failures.push_back(kUploadConnectionClosed);
+            break;
+        }
+        if (why == FtpClient::Failure::Deadline) {
+            outcome.failures.push_back(kUploadTooLong);
             break;
         }
         outcome.failures.push_back(UploadRefusedText(file.name));

@@ -79,13 +79,19 @@ struct UploadOutcome {
 extern const char kUploadCouldNotConnect[]; // "Couldn't connect"
 extern const char kUploadNoAnswer[];        // the server stopped answering
 extern const char kUploadConnectionClosed[];
+extern const char kUploadTooLong[]; // the whole upload outlasted its deadline
 extern const char kUploadStillRunning[];
 wxString UploadRefusedText(const wxString& fileName); // "Couldn't upload " + name
 
+// The longest a whole upload may take, its waits together.
+const long kUploadDeadlineSeconds = 120;
+
 // Logs in and stores the files, waiting at most timeoutSeconds for each
-// reply and transfer. A file the server refuses is skipped and the others
-// still go; after a time-out or a lost connection the rest is not tried.
-// One upload at a time: a call made while another is waiting (from the
-// wait hook) returns at once with kUploadStillRunning.
+// reply and transfer and deadlineSeconds for all of it. A file the server
+// refuses is skipped and the others still go; after a time-out, the deadline
+// or a lost connection the rest is not tried. One upload at a time: a call
+// made while another is waiting (from the wait hook) returns at once with
+// kUploadStillRunning.
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
-                         long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds);
+                         long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds,
+                         long deadlineSeconds = kUploadDeadlineSeconds);
