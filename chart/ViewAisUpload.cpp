@@ -1,6 +1,7 @@
 // The chart view's hourly AIS upload: the consent, the switch and the
 // upload itself. The texts and the FTP exchange are nav_core's; what goes
-// wrong is written to the upload log, which never pops up.
+// wrong is told in the chart window's status bar and written to the upload
+// log, never in a box.
 #include "AisUpload.h"
 #include "AppShell.h"
 #include "ChartCanvas.h"
@@ -37,9 +38,13 @@ void WXTervaloView::AISFTPUp()
     const std::vector<UploadFile> files = AisUploadFiles(id, texts);
     // The waits of the exchange let events run, and one of them may close
     // this view: nothing of it is touched after the send.
-    const UploadOutcome outcome = SendUpload(ReadUploadSettings(config), files);
-    for (const wxString& failure : outcome.failures)
-        LogUploadFailure(failure);
+    const UploadSettings settings = ReadUploadSettings(config);
+    const UploadOutcome outcome = SendUpload(settings, files);
+    if (outcome.failures.empty())
+        return;
+    const Notice notice = UploadFailureNotice(settings.host, outcome.failures);
+    LogUploadFailure(notice.text);
+    TellUser(notice);
 }
 
 void WXTervaloView::OnAISFTP(wxCommandEvent&)

@@ -311,3 +311,13 @@ UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<Uploa
     ftp.Quit();
     return outcome;
 }
+
+Notice UploadFailureNotice(const wxString& host, const std::vector<wxString>& failures)
+{
+    // A host written as a URL's "user:password@host" must not show the
+    // password.
+    wxString text = "Upload failed: " + host.AfterLast('@') + ":";
+    for (size_t i = 0; i < failures.size(); ++i)
+        text += (i == 0 ? " " : "; ") + failures[i];
+    return StatusNotice(text, Notice::Reason::UploadFailed);
+}

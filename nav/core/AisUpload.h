@@ -3,11 +3,12 @@
 // list and a marker file) and their store on the FTP server.
 //
 // Nothing here shows or logs anything: the texts of what went wrong are
-// handed back, to be logged without a box by the caller.
+// handed back, for the caller to tell without a box.
 #pragma once
 
 #include "AIS.h"
 #include "FtpClient.h"
+#include "NoticeSink.h"
 
 #include <string>
 #include <vector>
@@ -95,3 +96,9 @@ const long kUploadDeadlineSeconds = 120;
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
                          long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds,
                          long deadlineSeconds = kUploadDeadlineSeconds);
+
+// What the user is told of an upload that went wrong, in the chart window's
+// status bar: "Upload failed: <host>: <what went wrong>", the failures
+// joined by "; ". The host is named without any "user:password@" written
+// before it.
+Notice UploadFailureNotice(const wxString& host, const std::vector<wxString>& failures);

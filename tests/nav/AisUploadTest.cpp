@@ -278,3 +278,27 @@ TEST(AisUpload, EveryRowStaysInTheColumnsOfTheHeader)
         EXPECT_EQ(std::string("|090|") + c.speed + "|", row.substr(46, 10));
     }
 }
+
+// What the user reads of a failed upload: the host and what went wrong,
+// never a password written into the host setting.
+TEST(AisUpload, FailureNoticeNamesTheHostAndWhatWentWrong)
+{
+    struct Case {
+        const char* host;
+        std::vector<wxString> failures;
+        const char* text;
+    } cases[] = {
+        {"ftp.example.org",
+         {kUploadCouldNotConnect},
+         "Upload failed: ftp.example.org: Couldn't connect"},
+        {"tervalo:kbq71@ftp.example.org",
+         {UploadRefusedText("a.txt"), kUploadNoAnswer},
+         "Upload failed: ftp.example.org: Couldn't upload a.txt; The FTP server stopped answering"},
+    };
+    for (const Case& c : cases) {
+        const Notice n = UploadFailureNotice(c.host, c.failures);
+        EXPECT_EQ(Notice::Kind::Status, n.kind);
+        EXPECT_EQ(Notice::Reason::UploadFailed, n.reason);
+        EXPECT_EQ(c.text, n.text);
+    }
+}
