@@ -93,7 +93,7 @@ void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
 {
     const GpsTickResult result =
         RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, gpsLink, gpsBuffer,
-                   kGpsBufferSize, [] { SocketLink::Pause(kConnectPauseMilliseconds); });
+                   kGpsBufferSize, [] { return SocketLink::Pause(kConnectPauseMilliseconds); });
     if (result.connectionLost) {
         SetStatusText("!!gps off!!", 4);
         wxMessageBox("GPS Server Connection lost", "Message", wxOK | wxCENTRE);

@@ -151,6 +151,8 @@ std::string TableRow(int number, const CAIS::AISLog& t)
     return row + kEmptyColumns + "\r\n";
 }
 
+bool uploadRunning = false; // SendUpload waits for its server
+
 // Clears a flag when the scope ends, however it ends.
 class FlagHolder {
 public:
@@ -260,20 +262,21 @@ std::vector<UploadFile> AisUploadFiles(const wxString& id, const AisUploadTexts&
     return {{id, texts.table}, {id + ".id", texts.idList}, {"telmoru.xml", texts.markers}};
 }
 
+bool UploadRunning() { return uploadRunning; }
+
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
                          long timeoutSeconds, long deadlineSeconds)
 {
     // The waits below let the tick and the menus run, and either could start
     // another upload.
-    static bool running = false;
     UploadOutcome outcome;
     if (settings.host.empty())
         return outcome;
-    if (running) {
+    if (uploadRunning) {
         outcome.failures.push_back(kUploadStillRunning);
         return outcome;
     }
-    FlagHolder hold(running);
+    FlagHolder hold(uploadRunning);
     outcome.attempted = true;
 
     if (settings.port <= 0) {
