@@ -27,6 +27,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
@@ -82,6 +83,7 @@ protected:
 
         doc = Documents().front();
         ViewOf(doc)->Activate(true);
+        ViewOf(doc)->tickCount = 0; // a fresh cycle, whatever earlier tests left
         viewTicks.reset(new EventCounter(ViewOf(doc), wxEVT_UPDATE_UI, ID_VIEW_TICK));
         guitest::ClearAsked();
     }
@@ -324,7 +326,9 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     SettleIo();
     Tick(); // the read finds the peer gone
     EXPECT_TRUE(Boxes().empty());
-    Tick(); // tells the user once and connects again
+    Tick(); // tells the user once, after the tick, and connects again
+    EXPECT_TRUE(Boxes().empty());
+    guitest::RunPendingEvents();
     EXPECT_EQ(std::vector<wxString>{"GPS Server Connection lost"}, Boxes());
     EXPECT_EQ("!!gps off!!", frame->GetStatusBar()->GetStatusText(4));
     EXPECT_FALSE(frame->gps.fixValid);
@@ -335,6 +339,7 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
         SettleIo();
         Tick();
     }
+    guitest::RunPendingEvents();
     EXPECT_EQ(1u, Boxes().size());
 
     // Switching off closes the link and forgets the port, not the server.
@@ -454,6 +459,49 @@ TEST_F(GpsSource, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
     EXPECT_TRUE(Boxes().empty());
     // Ticks 1-14 of each cycle reached the view, the 15th had no fix.
     EXPECT_EQ(15, viewTicks->count);
+}
+
+// While "GPS Server Connection lost" waits for its OK, the ticks go on and
+// reach the view, and its AIS work with them. Losses meanwhile raise no
+// second box; a loss after the OK is told again.
+TEST_F(GpsSource, TheTicksGoOnWhileTheLostConnectionBoxIsOpen)
+{
+    LoopbackListener server;
+    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%d", server.port));
+    ASSERT_TRUE(frame->gpsConnected);
+    std::atomic<bool> stop{false};
+    std::thread dropper([&] { // drops every connection it is given
+        while (!stop)
+            if (server.AcceptClient(50))
+                server.CloseClient();
+    });
+
+    int ticksWhileOpen = -1;
+    size_t boxesWhileOpen = 0;
+    bool answered = false;
+    guitest::AnswerNext([&](wxDialog&) {
+        const int before = viewTicks->count;
+        RunEventLoopUntil([] { return false; }, 4000); // nobody there to press OK
+        ticksWhileOpen = viewTicks->count - before;
+        boxesWhileOpen = Boxes().size();
+        answered = true;
+        return wxID_OK;
+    });
+    frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
+    RunEventLoopUntil([&] { return answered; }, 12000);
+    frame->ticker->Stop();
+    EXPECT_TRUE(answered);
+    EXPECT_GE(ticksWhileOpen, 2);
+    EXPECT_EQ(1u, boxesWhileOpen);
+    EXPECT_EQ("GPS Server Connection lost", Boxes().at(0));
+
+    for (int i = 0; i < 4 && Boxes().size() < 2; ++i) {
+        Tick();
+        guitest::RunPendingEvents();
+    }
+    stop = true;
+    dropper.join();
+    EXPECT_GE(Boxes().size(), 2u);
 }
 
 // The hourly upload waits for its server with the windows running, wherever
