@@ -75,6 +75,13 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     struct Done {
         ~Done() { running = false; }
     } done;
+    // Run from inside another exchange's wait (the hourly upload's, say),
+    // the request could not wait for its server with the windows alive.
+    if (CSMTPSocket::Waiting()) {
+        TellUser(MessageNotice("Another connection is waiting for its server.\n"
+                               "Please request the GRIB file again in a moment."));
+        return;
+    }
 
     WXTervaloApp& app = wxGetApp();
     wxCHECK_RET(app.config, "the configuration is made at start-up");

@@ -93,13 +93,33 @@ void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
 {
     const GpsTickResult result =
         RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, gpsLink, gpsBuffer,
-                   kGpsBufferSize, [] { SocketLink::Pause(kConnectPauseMilliseconds); });
+                   kGpsBufferSize, [] { return SocketLink::Pause(kConnectPauseMilliseconds); });
     if (result.connectionLost) {
         SetStatusText("!!gps off!!", 4);
-        wxMessageBox("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
+        // One box per loss: none while one is waiting to be shown or open.
+        if (lostBox == LostBox::None)
+            lostBox = LostBox::Due;
+    }
+    // The box waits for its OK after this tick has been handled, so the
+    // ticker runs on behind it and the view's work goes on. Never from inside
+    // another exchange's wait, which would stand still until the OK.
+    if (lostBox == LostBox::Due && !CSMTPSocket::Waiting()) {
+        lostBox = LostBox::Posted;
+        CallAfter(&WXTervaloFrame::TellConnectionLost);
     }
     if (result.passViewTick)
         PassTickToView();
+}
+
+void WXTervaloFrame::TellConnectionLost()
+{
+    if (CSMTPSocket::Waiting()) {
+        lostBox = LostBox::Due; // the next tick tries again
+        return;
+    }
+    lostBox = LostBox::Open;
+    wxMessageBox("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
+    lostBox = LostBox::None;
 }
 
 void WXTervaloFrame::OnUpGPS(wxUpdateUIEvent& event) { event.Check(gpsEnabled); }

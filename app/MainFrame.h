@@ -66,9 +66,20 @@ public:
     wxHtmlHelpController helpController;
 
 private:
+    // Shows "GPS Server Connection lost", outside the tick.
+    void TellConnectionLost();
+
     // The GPS server link over gpsSocket: connects with a short time-out and
     // never asks a socket that never connected for its error state.
     SocketLink gpsLink{gpsSocket};
+    // Where the box of a lost GPS server connection stands.
+    enum class LostBox {
+        None,   // no loss to tell
+        Due,    // to be shown from the next tick that is not inside a wait
+        Posted, // to be shown once this tick has been handled
+        Open,   // shown, waiting for its OK
+    };
+    LostBox lostBox = LostBox::None;
 
     wxDECLARE_CLASS(WXTervaloFrame);
     wxDECLARE_EVENT_TABLE();

@@ -12,6 +12,7 @@
 #include <wx/font.h>
 #include <wx/gdicmn.h>
 #include <wx/pen.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <functional>
@@ -121,7 +122,9 @@ public:
 
     // ---- The hourly upload (ViewAisUpload.cpp) ----
     // Builds the three upload texts and stores them on the server of the
-    // settings; failures go to the upload log. The waits let events run.
+    // settings; failures are told in the status bar and go to the upload
+    // log. The waits let events run. Called inside another exchange's wait,
+    // it goes a moment later; while an upload runs, not at all.
     void AISFTPUp();
     // Switches the upload off, or asks for consent and switches it on.
     void OnAISFTP(wxCommandEvent& event);
@@ -235,7 +238,8 @@ public:
     wxPen* brownPen = nullptr;             // (174, 87, 0)
     wxPen* greenPen = nullptr;             // (0, 128, 0)
     int uploadTickCount = 0;
-    std::vector<wxPoint> boatPoints; // 4000, chart point of each report
+    std::unique_ptr<wxTimer> uploadRetry; // an upload put off by another wait
+    std::vector<wxPoint> boatPoints;      // 4000, chart point of each report
     std::unique_ptr<chart::Palette> palette;
     chart::RampState ramp;
     bool showAisList = false; // the list window is shown (follows it)

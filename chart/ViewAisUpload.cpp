@@ -1,18 +1,40 @@
 // The chart view's hourly AIS upload: the consent, the switch and the
 // upload itself. The texts and the FTP exchange are nav_core's; what goes
-// wrong is written to the upload log, which never pops up.
+// wrong is told in the chart window's status bar and written to the upload
+// log, never in a box.
 #include "AisUpload.h"
 #include "AppShell.h"
 #include "ChartCanvas.h"
 #include "ChartView.h"
 #include "Document.h"
+#include "SMTPSocket.h"
 #include "Settings.h"
 #include "UploadLog.h"
 
 #include <wx/config.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 
 namespace {
+
+// How soon an upload put off by another exchange's wait is tried again.
+constexpr int kRetryMilliseconds = 250;
+
+// Tries the view's upload again, unless it was switched off meanwhile. The
+// upload runs after this timer's event, as a call of the view, so a view
+// closed during the upload takes no running timer with it.
+class UploadRetry : public wxTimer {
+public:
+    explicit UploadRetry(WXTervaloView& view) : view(view) {}
+    void Notify() override
+    {
+        if (view.uploadActive)
+            view.CallAfter(&WXTervaloView::AISFTPUp);
+    }
+
+private:
+    WXTervaloView& view; // owns this timer
+};
 
 // What the user agrees to: it says plainly what leaves the vessel.
 const char kConsentText[] =
@@ -24,6 +46,18 @@ const char kConsentText[] =
 
 void WXTervaloView::AISFTPUp()
 {
+    // An upload already waiting for its server sends the same table.
+    if (UploadRunning())
+        return;
+    // Called from inside another exchange's wait (a tick or a command run
+    // from it), the upload's own waits could not let the windows work: it
+    // goes a moment later, once that wait has ended.
+    if (CSMTPSocket::Waiting()) {
+        if (!uploadRetry)
+            uploadRetry = std::make_unique<UploadRetry>(*this);
+        uploadRetry->StartOnce(kRetryMilliseconds);
+        return;
+    }
     AppShell* app = TheAppShell();
     WXTervaloDoc* doc = Doc();
     if (!app || !app->config || !doc)
@@ -37,9 +71,13 @@ void WXTervaloView::AISFTPUp()
     const std::vector<UploadFile> files = AisUploadFiles(id, texts);
     // The waits of the exchange let events run, and one of them may close
     // this view: nothing of it is touched after the send.
-    const UploadOutcome outcome = SendUpload(ReadUploadSettings(config), files);
-    for (const wxString& failure : outcome.failures)
-        LogUploadFailure(failure);
+    const UploadSettings settings = ReadUploadSettings(config);
+    const UploadOutcome outcome = SendUpload(settings, files);
+    if (outcome.failures.empty())
+        return;
+    const Notice notice = UploadFailureNotice(settings.host, outcome.failures);
+    LogUploadFailure(notice.text);
+    TellUser(notice);
 }
 
 void WXTervaloView::OnAISFTP(wxCommandEvent&)

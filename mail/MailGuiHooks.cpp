@@ -6,8 +6,11 @@
 
 namespace {
 
-// Runs what is pending in the GUI; does nothing when already inside a
-// yield, so a wait started from a yield does not nest another.
+// Runs what is pending in the GUI: timers (the tick), repaints, input and
+// calls put off until now. The socket starts no wait from inside another
+// (CSMTPSocket::Waiting), so this yield is never nested in one of its own
+// and always gets to run them; inside a yield of some other part of the
+// program it does nothing rather than run everything from there.
 void YieldToGui()
 {
     if (wxTheApp)

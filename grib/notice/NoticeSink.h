@@ -12,10 +12,16 @@ struct Notice {
         Box,    // a message box the user closes
         Status, // a line in the status bar, no box
     };
+    // Why the user is told, for notices that callers and tests single out.
+    enum class Reason {
+        None,
+        UploadFailed, // the hourly AIS upload went wrong
+    };
     Kind kind = Kind::Box;
     wxString text;
     wxString caption; // of a box
     long style = 0;   // of a box: wxOK, wxICON_ERROR, wxCENTRE ... as for wxMessageBox
+    Reason reason = Reason::None;
 };
 
 // A message box with its caption and style.
@@ -29,9 +35,9 @@ inline Notice MessageNotice(const wxString& text)
     return BoxNotice(text, "Message", wxOK | wxCENTRE);
 }
 // A line in the status bar.
-inline Notice StatusNotice(const wxString& text)
+inline Notice StatusNotice(const wxString& text, Notice::Reason reason = Notice::Reason::None)
 {
-    return {Notice::Kind::Status, text, wxString(), 0};
+    return {Notice::Kind::Status, text, wxString(), 0, reason};
 }
 
 class NoticeSink {

@@ -163,8 +163,10 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
         return false;
     }
 
+    // The pause keeps the windows alive. Inside another exchange's wait it
+    // is refused, and so is the connect below.
     if (connectDelay > 0)
-        wxMilliSleep(connectDelay);
+        CSMTPSocket::Pause(connectDelay);
     // The socket's own waits (the TCP connect, writes, the TLS handshake)
     // end with the reply time-out too, in whole seconds, instead of the
     // framework's ten minutes: a server that stops answering anywhere lets

@@ -22,6 +22,22 @@ namespace {
 constexpr long kSliceMs = 50;
 
 CSMTPSocket::WaitHook waitHook = nullptr;
+// How many wait hooks of this thread are running (more than one only when a
+// wait started inside another, which Connect and Pause refuse).
+thread_local int hooksRunning = 0;
+
+// Lets the hook run between two slices of a wait, and keeps count while it
+// does, for Waiting().
+void RunWaitHook()
+{
+    if (!waitHook)
+        return;
+    struct Running {
+        Running() { ++hooksRunning; }
+        ~Running() { --hooksRunning; }
+    } running;
+    waitHook();
+}
 
 wxLongLong NowMs() { return wxGetUTCTimeMillis(); }
 
@@ -61,8 +77,7 @@ std::string LookUp(const std::string& host, wxLongLong deadline)
     while (answer.wait_for(std::chrono::milliseconds(kSliceMs)) != std::future_status::ready) {
         if (NowMs() >= deadline)
             return "";
-        if (waitHook)
-            waitHook();
+        RunWaitHook();
     }
     return answer.get();
 }
@@ -75,6 +90,22 @@ void CSMTPSocket::SetWaitHook(WaitHook hook) { waitHook = hook; }
 
 CSMTPSocket::WaitHook CSMTPSocket::GetWaitHook() { return waitHook; }
 
+bool CSMTPSocket::Waiting() { return hooksRunning > 0; }
+
+bool CSMTPSocket::Pause(long milliseconds)
+{
+    if (Waiting())
+        return false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::duration slice = std::chrono::milliseconds(kSliceMs);
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+        std::this_thread::sleep_for(std::min(slice, end - now));
+        RunWaitHook();
+    }
+    return true;
+}
+
 CSMTPSocket::CSMTPSocket() : socket(wxSOCKET_BLOCK) {}
 
 CSMTPSocket::~CSMTPSocket() { Close(); }
@@ -83,7 +114,7 @@ bool CSMTPSocket::Connect(const wxString& host, int port)
 {
     Close();
     // A port outside the 16-bit range would wrap to another service.
-    if (host.empty() || port < 1 || port > 65535)
+    if (host.empty() || port < 1 || port > 65535 || Waiting())
         return false;
     const std::string dotted = LookUp(host.ToStdString(), NowMs() + socket.GetTimeout() * 1000);
     wxIPV4address address;
@@ -120,8 +151,7 @@ bool CSMTPSocket::xConnect(wxIPV4address& address, long timeoutSeconds)
             connected = socket.IsConnected();
             break; // established, refused or failed
         }
-        if (waitHook)
-            waitHook();
+        RunWaitHook();
     }
     if (!connected)
         RenewSocket(flags); // drops the failed attempt
@@ -140,6 +170,14 @@ void CSMTPSocket::RenewSocket(wxSocketFlags flags)
 }
 
 bool CSMTPSocket::IsConnected() const { return open && !lost && socket.IsOk(); }
+
+wxString CSMTPSocket::PeerAddress() const
+{
+    wxIPV4address peer;
+    if (!IsConnected() || !socket.GetPeer(peer))
+        return wxString();
+    return peer.IPAddress();
+}
 
 bool CSMTPSocket::IsSecure() const { return secure != nullptr; }
 
@@ -231,8 +269,7 @@ bool CSMTPSocket::WaitFor(bool forWrite, long milliseconds)
             return false;
         if (NowMs() >= deadline)
             return false;
-        if (waitHook)
-            waitHook();
+        RunWaitHook();
     }
 }
 

@@ -10,6 +10,13 @@
 // wait hook runs: the GUI program sets it to let pending events run (ticks,
 // repaints), a console program leaves it empty.
 //
+// Waits never nest. What the hook runs (a tick, a menu command, a call put
+// off until now) runs inside the wait, and a wait started from there could
+// not let events run in its turn: the GUI's yield does nothing inside
+// another. So the class knows when a wait's hook is running (Waiting), and
+// nothing that waits starts from there: Connect and Pause refuse at once,
+// and their callers put their exchange off until the wait has ended.
+//
 // Once a secure layer is set (the mail library's StartTls makes the TLS one),
 // Send, Read and the waits go through it; the SMTP exchange uses this for
 // STARTTLS. The socket itself needs wxNet only.
@@ -32,6 +39,16 @@ public:
     static void SetWaitHook(WaitHook hook);
     static WaitHook GetWaitHook();
 
+    // True while the wait hook of a wait of this thread is running: the
+    // caller then runs inside that wait and must not start one of its own.
+    static bool Waiting();
+
+    // Waits `milliseconds` in the slices of the socket's waits with the wait
+    // hook running between them, so the windows stay alive meanwhile. True
+    // when the time has passed; false at once, without waiting, inside
+    // another wait (Waiting()).
+    static bool Pause(long milliseconds);
+
     CSMTPSocket();
     ~CSMTPSocket();
     CSMTPSocket(const CSMTPSocket&) = delete;
@@ -40,9 +57,15 @@ public:
     // Connects to host (name or dotted IPv4 address) and port, dropping any
     // earlier connection. False for an empty host, a port outside 1..65535,
     // a name that does not resolve, a refused connection or the socket's
-    // time-out. The name look-up and the connect are each waited for in
-    // slices with the wait hook running, each at most the time-out.
+    // time-out, and at once inside another wait (Waiting()). The name
+    // look-up and the connect are each waited for in slices with the wait
+    // hook running, each at most the time-out.
     bool Connect(const wxString& host, int port);
+
+    // The dotted IPv4 address of the connected peer; empty when there is
+    // none. A second connection to the same server (FTP's data connection)
+    // goes here rather than to a fresh look-up of its name.
+    wxString PeerAddress() const;
 
     // How a host name becomes a dotted IPv4 address ("" when it has none).
     // It runs on a thread of its own, so a resolver that does not answer

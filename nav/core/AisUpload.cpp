@@ -4,6 +4,7 @@
 #include "ChartTexts.h"
 #include "NavLink.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdarg>
@@ -14,6 +15,7 @@
 const char kUploadCouldNotConnect[] = "Couldn't connect";
 const char kUploadNoAnswer[] = "The FTP server stopped answering";
 const char kUploadConnectionClosed[] = "The FTP server closed the connection";
+const char kUploadTooLong[] = "The upload took too long";
 const char kUploadStillRunning[] = "The last upload is still running";
 
 namespace {
@@ -122,17 +124,34 @@ std::string XmlEscaped(const std::string& text)
     return out;
 }
 
+// The IDENT column holds nine digits, all an MMSI has; a larger number
+// (the 30 bits of the message allow ten digits) is capped to fit.
+const int kLargestIdent = 999999999;
+
+// The speed column holds four characters: "99.9" knots, then whole knots.
+std::string SpeedColumn(int sog)
+{
+    if (!AisSpeedAvailable(sog))
+        return "    ";
+    if (sog < 1000)
+        return Format("%4.1f", sog / 10.0);
+    return Format("%4d", (sog + 5) / 10);
+}
+
 std::string TableRow(int number, const CAIS::AISLog& t)
 {
     const wxDateTime::Tm utc = t.lastSeen.GetTm(wxDateTime::UTC);
-    std::string row = Format("%3d|%09d|%02d/%02d/%04d|%02d%02d|", number, t.mmsi, utc.mday,
-                             utc.mon + 1, utc.year, utc.hour, utc.min);
+    std::string row =
+        Format("%3d|%09d|%02d/%02d/%04d|%02d%02d|", number, std::clamp(t.mmsi, 0, kLargestIdent),
+               utc.mday, utc.mon + 1, utc.year, utc.hour, utc.min);
     row += TablePosition(t.lat, "%2d %02d %c", 'N', 'S') + " " +
            TablePosition(t.lon, "%3d %02d %c", 'E', 'W') + "|";
     row += AisCourseAvailable(t.cog) ? Format("%03d|", t.cog / 10) : std::string("   |");
-    row += AisSpeedAvailable(t.sog) ? Format("%4.1f|", t.sog / 10.0) : std::string("    |");
+    row += SpeedColumn(t.sog) + "|";
     return row + kEmptyColumns + "\r\n";
 }
+
+bool uploadRunning = false; // SendUpload waits for its server
 
 // Clears a flag when the scope ends, however it ends.
 class FlagHolder {
@@ -243,20 +262,21 @@ std::vector<UploadFile> AisUploadFiles(const wxString& id, const AisUploadTexts&
     return {{id, texts.table}, {id + ".id", texts.idList}, {"telmoru.xml", texts.markers}};
 }
 
+bool UploadRunning() { return uploadRunning; }
+
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
-                         long timeoutSeconds)
+                         long timeoutSeconds, long deadlineSeconds)
 {
     // The waits below let the tick and the menus run, and either could start
     // another upload.
-    static bool running = false;
     UploadOutcome outcome;
     if (settings.host.empty())
         return outcome;
-    if (running) {
+    if (uploadRunning) {
         outcome.failures.push_back(kUploadStillRunning);
         return outcome;
     }
-    FlagHolder hold(running);
+    FlagHolder hold(uploadRunning);
     outcome.attempted = true;
 
     if (settings.port <= 0) {
@@ -264,8 +284,11 @@ UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<Uploa
         return outcome;
     }
     FtpClient ftp(timeoutSeconds);
+    ftp.SetDeadline(FtpClient::Clock::now() + std::chrono::seconds(deadlineSeconds));
     if (!ftp.Connect(settings.host, settings.port, settings.user, settings.password)) {
-        outcome.failures.push_back(kUploadCouldNotConnect);
+        outcome.failures.push_back(ftp.LastFailure() == FtpClient::Failure::Deadline
+                                       ? kUploadTooLong
+                                       : kUploadCouldNotConnect);
         return outcome;
     }
     for (const UploadFile& file : files) {
@@ -282,8 +305,22 @@ UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<Uploa
             outcome.failures.push_back(kUploadConnectionClosed);
             break;
         }
+        if (why == FtpClient::Failure::Deadline) {
+            outcome.failures.push_back(kUploadTooLong);
+            break;
+        }
         outcome.failures.push_back(UploadRefusedText(file.name));
     }
     ftp.Quit();
     return outcome;
+}
+
+Notice UploadFailureNotice(const wxString& host, const std::vector<wxString>& failures)
+{
+    // A host written as a URL's "user:password@host" must not show the
+    // password.
+    wxString text = "Upload failed: " + host.AfterLast('@') + ":";
+    for (size_t i = 0; i < failures.size(); ++i)
+        text += (i == 0 ? " " : "; ") + failures[i];
+    return StatusNotice(text, Notice::Reason::UploadFailed);
 }

@@ -3,11 +3,12 @@
 // list and a marker file) and their store on the FTP server.
 //
 // Nothing here shows or logs anything: the texts of what went wrong are
-// handed back, to be logged without a box by the caller.
+// handed back, for the caller to tell without a box.
 #pragma once
 
 #include "AIS.h"
 #include "FtpClient.h"
+#include "NoticeSink.h"
 
 #include <string>
 #include <vector>
@@ -79,13 +80,27 @@ struct UploadOutcome {
 extern const char kUploadCouldNotConnect[]; // "Couldn't connect"
 extern const char kUploadNoAnswer[];        // the server stopped answering
 extern const char kUploadConnectionClosed[];
+extern const char kUploadTooLong[]; // the whole upload outlasted its deadline
 extern const char kUploadStillRunning[];
 wxString UploadRefusedText(const wxString& fileName); // "Couldn't upload " + name
 
+// The longest a whole upload may take, its waits together.
+const long kUploadDeadlineSeconds = 120;
+
 // Logs in and stores the files, waiting at most timeoutSeconds for each
-// reply and transfer. A file the server refuses is skipped and the others
-// still go; after a time-out or a lost connection the rest is not tried.
-// One upload at a time: a call made while another is waiting (from the
-// wait hook) returns at once with kUploadStillRunning.
+// reply and transfer and deadlineSeconds for all of it. A file the server
+// refuses is skipped and the others still go; after a time-out, the deadline
+// or a lost connection the rest is not tried. One upload at a time: a call
+// made while another is waiting (from the wait hook) returns at once with
+// kUploadStillRunning.
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
-                         long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds);
+                         long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds,
+                         long deadlineSeconds = kUploadDeadlineSeconds);
+// True while SendUpload is waiting for its server.
+bool UploadRunning();
+
+// What the user is told of an upload that went wrong, in the chart window's
+// status bar: "Upload failed: <host>: <what went wrong>", the failures
+// joined by "; ". The host is named without any "user:password@" written
+// before it.
+Notice UploadFailureNotice(const wxString& host, const std::vector<wxString>& failures);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <wx/time.h>
 
 namespace {
 
@@ -72,28 +71,59 @@ void FtpClient::Drop()
     pending.clear();
 }
 
+void FtpClient::SetDeadline(Clock::time_point end) { deadline = end; }
+
 bool FtpClient::Fail(Failure why)
 {
     failure = why;
     // After a time-out or a loss the exchange is out of step: end it.
-    if (why == Failure::NoReply || why == Failure::Lost)
+    if (why == Failure::NoReply || why == Failure::Lost || why == Failure::Deadline)
         Drop();
     return false;
+}
+
+FtpClient::Clock::time_point FtpClient::WaitEnd(long waitSeconds) const
+{
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(waitSeconds);
+    return std::min(end, deadline);
+}
+
+FtpClient::Failure FtpClient::TimedOut(Clock::time_point end) const
+{
+    return end >= deadline ? Failure::Deadline : Failure::NoReply;
+}
+
+long FtpClient::MillisecondsTo(Clock::time_point end)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+    return static_cast<long>(std::max<long long>(0, left.count()));
+}
+
+bool FtpClient::BoundSocketWaits(CSMTPSocket& socket)
+{
+    socketWaitsEnd = WaitEnd(timeout);
+    const long left = MillisecondsTo(socketWaitsEnd);
+    if (left <= 0)
+        return Fail(Failure::Deadline);
+    socket.socket.SetTimeout((left + 999) / 1000);
+    return true;
 }
 
 bool FtpClient::Command(const std::string& line)
 {
     const std::string text = line + "\r\n";
+    if (!BoundSocketWaits(*control))
+        return false;
     if (control->Send(text.data(), text.size()))
         return true;
-    return Fail(control->IsConnected() ? Failure::NoReply : Failure::Lost);
+    return Fail(control->IsConnected() ? TimedOut(socketWaitsEnd) : Failure::Lost);
 }
 
 bool FtpClient::ReadReply(long waitSeconds)
 {
     replyCode = 0;
     replyText.clear();
-    const wxLongLong deadline = wxGetUTCTimeMillis() + waitSeconds * 1000;
+    const Clock::time_point end = WaitEnd(waitSeconds);
     for (;;) {
         int code = 0;
         const size_t length = WholeReply(pending, &code);
@@ -105,9 +135,9 @@ bool FtpClient::ReadReply(long waitSeconds)
         }
         if (pending.size() > kMaxReplyLength)
             return Fail(Failure::Lost);
-        const long left = (deadline - wxGetUTCTimeMillis()).ToLong();
+        const long left = MillisecondsTo(end);
         if (left <= 0 || !control->WaitForData(left))
-            return Fail(control->IsConnected() ? Failure::NoReply : Failure::Lost);
+            return Fail(control->IsConnected() ? TimedOut(end) : Failure::Lost);
         char buffer[4096];
         const size_t n = control->Read(buffer, sizeof buffer);
         if (n == 0 && (control->Error() || !control->IsConnected()))
@@ -129,15 +159,16 @@ bool FtpClient::Connect(const wxString& hostName, int port, const wxString& user
     replyCode = 0;
     if (HasControlCharacter(user) || HasControlCharacter(password))
         return Fail(Failure::BadText);
-    host = hostName;
-    control->socket.SetTimeout(timeout);
     auto failAndDrop = [this](Failure why) {
         Fail(why);
         Drop();
         return false;
     };
-    if (!control->Connect(host, port))
-        return failAndDrop(Failure::Connect);
+    if (!BoundSocketWaits(*control))
+        return false;
+    if (!control->Connect(hostName, port))
+        return failAndDrop(Clock::now() >= deadline ? Failure::Deadline : Failure::Connect);
+    peer = control->PeerAddress();
     if (!ReadReply(timeout))
         return failAndDrop(failure);
     if (replyCode != 220)
@@ -191,18 +222,21 @@ bool FtpClient::Store(const wxString& name, const std::string& bytes)
         return Fail(Failure::Refused);
 
     CSMTPSocket data;
-    data.socket.SetTimeout(timeout);
-    if (!data.Connect(host, port))
-        return Fail(Failure::Refused);
+    if (!BoundSocketWaits(data))
+        return false;
+    if (!data.Connect(peer, port))
+        return Fail(Clock::now() >= deadline ? Failure::Deadline : Failure::Refused);
     if (!Command("STOR " + std::string(name.utf8_str())) || !ReadReply(timeout))
         return false;
     if (replyCode != 150 && replyCode != 125)
         return Fail(Failure::Refused);
-    if (!bytes.empty() && !data.Send(bytes.data(), bytes.size())) {
+    if (!bytes.empty() && (!BoundSocketWaits(data) || !data.Send(bytes.data(), bytes.size()))) {
+        if (failure == Failure::Deadline)
+            return false;
         // A data connection that stays open but takes nothing more is a server
         // that stopped answering; a closed one was refused, with a reply to read.
         if (data.IsConnected())
-            return Fail(Failure::NoReply);
+            return Fail(TimedOut(socketWaitsEnd));
         data.Close();
         if (!ReadReply(timeout))
             return false;

@@ -2,12 +2,14 @@
 // passive binary mode, quit. It runs on the GUI thread over the program's
 // TCP client, whose waits are made in short slices with the socket's wait
 // hook running between them, so ticks and repaints go on meanwhile. Every
-// reply and every transfer is waited for at most the client's time-out.
+// reply and every transfer is waited for at most the client's time-out, and
+// all of them together at most until the deadline, when one is set.
 //
 // The client never logs or shows anything, least of all the password; its
 // callers turn LastFailure() into their own texts.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <wx/string.h>
@@ -27,7 +29,8 @@ public:
         NoReply, // a reply or a transfer took longer than the time-out
         Lost,    // the server closed the control connection
         Refused, // the server refused a step of a store (PASV, data connection, STOR, 226)
-        BadText  // a user name, password or file name with a control character
+        BadText, // a user name, password or file name with a control character
+        Deadline // the deadline passed before the exchange was through
     };
 
     explicit FtpClient(long timeoutSeconds = kDefaultTimeoutSeconds);
@@ -35,15 +38,22 @@ public:
     FtpClient(const FtpClient&) = delete;
     FtpClient& operator=(const FtpClient&) = delete;
 
+    using Clock = std::chrono::steady_clock;
+    // Every wait from now on ends by `end` at the latest; a step that finds
+    // it passed fails with Failure::Deadline and ends the connection.
+    void SetDeadline(Clock::time_point end);
+
     // Connects, reads the greeting, logs in with USER and PASS and switches
     // to binary (TYPE I). False with LastFailure() set, and disconnected, when
     // a step fails.
     bool Connect(const wxString& host, int port, const wxString& user, const wxString& password);
 
     // Stores bytes under name in the folder where the login placed the client:
-    // PASV, a data connection to the control connection's host at the port
-    // the server named, STOR, the bytes, and the server's 226. The address in
-    // the PASV reply is not used, so a server cannot send the data elsewhere.
+    // PASV, a data connection to the address the control connection reached
+    // (the host name is not looked up again, so a name that answers
+    // differently cannot take the files) at the port the server named, STOR,
+    // the bytes, and the server's 226. The address in the PASV reply is not
+    // used, so a server cannot send the data elsewhere either.
     bool Store(const wxString& name, const std::string& bytes);
 
     // QUIT, waiting briefly for the answer, and close.
@@ -56,6 +66,17 @@ public:
 
 private:
     bool Fail(Failure why);
+    // When a wait of at most waitSeconds that starts now ends: then, or at
+    // the deadline when that comes first.
+    Clock::time_point WaitEnd(long waitSeconds) const;
+    // The failure of a wait that ran out at `end`: the deadline's when the
+    // deadline was its end.
+    Failure TimedOut(Clock::time_point end) const;
+    static long MillisecondsTo(Clock::time_point end);
+    // Lets a socket's own waits (whole seconds) last until WaitEnd(timeout),
+    // noted in socketWaitsEnd; false, failing with Failure::Deadline, when
+    // the deadline has passed.
+    bool BoundSocketWaits(CSMTPSocket& socket);
     bool Command(const std::string& line);
     // Reads one whole reply (all lines of a multi-line reply) into replyCode
     // and replyText, waiting at most waitSeconds.
@@ -65,7 +86,9 @@ private:
     void Drop();
 
     long timeout;
-    wxString host;
+    Clock::time_point deadline = Clock::time_point::max();
+    Clock::time_point socketWaitsEnd; // of the last BoundSocketWaits
+    wxString peer;                    // the dotted address the control connection reached
     std::unique_ptr<CSMTPSocket> control;
     std::string pending; // bytes after the last whole reply
     int replyCode = 0;

@@ -1,5 +1,7 @@
 #include "GpsPoll.h"
 
+#include "SMTPSocket.h"
+
 GpsSource GpsSourceOf(const wxString& gpsPort)
 {
     if (gpsPort == "NONE" || gpsPort == "Orlasight USB")
@@ -29,7 +31,7 @@ int GpsPortChoiceIndex(const wxString& comPort)
 GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
                          const wxString& gpsIpPort, int& gpsTick, bool& gpsConnected, CGpsi& gps,
                          NavLink& link, char* buffer, size_t bufferSize,
-                         const std::function<void()>& sleepBeforeConnect)
+                         const std::function<bool()>& pauseBeforeConnect)
 {
     GpsTickResult result;
     const GpsSource source = GpsSourceOf(gpsPort);
@@ -44,11 +46,12 @@ GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
     }
 
     if (source == GpsSource::Tcp && !gpsConnected) {
-        if (sleepBeforeConnect)
-            sleepBeforeConnect();
-        // The pause lets the windows work: the user may have switched the source
-        // meanwhile, or a tick run from there may have connected already.
-        if (GpsSourceOf(gpsPort) != GpsSource::Tcp) {
+        // A pause refused inside another exchange's wait leaves the connect
+        // to a later tick. One that ran let the windows work: the user may
+        // have switched the source meanwhile, or a tick run from there may
+        // have connected already.
+        const bool paused = !pauseBeforeConnect || pauseBeforeConnect();
+        if (!paused || GpsSourceOf(gpsPort) != GpsSource::Tcp) {
             gps.fixValid = false;
             return result;
         }
@@ -62,8 +65,11 @@ GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
         }
     }
 
+    // A port that is not open is tried again on the first tick of a cycle,
+    // after the receiver's pause; inside another exchange's wait, where that
+    // pause could not let the windows work, on a later cycle.
     if (source == GpsSource::Serial)
-        gps.ReadGps(gpsTick == 1);
+        gps.ReadGps(gpsTick == 1 && !CSMTPSocket::Waiting());
     else if (source == GpsSource::Tcp)
         ReadLinkWaiting(link, buffer, bufferSize, gps.nmeaText);
 

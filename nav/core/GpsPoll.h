@@ -37,12 +37,14 @@ struct GpsTickResult {
 
 // One tick of the GPS source. gpsTick and gpsConnected are the frame's
 // fields; buffer is the frame's gpsBuffer. A TCP source that is not connected
-// is tried once per tick after sleepBeforeConnect (one second in the program,
+// is tried once per tick after pauseBeforeConnect (one second in the program,
 // with the windows alive; a source switched off meanwhile is not connected);
-// a failed connect ends the tick without a view tick and without a message.
+// a pause that returns false (refused inside another exchange's wait) or a
+// failed connect ends the tick without a view tick and without a message.
 // A serial port that is not open is retried only on the first tick of each
-// cycle, quietly. TCP data are read while they wait, up to 64 KB per tick.
+// cycle, quietly, and not inside another exchange's wait. TCP data are read
+// while they wait, up to 64 KB per tick.
 GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
                          const wxString& gpsIpPort, int& gpsTick, bool& gpsConnected, CGpsi& gps,
                          NavLink& link, char* buffer, size_t bufferSize,
-                         const std::function<void()>& sleepBeforeConnect);
+                         const std::function<bool()>& pauseBeforeConnect);

@@ -2,19 +2,21 @@
 
 #include "NoticeSink.h"
 #include "SerialPort.h"
+#include "SocketLink.h"
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 #include <wx/config.h>
 
 namespace {
+
+// The pause before each open of the serial port.
+const long kOpenPauseMilliseconds = 1000;
 
 const size_t kWindow = 80;   // characters looked at per step
 const size_t kMinBatch = 63; // a rest this short is not decoded
@@ -149,7 +151,10 @@ int CGpsi::OpenPort(bool showMessages)
     if (!SetDevicePath(port, showMessages))
         return 1;            // a path longer than devicePath is refused like a failed open
     SerialSettings settings; // 19200 baud, 8N1, no RTS/CTS
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The pause before an open lets the windows work, in the slices of the
+    // TCP link's pause before a connect. Inside another exchange's wait it
+    // is left out: the open itself never waits.
+    SocketLink::Pause(kOpenPauseMilliseconds);
     if (serialPort->Open(devicePath, settings) < 0)
         return 1;
     serialPort->SetBaudRate(4800);

@@ -16,8 +16,10 @@ public:
     CGpsi(const CGpsi&) = delete;
     CGpsi& operator=(const CGpsi&) = delete;
 
-    // Opens the port of "Com Port" at 4800 baud 8N1: 0 opened, 1 the device
-    // does not open, -1 no serial port chosen or its settings cannot be read.
+    // Opens the port of "Com Port" at 4800 baud 8N1, after a pause of a
+    // second that keeps the windows running (left out inside another
+    // exchange's wait): 0 opened, 1 the device does not open, -1 no serial
+    // port chosen or its settings cannot be read.
     int Open();
     // Reads what is waiting (at most 64000 bytes, never blocks) and appends it
     // to nmeaText. While the port is not open it is first reopened quietly when

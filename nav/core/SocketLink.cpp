@@ -2,23 +2,7 @@
 
 #include "SMTPSocket.h"
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
-
-void SocketLink::Pause(long milliseconds)
-{
-    using Clock = std::chrono::steady_clock;
-    // The slice of the TCP client's own waits.
-    const Clock::duration slice = std::chrono::milliseconds(50);
-    const CSMTPSocket::WaitHook hook = CSMTPSocket::GetWaitHook();
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-        std::this_thread::sleep_for(std::min(slice, end - now));
-        if (hook)
-            hook();
-    }
-}
+bool SocketLink::Pause(long milliseconds) { return CSMTPSocket::Pause(milliseconds); }
 
 SocketLink::SocketLink() : owned(new CSMTPSocket), socket(owned.get()) {}
 

@@ -29,8 +29,11 @@ public:
 
     // Waits `milliseconds` in short slices with the TCP client's wait hook
     // running between them, as its connect does, so the windows stay alive
-    // through the pause before a reconnect.
-    static void Pause(long milliseconds);
+    // through the pause before a reconnect. Inside another wait (a tick or a
+    // command run from an exchange's wait) it returns false at once without
+    // waiting: the caller then leaves its connect for a later tick, as
+    // Connect would refuse it there anyway.
+    static bool Pause(long milliseconds);
 
 private:
     std::unique_ptr<CSMTPSocket> owned;

@@ -680,8 +680,8 @@ TEST_F(ViewAis, UploadGoesOnlyAfterConsentAndFailuresAreLoggedWithoutABox)
     EXPECT_NE(std::string::npos, files["telmoru.xml"].find("<ship ")) << files["telmoru.xml"];
     EXPECT_TRUE(uploadLog.lines.empty());
 
-    // The hourly upload of the tick, to a server that refuses: logged in
-    // the upload log, no box, and the ticks go on.
+    // The hourly upload of the tick, to a server that refuses: told in the
+    // status bar and logged in the upload log, no box, and the ticks go on.
     RefusingPort refusing;
     app->config->Write("FTPPORT", wxString::Format("%d", refusing.port));
     view->aisActive = true;
@@ -691,7 +691,7 @@ TEST_F(ViewAis, UploadGoesOnlyAfterConsentAndFailuresAreLoggedWithoutABox)
     ViewTick();
     EXPECT_EQ(0, view->uploadTickCount);
     guitest::RunPendingEvents();
-    EXPECT_EQ(std::vector<wxString>{"Couldn't connect"}, uploadLog.lines);
+    EXPECT_EQ(std::vector<wxString>{"Upload failed: 127.0.0.1: Couldn't connect"}, uploadLog.lines);
     EXPECT_TRUE(guitest::AskedDialogs().empty());
     EXPECT_TRUE(guitest::LoggedProblems().empty());
     ViewTick();

@@ -632,6 +632,42 @@ struct TickCounter : wxEvtHandler {
 
 } // namespace
 
+namespace {
+
+// The request command as a menu command run from inside a wait would run.
+WXTervaloDoc* requestDoc = nullptr;
+int requestCalls = 0;
+void RequestFromTheWait()
+{
+    if (requestCalls++ == 0)
+        RequestGribForDocument(*requestDoc);
+}
+
+} // namespace
+
+// A request made from inside another exchange's wait (the hourly upload's,
+// say) is turned away before its dialog, with a word to the user: its own
+// exchange could not wait there with the windows running.
+TEST_F(RequestDialogTest, RequestFromInsideAnotherWaitIsTurnedAway)
+{
+    LoopbackListener server;
+    CSMTPSocket other;
+    ASSERT_TRUE(other.Connect("127.0.0.1", server.port));
+    requestDoc = doc.get();
+    requestCalls = 0;
+    const CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
+    CSMTPSocket::SetWaitHook(&RequestFromTheWait);
+    other.WaitForData(200);
+    CSMTPSocket::SetWaitHook(saved);
+
+    EXPECT_GE(requestCalls, 1);
+    ASSERT_EQ(1u, guitest::AskedDialogs().size());
+    EXPECT_EQ("Message", guitest::AskedDialogs()[0].caption);
+    EXPECT_EQ("Another connection is waiting for its server.\n"
+              "Please request the GRIB file again in a moment.",
+              guitest::AskedDialogs()[0].message);
+}
+
 // In the program, a connect that waits runs other events only through the
 // wait hook, never inside the framework's own wait, so nothing can delete the
 // socket under it.

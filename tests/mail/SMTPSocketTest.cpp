@@ -294,3 +294,61 @@ TEST(SMTPSocket, NameLookUpRunsTheHookAndGivesUpAtTheTimeOut)
     EXPECT_LT((wxGetUTCTimeMillis() - again).ToLong(), 1000);
     CSMTPSocket::SetResolver(nullptr);
 }
+
+namespace {
+
+// What a wait's hook finds when it tries to start a wait of its own, as a
+// tick or a command run from the hook would.
+struct Nested {
+    bool waiting = false, paused = true, connected = true;
+    long pauseMs = -1;
+    int port = 0;
+} nested;
+int nestedCalls = 0;
+void StartWaitsFromTheHook()
+{
+    if (nestedCalls++ > 0)
+        return;
+    nested.waiting = CSMTPSocket::Waiting();
+    const wxLongLong start = wxGetUTCTimeMillis();
+    nested.paused = CSMTPSocket::Pause(500);
+    nested.pauseMs = (wxGetUTCTimeMillis() - start).ToLong();
+    CSMTPSocket sock;
+    nested.connected = sock.Connect("127.0.0.1", nested.port);
+}
+
+} // namespace
+
+// Waits never nest: inside a wait's hook a pause and a connect are refused
+// at once, so nothing started from there can wait where the windows could
+// not run. Outside a wait the pause waits its time, with the hook running.
+TEST(SMTPSocket, NoWaitStartsInsideAnother)
+{
+    LoopbackListener server;
+    ASSERT_TRUE(server.ok);
+    nested = Nested();
+    nested.port = server.port;
+    nestedCalls = 0;
+    EXPECT_FALSE(CSMTPSocket::Waiting());
+
+    CSMTPSocket::SetWaitHook(&StartWaitsFromTheHook);
+    const wxLongLong start = wxGetUTCTimeMillis();
+    const bool paused = CSMTPSocket::Pause(300);
+    const long elapsed = (wxGetUTCTimeMillis() - start).ToLong();
+    CSMTPSocket::SetWaitHook(nullptr);
+
+    EXPECT_TRUE(paused);
+    EXPECT_GE(elapsed, 290);
+    EXPECT_LT(elapsed, 1000);
+    EXPECT_GE(nestedCalls, 3);
+    EXPECT_TRUE(nested.waiting);
+    EXPECT_FALSE(nested.paused);
+    EXPECT_LT(nested.pauseMs, 50);
+    EXPECT_FALSE(nested.connected);
+    EXPECT_FALSE(server.Pending(100)) << "a connect from inside the wait went out";
+    EXPECT_FALSE(CSMTPSocket::Waiting());
+
+    // After the wait, the same connect goes through.
+    CSMTPSocket sock;
+    EXPECT_TRUE(sock.Connect("127.0.0.1", server.port));
+}

@@ -248,3 +248,57 @@ TEST(AisUpload, NoHostNoAttemptAndNoUsablePortNoConnection)
     ASSERT_EQ(1u, noPort.failures.size());
     EXPECT_EQ(kUploadCouldNotConnect, noPort.failures[0]);
 }
+
+// IDENT holds nine digits and Spd four characters. An MMSI the 30 bits of
+// a message allow beyond nine digits is capped, and a speed of 100 knots or
+// more is written in whole knots, so every row keeps the columns of the
+// header; values that fit are written as before.
+TEST(AisUpload, EveryRowStaysInTheColumnsOfTheHeader)
+{
+    struct Case {
+        int mmsi, sog;
+        const char* ident;
+        const char* speed;
+    } cases[] = {
+        {999999999, 999, "999999999", "99.9"},
+        {1000000000, 1000, "999999999", " 100"},
+        {1073741823, 1022, "999999999", " 102"}, // the largest of 30 bits; 102.2 kn
+        {123, 1005, "000000123", " 101"},        // 100.5 kn
+    };
+    const std::string rule = kHeader.substr(kHeader.rfind("\r\n---|") + 2); // its last line
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mmsi);
+        const CAIS::AISLog target[] = {MakeTarget(c.mmsi, "FAST", 0, 0, c.sog, 900, kNow)};
+        const std::string table = BuildAisUpload(target, 1, 0, 0, kNow).table;
+        const std::string row = table.substr(table.size() - rule.size());
+        ASSERT_EQ(rule.size(), row.size());
+        for (size_t i = 0; i < rule.size(); ++i)
+            EXPECT_EQ(rule[i] == '|', row[i] == '|') << "column " << i << " of " << row;
+        EXPECT_EQ(std::string("  1|") + c.ident + "|", row.substr(0, 14));
+        EXPECT_EQ(std::string("|090|") + c.speed + "|", row.substr(46, 10));
+    }
+}
+
+// What the user reads of a failed upload: the host and what went wrong,
+// never a password written into the host setting.
+TEST(AisUpload, FailureNoticeNamesTheHostAndWhatWentWrong)
+{
+    struct Case {
+        const char* host;
+        std::vector<wxString> failures;
+        const char* text;
+    } cases[] = {
+        {"ftp.example.org",
+         {kUploadCouldNotConnect},
+         "Upload failed: ftp.example.org: Couldn't connect"},
+        {"tervalo:kbq71@ftp.example.org",
+         {UploadRefusedText("a.txt"), kUploadNoAnswer},
+         "Upload failed: ftp.example.org: Couldn't upload a.txt; The FTP server stopped answering"},
+    };
+    for (const Case& c : cases) {
+        const Notice n = UploadFailureNotice(c.host, c.failures);
+        EXPECT_EQ(Notice::Kind::Status, n.kind);
+        EXPECT_EQ(Notice::Reason::UploadFailed, n.reason);
+        EXPECT_EQ(c.text, n.text);
+    }
+}

@@ -8,6 +8,7 @@
 #include "NavTestSupport.h"
 #include "SMTPSocket.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <wx/log.h>
@@ -100,6 +101,17 @@ void StartAnotherUpload()
 {
     if (hookCalls++ == 0)
         nestedOutcome = SendUpload(Settings(1), {{"other.txt", "x"}}, 1);
+}
+
+// A name that answers with the server's address the first time and with
+// another one, where nothing listens, after that: a round-robin name, or one
+// that a resolver answers differently the second time.
+std::atomic<int> lookUps{0};
+std::string ShiftingResolver(const std::string& host)
+{
+    if (host != "ftp.boat")
+        return "";
+    return lookUps++ == 0 ? "127.0.0.1" : "127.0.0.3";
 }
 
 } // namespace
@@ -202,6 +214,44 @@ TEST(FtpUpload, ServerThatStopsAnsweringMidTransferTimesOutWhileTheProgramGoesOn
     ASSERT_EQ(1u, files.count(kId));
     EXPECT_EQ(texts.table, files.at(kId));
     EXPECT_EQ(0u, files.count("telmoru.xml"));
+}
+
+// The data connections go to the address the login reached; the name is
+// looked up once.
+TEST(FtpUpload, DataGoesWhereTheLoginWentWhateverTheNameAnswersLater)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71");
+    ASSERT_NE(0, server.Port());
+    lookUps = 0;
+    CSMTPSocket::SetResolver(&ShiftingResolver);
+    UploadSettings settings = Settings(server.Port());
+    settings.host = "ftp.boat";
+    const AisUploadTexts texts = SampleTexts();
+    const UploadOutcome outcome = SendUpload(settings, AisUploadFiles(kId, texts), 10);
+    CSMTPSocket::SetResolver(nullptr);
+    EXPECT_EQ(3, outcome.stored);
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_EQ(1, lookUps);
+    EXPECT_EQ(Expected(texts), server.Files());
+}
+
+// A server that answers every step well within the time-out, but slowly:
+// the upload as a whole still ends at its deadline.
+TEST(FtpUpload, WholeUploadEndsAtItsDeadline)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71", {"--slow", "0.4"});
+    ASSERT_NE(0, server.Port());
+    const auto start = std::chrono::steady_clock::now();
+    const UploadOutcome outcome =
+        SendUpload(Settings(server.Port()), AisUploadFiles(kId, SampleTexts()), 2, 2);
+    const double seconds = SecondsSince(start);
+    EXPECT_TRUE(outcome.attempted);
+    EXPECT_LT(outcome.stored, 3);
+    EXPECT_EQ((std::vector<wxString>{kUploadTooLong}), outcome.failures);
+    EXPECT_GE(seconds, 1.9);
+    EXPECT_LT(seconds, 3.5);
 }
 
 TEST(FtpClient, TextsWithLineBreaksNeverReachTheServer)

@@ -6,6 +6,7 @@
 #include "SocketLink.h"
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Frame {
     char gpsBuffer[10000];
     int sleeps = 0, viewTicks = 0, lostBoxes = 0;
     std::function<void()> duringSleep; // what the windows do during the pause
+    bool programPause = false;         // pause as the program does, refused inside a wait
 
     // Follows a GPS server on 127.0.0.1.
     void UseServerAt(unsigned short port)
@@ -38,6 +40,7 @@ struct Frame {
                                          ++sleeps;
                                          if (duringSleep)
                                              duringSleep();
+                                         return !programPause || SocketLink::Pause(10);
                                      });
         viewTicks += r.passViewTick;
         lostBoxes += r.connectionLost;
@@ -179,6 +182,55 @@ TEST(GpsPoll, SerialPortThatDoesNotOpenIsRetriedOncePerCycleQuietly)
     EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(28, f.viewTicks);
+}
+
+namespace {
+
+// The tick that a wait's hook runs, as a tick that comes during another
+// exchange's wait.
+Frame* tickInsideTheWait = nullptr;
+void TickFromTheHook()
+{
+    if (Frame* f = std::exchange(tickInsideTheWait, nullptr))
+        f->Tick();
+}
+
+} // namespace
+
+// A tick run from inside another exchange's wait starts no wait of its own:
+// it neither connects to the GPS server nor reopens the serial port, and
+// passes no view tick for an unconnected server. The next tick outside does.
+TEST(GpsPoll, NoConnectOrReopenFromInsideAnotherWait)
+{
+    LoopbackListener server;
+    PtyPair pty;
+    ASSERT_FALSE(pty.slaveName.empty());
+    ScratchConfig config;
+    config.Write("Com Port", pty.slaveName);
+    Frame tcp;
+    tcp.UseServerAt(server.port);
+    tcp.programPause = true;
+    Frame serial;
+    serial.gpsPort = pty.slaveName;
+
+    CSMTPSocket::SetWaitHook(&TickFromTheHook);
+    for (Frame* f : {&tcp, &serial}) {
+        tickInsideTheWait = f;
+        CSMTPSocket::Pause(100);
+    }
+    CSMTPSocket::SetWaitHook(nullptr);
+    EXPECT_FALSE(tcp.gpsConnected);
+    EXPECT_EQ(0, tcp.viewTicks);
+    EXPECT_FALSE(server.Pending(100)) << "connected from inside the wait";
+    EXPECT_FALSE(serial.gps.portOpen);
+    EXPECT_EQ(1, serial.gpsTick);
+
+    tcp.Tick();
+    EXPECT_TRUE(tcp.gpsConnected);
+    EXPECT_EQ(1, tcp.viewTicks);
+    serial.gpsTick = 0; // the first tick of the next cycle
+    serial.Tick();
+    EXPECT_TRUE(serial.gps.portOpen);
 }
 
 TEST(GpsPoll, SourcesPortsAndChoices)

@@ -3,6 +3,7 @@
 // pseudo-terminal standing in for the serial port. The boxes the program
 // shows are answered and recorded by the test harness.
 #include "../app/AppTestSupport.h"
+#include "ChartFrame.h"
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
@@ -11,7 +12,9 @@
 #include "MainFrame.h"
 #include "ProgramNotices.h"
 #include "NavTestSupport.h"
+#include "NoticeRecorder.h"
 #include "SerialPort.h"
+#include "TimerGaps.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +27,13 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
 #include <chrono>
 #include <set>
+#include <thread>
 
 using namespace apptest;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -77,6 +83,7 @@ protected:
 
         doc = Documents().front();
         ViewOf(doc)->Activate(true);
+        ViewOf(doc)->tickCount = 0; // a fresh cycle, whatever earlier tests left
         viewTicks.reset(new EventCounter(ViewOf(doc), wxEVT_UPDATE_UI, ID_VIEW_TICK));
         guitest::ClearAsked();
     }
@@ -319,7 +326,9 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     SettleIo();
     Tick(); // the read finds the peer gone
     EXPECT_TRUE(Boxes().empty());
-    Tick(); // tells the user once and connects again
+    Tick(); // tells the user once, after the tick, and connects again
+    EXPECT_TRUE(Boxes().empty());
+    guitest::RunPendingEvents();
     EXPECT_EQ(std::vector<wxString>{"GPS Server Connection lost"}, Boxes());
     EXPECT_EQ("!!gps off!!", frame->GetStatusBar()->GetStatusText(4));
     EXPECT_FALSE(frame->gps.fixValid);
@@ -330,6 +339,7 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
         SettleIo();
         Tick();
     }
+    guitest::RunPendingEvents();
     EXPECT_EQ(1u, Boxes().size());
 
     // Switching off closes the link and forgets the port, not the server.
@@ -430,8 +440,14 @@ TEST_F(GpsSource, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
         guitest::ClearAsked();
     }
 
-    // "COM9" stays chosen. The first tick of a cycle tries it again, quietly.
+    // "COM9" stays chosen. The first tick of a cycle tries it again, quietly,
+    // after a pause that keeps the windows running.
+    TimerGaps gaps;
+    const auto start = std::chrono::steady_clock::now();
     Tick();
+    gaps.Finish();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+    EXPECT_LT(gaps.Longest().count(), 250);
     EXPECT_FALSE(frame->gps.portOpen);
     PtyPair pty;
     ASSERT_EQ(0, symlink(pty.slaveName.c_str(), (folder + "/COM9").utf8_str()));
@@ -443,6 +459,96 @@ TEST_F(GpsSource, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
     EXPECT_TRUE(Boxes().empty());
     // Ticks 1-14 of each cycle reached the view, the 15th had no fix.
     EXPECT_EQ(15, viewTicks->count);
+}
+
+// While "GPS Server Connection lost" waits for its OK, the ticks go on and
+// reach the view, and its AIS work with them. Losses meanwhile raise no
+// second box; a loss after the OK is told again.
+TEST_F(GpsSource, TheTicksGoOnWhileTheLostConnectionBoxIsOpen)
+{
+    LoopbackListener server;
+    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%d", server.port));
+    ASSERT_TRUE(frame->gpsConnected);
+    std::atomic<bool> stop{false};
+    std::thread dropper([&] { // drops every connection it is given
+        while (!stop)
+            if (server.AcceptClient(50))
+                server.CloseClient();
+    });
+
+    int ticksWhileOpen = -1;
+    size_t boxesWhileOpen = 0;
+    bool answered = false;
+    guitest::AnswerNext([&](wxDialog&) {
+        const int before = viewTicks->count;
+        RunEventLoopUntil([] { return false; }, 4000); // nobody there to press OK
+        ticksWhileOpen = viewTicks->count - before;
+        boxesWhileOpen = Boxes().size();
+        answered = true;
+        return wxID_OK;
+    });
+    frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
+    RunEventLoopUntil([&] { return answered; }, 12000);
+    frame->ticker->Stop();
+    EXPECT_TRUE(answered);
+    EXPECT_GE(ticksWhileOpen, 2);
+    EXPECT_EQ(1u, boxesWhileOpen);
+    EXPECT_EQ("GPS Server Connection lost", Boxes().at(0));
+
+    for (int i = 0; i < 4 && Boxes().size() < 2; ++i) {
+        Tick();
+        guitest::RunPendingEvents();
+    }
+    stop = true;
+    dropper.join();
+    EXPECT_GE(Boxes().size(), 2u);
+}
+
+// The hourly upload waits for its server with the windows running, wherever
+// it starts: a call that comes inside the pause before a GPS reconnect goes
+// once that pause is over, and the ticks that come during the upload's waits
+// do not pause in their turn. Its failure is told in the status bar.
+TEST_F(GpsSource, UploadsKeepTheWindowsRunningWhereverTheyStart)
+{
+    RefusingPort gpsServer; // every tick pauses, then finds no GPS server
+    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%d", gpsServer.port));
+    WXTervaloView* view = ViewOf(doc);
+    view->uploadActive = true;
+    app->config->Write("FTPHOST", "127.0.0.1");
+    EventCounter frameTicks(frame, wxEVT_UPDATE_UI, ID_FRAME_TICK);
+
+    for (const bool insidePause : {true, false}) {
+        SCOPED_TRACE(insidePause ? "started inside the GPS pause" : "started from the main loop");
+        LoopbackListener ftp; // takes the connection, never greets, drops it after 1.5 s
+        app->config->Write("FTPPORT", wxString::Format("%d", ftp.port));
+        std::thread dropper([&ftp] {
+            if (ftp.AcceptClient(5000))
+                std::this_thread::sleep_for(1500ms);
+            ftp.CloseClient();
+        });
+        NoticeRecorder told;
+        TimerGaps gaps;
+        view->CallAfter(&WXTervaloView::AISFTPUp);
+        if (insidePause)
+            Tick(); // the call comes during its pause
+        frameTicks.count = 0;
+        frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
+        RunEventLoopUntil([&] { return !told.notices.empty(); }, 8000);
+        frame->ticker->Stop();
+        gaps.Finish();
+        dropper.join();
+
+        EXPECT_EQ(std::vector<std::string>{"Upload failed: 127.0.0.1: Couldn't connect"},
+                  told.Texts(Notice::Kind::Status));
+        ASSERT_EQ(1u, told.notices.size());
+        EXPECT_EQ(Notice::Reason::UploadFailed, told.notices[0].reason);
+        EXPECT_LT(gaps.Longest().count(), 250);
+        EXPECT_GE(frameTicks.count, 1);
+        EXPECT_TRUE(Boxes().empty());
+    }
+    view->uploadActive = false;
+    app->config->DeleteEntry("FTPHOST");
+    app->config->DeleteEntry("FTPPORT");
 }
 
 } // namespace
