@@ -66,7 +66,7 @@ void FleetPainter::Paint(const LayerDc& out, WXTervaloView& view, const Inputs& 
 
         if (!in.trackHistory)
             continue;
-        // The reports after the latest one, joined from it in file order.
+        // The vessel's other reports, joined from the latest one back in time.
         wxPoint previous = p;
         for (int m : vessel.history) {
             out.Dc().SetPen(pen);

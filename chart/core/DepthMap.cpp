@@ -57,31 +57,29 @@ void DrawDepthPalette(Palette& palette)
 
 namespace {
 
-// One raster row from a row of cells the file holds whole, with the decoding
-// of the grid's cell type fixed at compile time.
+// One raster row from the cells read for it, with the decoding of the grid's
+// cell type fixed at compile time; a pixel without a cell (-1) reads 0.
 template <int Bytes, bool BigEndian>
 void PaintRow(const unsigned char* cells, const int* cellOffsets, const std::uint32_t* colours,
               unsigned char* out)
 {
     for (int x = 0; x < kRasterWidth; ++x, out += 3) {
-        int e = 0;
-        if (cellOffsets[x] >= 0) {
-            const unsigned char* p = cells + cellOffsets[x];
-            if (Bytes == 4)
-                e = static_cast<std::int32_t>(
-                    BigEndian ? (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-                                    (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3])
-                              : (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) |
-                                    (std::uint32_t(p[1]) << 8) | std::uint32_t(p[0]));
-            else
-                e = static_cast<std::int16_t>(BigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
-        }
+        const int e =
+            cellOffsets[x] >= 0 ? DecodeCell<Bytes, BigEndian>(cells + cellOffsets[x]) : 0;
         const std::uint32_t c = colours[DepthPaletteIndex(e)];
         out[0] = static_cast<unsigned char>(c);
         out[1] = static_cast<unsigned char>(c >> 8);
         out[2] = static_cast<unsigned char>(c >> 16);
     }
 }
+
+// A run of neighbouring cells of a grid row, read with one read into the
+// row buffer from bufferOffset on.
+struct CellRun {
+    int firstColumn;
+    int count;
+    int bufferOffset;
+};
 
 } // namespace
 
@@ -93,11 +91,29 @@ void RenderDepthRaster(const ElevationFile& grid, const Palette& depthPalette, f
     // each is worked out once; every pixel is then one cell and one colour.
     const RasterAxes axes = RasterSampleAxes(centreLat, centreLon);
     const GridLayout& layout = grid.Layout();
-    std::vector<int> columns(kRasterWidth), cellOffsets(kRasterWidth);
+    // Columns rise with x and start again where the chart crosses the grid's
+    // first column: each rising stretch is one run of cells, and a raster row
+    // reads only its runs of the grid row, not the whole row.
+    std::vector<CellRun> runs;
+    std::vector<int> cellOffsets(kRasterWidth, -1);
+    int bufferBytes = 0;
     for (int x = 0; x < kRasterWidth; ++x) {
-        columns[x] = grid.Column(axes.lon[x]);
-        cellOffsets[x] = columns[x] < 0 ? -1 : columns[x] * layout.cellBytes;
+        const int column = grid.Column(axes.lon[x]);
+        if (column < 0)
+            continue;
+        CellRun* run = runs.empty() ? nullptr : &runs.back();
+        if (!run || column < run->firstColumn + run->count - 1) {
+            runs.push_back({column, 1, bufferBytes});
+            bufferBytes += layout.cellBytes;
+            run = &runs.back();
+        } else if (column >= run->firstColumn + run->count) {
+            bufferBytes += (column + 1 - run->firstColumn - run->count) * layout.cellBytes;
+            run->count = column + 1 - run->firstColumn;
+        }
+        cellOffsets[x] = run->bufferOffset + (column - run->firstColumn) * layout.cellBytes;
     }
+    std::vector<unsigned char> cells(static_cast<std::size_t>(bufferBytes));
+
     std::vector<std::uint32_t> colours(kPaletteSize);
     for (int i = 0; i < kPaletteSize; ++i)
         colours[i] =
@@ -105,21 +121,28 @@ void RenderDepthRaster(const ElevationFile& grid, const Palette& depthPalette, f
     const auto paint = layout.cellBytes == 4
                            ? (layout.bigEndian ? PaintRow<4, true> : PaintRow<4, false>)
                            : (layout.bigEndian ? PaintRow<2, true> : PaintRow<2, false>);
+    constexpr int kNoRow = -2; // Row() gives -1 outside the grid
+    int cellsRow = kNoRow;     // the grid row the buffer holds
+    // The rows ahead are asked for in stretches, so that a grid not yet in
+    // memory (the first render after start-up) comes from the disk in long
+    // reads while the rows before them are painted.
+    constexpr int kRowsAhead = 256;
+    int askedTo = -1;
     for (int y = 0; y < kRasterHeight; ++y) {
         const int row = grid.Row(axes.lat[y]);
-        unsigned char* out = rgb + static_cast<std::size_t>(y) * kRasterWidth * 3;
-        if (const unsigned char* cells = grid.RowCells(row)) {
-            paint(cells, cellOffsets.data(), colours.data(), out);
-        } else {
-            // A row outside the grid, or one the file ends in: cell by cell.
-            for (int x = 0; x < kRasterWidth; ++x, out += 3) {
-                const int e = row < 0 || columns[x] < 0 ? 0 : grid.Cell(row, columns[x]);
-                const std::uint32_t c = colours[DepthPaletteIndex(e)];
-                out[0] = static_cast<unsigned char>(c);
-                out[1] = static_cast<unsigned char>(c >> 8);
-                out[2] = static_cast<unsigned char>(c >> 16);
+        if (row != cellsRow) {
+            // Neighbouring raster rows often share a grid row; a row outside
+            // the grid reads as zeros.
+            if (row >= 0 && row + kRowsAhead / 2 > askedTo) {
+                askedTo = row + kRowsAhead;
+                grid.WillRead(row, askedTo);
             }
+            for (const CellRun& run : runs)
+                grid.ReadCells(row, run.firstColumn, run.count, cells.data() + run.bufferOffset);
+            cellsRow = row;
         }
+        paint(cells.data(), cellOffsets.data(), colours.data(),
+              rgb + static_cast<std::size_t>(y) * kRasterWidth * 3);
         if (progress && (y + 1) % kDepthRenderRowsPerStep == 0)
             progress((y + 1) / kDepthRenderRowsPerStep);
     }

@@ -25,16 +25,21 @@ std::vector<FleetVessel> FleetVessels(const std::vector<FleetReportKey>& reports
     std::sort(vessels.begin(), vessels.end(),
               [](const FleetVessel& a, const FleetVessel& b) { return a.latest > b.latest; });
 
-    // The history: reports of the same name after the latest one.
+    // The history: every other report of the same name, wherever it stands in
+    // the file, from the latest back in time (reports of one time in file
+    // order), so the track leads from the vessel's position along its way.
     std::unordered_map<std::string, size_t> vesselOf;
     vesselOf.reserve(vessels.size());
     for (size_t v = 0; v < vessels.size(); ++v)
         vesselOf.emplace(reports[vessels[v].latest].name, v);
     for (int i = 0; i < n; ++i) {
         FleetVessel& vessel = vessels[vesselOf.at(reports[i].name)];
-        if (i > vessel.latest)
+        if (i != vessel.latest)
             vessel.history.push_back(i);
     }
+    for (FleetVessel& vessel : vessels)
+        std::stable_sort(vessel.history.begin(), vessel.history.end(),
+                         [&](int a, int b) { return reports[a].time > reports[b].time; });
     return vessels;
 }
 

@@ -22,16 +22,17 @@ struct FleetReportKey {
 
 // One vessel as the layer draws it: its latest report (no report of the
 // same name has a later time, and none at a higher index the same time),
-// and the reports of the same name after it in the file (index order), which
-// the track history joins on from the latest position.
+// and all its other reports wherever they stand in the file, from the latest
+// time back (equal times in index order), which the track history joins on
+// from the latest position.
 struct FleetVessel {
     int latest = 0;
     std::vector<int> history;
 };
 
 // The vessels in drawing order (latest report's index descending; the n-th
-// gets FleetColour(n)). Worked out once per report file, in time linear in
-// the number of reports.
+// gets FleetColour(n)). Worked out once per report file, in time n log n
+// in the number of reports.
 std::vector<FleetVessel> FleetVessels(const std::vector<FleetReportKey>& reports);
 
 // The colour of the n-th vessel drawn (the view's SetColour): a table of 17,

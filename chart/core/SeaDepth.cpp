@@ -3,41 +3,21 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include <sys/mman.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace chart {
 
 const GridLayout kTbaseLayout{"tbase.int", 4320, 2160, 4, true, 12.0f, 1080, 0};
 const GridLayout kEtopo2Layout{"ETOPO2.dos.bin", 10800, 5400, 2, false, 30.0f, 2700, 5400};
-
-ElevationFile::~ElevationFile() { Unmap(); }
-
-bool ElevationFile::Map(int fd, std::int64_t length)
-{
-    Unmap();
-    if (length <= 0)
-        return true; // every cell lies past the end: all zeros
-    void* p = ::mmap(nullptr, static_cast<std::size_t>(length), PROT_READ, MAP_PRIVATE, fd, 0);
-    if (p == MAP_FAILED)
-        return false;
-    mapping_ = p;
-    mappedBytes_ = static_cast<std::size_t>(length);
-    data_ = static_cast<const unsigned char*>(p);
-    length_ = length;
-    return true;
-}
-
-void ElevationFile::Unmap()
-{
-    if (mapping_)
-        ::munmap(mapping_, mappedBytes_);
-    mapping_ = nullptr;
-    mappedBytes_ = 0;
-    data_ = nullptr;
-    length_ = 0;
-}
 
 int ElevationFile::Row(float lat) const
 {
@@ -70,6 +50,65 @@ int ElevationFile::Column(float lon) const
     return c;
 }
 
+void ElevationFile::ReadCells(int row, int column, int count, unsigned char* out) const
+{
+    if (count <= 0)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(count) * layout_.cellBytes;
+    std::size_t got = 0;
+    if (fd_ >= 0 && row >= 0 && row < layout_.rows && column >= 0 &&
+        static_cast<std::int64_t>(column) + count <= layout_.columns) {
+        const off_t offset =
+            (static_cast<off_t>(row) * layout_.columns + column) * layout_.cellBytes;
+        while (got < bytes) {
+            const ssize_t n =
+                ::pread(fd_, out + got, bytes - got, offset + static_cast<off_t>(got));
+            if (n > 0)
+                got += static_cast<std::size_t>(n);
+            else if (n == 0 || errno != EINTR)
+                break; // the end of the file, or it cannot be read any more
+        }
+    }
+    got -= got % layout_.cellBytes; // a cell the file holds only in part reads 0 too
+    std::memset(out + got, 0, bytes - got);
+}
+
+void ElevationFile::WillRead(int firstRow, int lastRow) const
+{
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, layout_.rows - 1);
+    if (fd_ < 0 || firstRow > lastRow)
+        return;
+    const off_t rowBytes = static_cast<off_t>(layout_.columns) * layout_.cellBytes;
+    ::posix_fadvise(fd_, firstRow * rowBytes, (lastRow - firstRow + 1) * rowBytes,
+                    POSIX_FADV_WILLNEED);
+}
+
+int ElevationFile::Decode(const unsigned char* cell) const
+{
+    if (layout_.cellBytes == 4)
+        return layout_.bigEndian ? DecodeCell<4, true>(cell) : DecodeCell<4, false>(cell);
+    return layout_.bigEndian ? DecodeCell<2, true>(cell) : DecodeCell<2, false>(cell);
+}
+
+int ElevationFile::Cell(int row, int column) const
+{
+    unsigned char cell[4];
+    ReadCells(row, column, 1, cell);
+    return Decode(cell);
+}
+
+int ElevationFile::Lookup(float lat, float lon) const
+{
+    const int r = Row(lat);
+    if (r < 0)
+        return 0;
+    const int c = Column(lon);
+    if (c < 0)
+        return 0;
+    return Cell(r, c);
+}
+
 namespace {
 
 // The shared part of both Init functions.
@@ -81,7 +120,7 @@ void OpenGrid(const wxString& folderIn, const wxString& systemFolder, wxString& 
     if (!systemFolder.empty() && wxFileName::FileExists(systemFolder + name))
         folder = systemFolder;
     open = false;
-    grid.Unmap();
+    grid.Attach(-1);
     if (file.IsOpened())
         file.Close();
     const wxString path = folder + name;
@@ -90,11 +129,7 @@ void OpenGrid(const wxString& folderIn, const wxString& systemFolder, wxString& 
     wxLogNull quiet; // an unreadable file means no grid, without a message
     if (!file.Open(path, wxFile::read))
         return;
-    const wxFileOffset length = file.Length();
-    if (length < 0 || !grid.Map(file.fd(), length)) {
-        file.Close();
-        return;
-    }
+    grid.Attach(file.fd());
     open = true;
 }
 
@@ -113,7 +148,29 @@ ElevationLookup GridLookup(const ElevationFile* grid)
 {
     if (!grid)
         return {};
-    return [grid](float lat, float lon) { return grid->Lookup(lat, lon); };
+    // The rows read so far in this paint. A paint needs a few hundred at most
+    // (the 3D profile 128, the soundings 48); past the bound they are dropped
+    // and read again, so a caller looking up everywhere stays bounded.
+    constexpr std::size_t kRowsKept = 256;
+    using Rows = std::unordered_map<int, std::vector<unsigned char>>;
+    auto rows = std::make_shared<Rows>();
+    return [grid, rows](float lat, float lon) {
+        const int r = grid->Row(lat);
+        const int c = grid->Column(lon);
+        if (r < 0 || c < 0)
+            return 0;
+        const GridLayout& layout = grid->Layout();
+        auto found = rows->find(r);
+        if (found == rows->end()) {
+            if (rows->size() >= kRowsKept)
+                rows->clear();
+            std::vector<unsigned char> cells(static_cast<std::size_t>(layout.columns) *
+                                             layout.cellBytes);
+            grid->ReadCells(r, 0, layout.columns, cells.data());
+            found = rows->emplace(r, std::move(cells)).first;
+        }
+        return grid->Decode(found->second.data() + static_cast<std::size_t>(c) * layout.cellBytes);
+    };
 }
 
 int ReadoutElevation(const ElevationFile* grid, const CursorPosition& pos)

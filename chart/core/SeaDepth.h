@@ -5,14 +5,13 @@
 //                     columns from 0 degrees eastward;
 //   "ETOPO2.dos.bin"  2 arc-minutes, 10800 x 5400 cells, int16 little-endian,
 //                     columns from 180 degrees west.
-// A grid file is opened once and mapped read-only; a look-up reads the one
-// cell it needs, with the same result as a seek and a read of that cell.
+// A grid file is opened once and kept open; a look-up reads the one cell it
+// needs from the file (one positioned read), as a seek and a read would.
 #pragma once
 
 #include <wx/file.h>
 #include <wx/string.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -35,19 +34,33 @@ struct GridLayout {
 extern const GridLayout kTbaseLayout;  // "tbase.int"
 extern const GridLayout kEtopo2Layout; // "ETOPO2.dos.bin"
 
-// The read side of an open grid file: the cell rules of its layout over a
-// read-only mapping of the file. A cell past the end of a short file reads 0.
+// A stored cell: a signed integer of Bytes bytes in the given byte order.
+template <int Bytes, bool BigEndian>
+inline int DecodeCell(const unsigned char* p)
+{
+    if (Bytes == 4)
+        return static_cast<std::int32_t>(
+            BigEndian ? (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
+                            (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3])
+                      : (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) |
+                            (std::uint32_t(p[1]) << 8) | std::uint32_t(p[0]));
+    return static_cast<std::int16_t>(BigEndian ? (p[0] << 8) | p[1] : (p[1] << 8) | p[0]);
+}
+
+// The read side of an open grid file: the cell rules of its layout over the
+// file's descriptor. Every read asks the file as it is at that moment, so a
+// file cut short, rewritten or gone with its medium while the program runs
+// reads 0 where it no longer holds the cells, and never ends the program as
+// a memory mapping of it would (a mapped page past the new end is a SIGBUS).
+// A file replaced by another under its name is kept as it was while open.
 class ElevationFile {
 public:
     explicit ElevationFile(const GridLayout& layout) : layout_(layout) {}
-    ~ElevationFile();
     ElevationFile(const ElevationFile&) = delete;
     ElevationFile& operator=(const ElevationFile&) = delete;
 
-    // Maps the open file of the given length; false (and nothing mapped) when
-    // the file cannot be mapped. An empty file maps as a grid of zeros.
-    bool Map(int fd, std::int64_t length);
-    void Unmap();
+    // The open file to read (not owned), or -1 for none: every cell reads 0.
+    void Attach(int fd) { fd_ = fd; }
 
     const GridLayout& Layout() const { return layout_; }
 
@@ -57,53 +70,25 @@ public:
     // Column of a longitude, first brought into -180..180, wrapped into the row;
     // -1 for NaN or infinity.
     int Column(float lon) const;
-    // The stored value of a cell; 0 when the file ends before the cell.
-    int Cell(int row, int column) const
-    {
-        const std::int64_t offset =
-            (static_cast<std::int64_t>(row) * layout_.columns + column) * layout_.cellBytes;
-        if (offset < 0 || offset + layout_.cellBytes > length_)
-            return 0;
-        const unsigned char* p = data_ + offset;
-        if (layout_.cellBytes == 4) {
-            const std::uint32_t v =
-                layout_.bigEndian ? (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-                                        (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3])
-                                  : (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[2]) << 16) |
-                                        (std::uint32_t(p[1]) << 8) | std::uint32_t(p[0]);
-            return static_cast<std::int32_t>(v);
-        }
-        const std::uint16_t v = layout_.bigEndian ? std::uint16_t((p[0] << 8) | p[1])
-                                                  : std::uint16_t((p[1] << 8) | p[0]);
-        return static_cast<std::int16_t>(v);
-    }
-    // The cells of a whole row when the file holds all of them, else null.
-    const unsigned char* RowCells(int row) const
-    {
-        const std::int64_t rowBytes =
-            static_cast<std::int64_t>(layout_.columns) * layout_.cellBytes;
-        const std::int64_t offset = static_cast<std::int64_t>(row) * rowBytes;
-        return row >= 0 && offset + rowBytes <= length_ ? data_ + offset : nullptr;
-    }
+    // Reads count cells of a row, from column on, into out as the file stores
+    // them (Layout().cellBytes each), with one read. A cell the file does not
+    // give whole (past its end, a failed read, outside the row) is 0 bytes.
+    void ReadCells(int row, int column, int count, unsigned char* out) const;
+    // Tells the system that the rows first .. last (those of the grid) are
+    // about to be read, so that it fetches them from the disk in long reads
+    // rather than read by read.
+    void WillRead(int firstRow, int lastRow) const;
+    // The value of a cell as ReadCells stored it.
+    int Decode(const unsigned char* cell) const;
+    // The stored value of a cell; 0 when the file does not hold it.
+    int Cell(int row, int column) const;
     // The elevation at a position: the cell of Row(lat) and Column(lon), 0
     // outside the grid.
-    int Lookup(float lat, float lon) const
-    {
-        const int r = Row(lat);
-        if (r < 0)
-            return 0;
-        const int c = Column(lon);
-        if (c < 0)
-            return 0;
-        return Cell(r, c);
-    }
+    int Lookup(float lat, float lon) const;
 
 private:
     const GridLayout& layout_;
-    const unsigned char* data_ = nullptr;
-    std::int64_t length_ = 0;
-    void* mapping_ = nullptr;
-    std::size_t mappedBytes_ = 0;
+    int fd_ = -1;
 };
 
 } // namespace chart
@@ -162,8 +147,9 @@ inline const ElevationFile* ActiveGrid(const CSeaDepth2& twoMinute, const CSeaDe
     return ActiveGrid(&twoMinute, &fiveMinute);
 }
 
-// Elevation look-up for the soundings and the 3D profile: the grid's (the
-// active one), or an empty function without a grid.
+// Elevation look-up for one paint of the soundings or the 3D profile: the
+// grid's (the active one), or an empty function without a grid. Each grid row
+// it needs is read whole once, so a paint costs a read per row, not per cell.
 using ElevationLookup = std::function<int(float lat, float lon)>;
 ElevationLookup GridLookup(const ElevationFile* grid);
 

@@ -1,5 +1,6 @@
 #include "Yotreps.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -80,6 +81,13 @@ bool StartsWith(const wxString& s, size_t at, size_t end, const char* prefix)
         if (at >= end || s[at] != *prefix)
             return false;
     return true;
+}
+
+// Adds a line of source, cut to the report's line length, with its line end.
+void KeepLine(wxString& kept, const wxString& source, const TextLine& l)
+{
+    kept.append(source, l.begin, std::min(l.end - l.begin, CYotreps::kMaxLineChars));
+    kept.append(source, l.end, l.next - l.end);
 }
 
 } // namespace
@@ -179,24 +187,24 @@ void YotrepsPosition(const wxString& field, double* lat, double* lon)
         *lon = -*lon;
 }
 
-void CYotreps::ParseData(wxString newText)
+void CYotreps::ParseData(wxString source)
 {
-    text = newText;
+    text.clear(); // gets what the report keeps of source
     ++parseCount;
-    const size_t n = text.length();
-    const bool headerLayout = text.StartsWith("YOTREPS");
+    const size_t n = source.length();
+    const bool headerLayout = source.StartsWith("YOTREPS");
 
     // The date a row falls back to when its own date or time is impossible:
     // the header's, from the date line of the YOTREPS layout or the first line
     // of the extended one ("EXTENDED YOTREPS dd/mm/yyyy").
-    const TextLine first = NextLine(text, 0);
+    const TextLine first = NextLine(source, 0);
     size_t remaining = 0; // where the dash line is looked for
     if (headerLayout) {
-        const TextLine dateLine = NextLine(text, first.next);
-        dateField = text.substr(dateLine.begin, dateLine.end - dateLine.begin);
+        const TextLine dateLine = NextLine(source, first.next);
+        dateField = source.substr(dateLine.begin, dateLine.end - dateLine.begin);
         remaining = first.next;
     } else {
-        dateField = text.substr(first.begin, first.end - first.begin);
+        dateField = source.substr(first.begin, first.end - first.begin);
     }
     int baseDay = 1, baseYear = 1970;
     wxDateTime::Month baseMonth = wxDateTime::Jan;
@@ -210,24 +218,32 @@ void CYotreps::ParseData(wxString newText)
 
     // Rows follow the first dash line after the first line of the remaining
     // text; without one they start right after that first line.
-    const TextLine lead = NextLine(text, remaining);
+    const TextLine lead = NextLine(source, remaining);
     size_t rows = lead.next;
     for (size_t at = lead.next; at < n;) {
-        const TextLine l = NextLine(text, at);
-        if (StartsWith(text, l.begin, l.end, "--")) {
+        const TextLine l = NextLine(source, at);
+        if (StartsWith(source, l.begin, l.end, "--")) {
             rows = l.next;
             break;
         }
         at = l.next;
     }
 
+    int headerLines = 0;
+    for (size_t at = 0; at < rows && headerLines < kMaxHeaderLines; ++headerLines) {
+        const TextLine l = NextLine(source, at);
+        KeepLine(text, source, l);
+        at = l.next;
+    }
+
     int reports = 0;
     for (size_t at = rows; at < n && reports < kMaxReports;) {
-        const TextLine l = NextLine(text, at);
+        const TextLine l = NextLine(source, at);
         at = l.next;
-        line = text.substr(l.begin, l.end - l.begin);
+        line = source.substr(l.begin, l.end - l.begin);
         if (line.find('|') == wxString::npos)
             continue; // a blank or stray line holds no report
+        KeepLine(text, source, l);
         size_t from = 0;
         NextField(line, &from); // No: not used
         const wxString ident = NextField(line, &from);
@@ -239,7 +255,7 @@ void CYotreps::ParseData(wxString newText)
         speedField = NextField(line, &from);
 
         const int i = reports++;
-        names[i] = ident;
+        names[i] = ident.Left(kMaxNameChars);
         speed[i] = YotrepsNumber(speedField);
         course[i] = YotrepsNumber(courseField);
         YotrepsPosition(positionField, &lat[i], &lon[i]);

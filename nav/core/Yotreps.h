@@ -19,23 +19,33 @@ public:
     // Files larger than this are not read: 4000 rows of the extended layout
     // take about 0.5 MB, so a bigger file is not a report table.
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
+    // A vessel name is kept to this many characters, the rest dropped.
+    static constexpr size_t kMaxNameChars = 64;
+    // What the text keeps of a file for the report: the lines before the rows
+    // (at most kMaxHeaderLines of them) and the rows that hold a report, each
+    // line to kMaxLineChars characters (an extended row is 118).
+    static constexpr int kMaxHeaderLines = 16;
+    static constexpr size_t kMaxLineChars = 256;
 
     CYotreps() = default;
     virtual ~CYotreps() = default;
 
-    // Replaces text with the given one and reads its rows into entries 0 ..
-    // count - 1 (at most kMaxReports; later rows are not read). Lines without a
-    // "|" (blank lines among them) hold no report. Every report gets a valid
+    // Reads the rows of the given text into entries 0 .. count - 1 (at most
+    // kMaxReports; later rows are not read) and keeps in text what the report
+    // shows of it (see kMaxHeaderLines). Lines without a "|" (blank lines
+    // among them) hold no report and are not kept. Every report gets a valid
     // time: a row whose date or time is impossible gets the header's date at
     // 00:00, or 1970-01-01 00:00 when the header has no valid date either.
     void ParseData(wxString text);
 
-    wxString text; // the whole text of the file last read
+    // The report's text of the file last read: its header lines and its rows,
+    // with their line ends as written.
+    wxString text;
     int count = 0;
     // Parse work: the current row and its fields.
     wxString line;
     wxString dateField, timeField, positionField, courseField, speedField;
-    wxString names[kMaxReports];     // IDENT as written, blanks included
+    wxString names[kMaxReports];     // IDENT as written, blanks included (kMaxNameChars)
     double lat[kMaxReports] = {};    // degrees, south negative
     double lon[kMaxReports] = {};    // degrees, west negative
     wxDateTime times[kMaxReports];   // local time, from the file's digits

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Starts the built program as a user would, with options and a file, under
-# the X server of the test run and a temporary HOME, with the data the build
-# made (coastlines, help book, splash picture); closes its windows and checks
-# the exit status and the settings file it wrote.
+# the X server of the test run and a temporary HOME (with its XDG folders),
+# with the data the build made (coastlines, help book, splash picture);
+# closes its windows and checks the exit status and the settings file it
+# wrote.
 # Usage: smoke_test.sh <isovane> <close_windows> <a GRIB file> <resource folder>
 set -u
 program=$1
@@ -20,7 +21,9 @@ mkdir "$home/work"
 cp "$grib" "$home/work/wind.grb" || fail "no GRIB file to open"
 
 cd "$home/work" || fail "no work folder"
-HOME="$home" ISOVANE_RESOURCES="$resources" "$program" -s smtp.example.org -p 587 \
+HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
+ISOVANE_RESOURCES="$resources" "$program" -s smtp.example.org -p 587 \
     -e skipper@example.org "$home/work/wind.grb" 2>"$home/stderr" &
 pid=$!
 

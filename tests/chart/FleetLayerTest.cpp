@@ -200,18 +200,20 @@ TEST_F(FleetLayerTest, LatestReportAndItsHistoryFollowTheSwitches)
 {
     // ALPHA at 07 N 007 E at 10:00, at 07 N 007 W and 07 S 002 E both at
     // 12:00 (the later row wins), and at 04 S 002 E at 09:00 after them in
-    // the file: its history, 3 degrees (72 px) north of the latest report.
-    // BRAVO alone at 02 N 012 E.
+    // the file, 3 degrees (72 px) north of the latest report. Its history is
+    // every other report, from the latest back in time: 07 N 007 W (12:00),
+    // 07 N 007 E (10:00), 04 S 002 E (09:00). BRAVO alone at 02 N 012 E.
     doc->OpenYotreps(WriteReports({{"ALPHA", "1000", 7, 0, 'N', 7, 0, 'E', 90, 0},
                                    {"ALPHA", "1200", 7, 0, 'N', 7, 0, 'W', 90, 0},
                                    {"ALPHA", "1200", 7, 0, 'S', 2, 0, 'E', 90, 0},
                                    {"ALPHA", "0900", 4, 0, 'S', 2, 0, 'E', 90, 0},
                                    {"BRAVO", "1100", 2, 0, 'N', 12, 0, 'E', 90, 0}}));
     ASSERT_EQ(doc->yotreps.count, 5);
-    const wxPoint latest(48, 168), history(48, 96);
+    const wxPoint latest(48, 168), history(48, 96), west(-168, -168), east(168, -168);
     // BRAVO's row is the last: it is drawn first, in the first colour.
     const Colour bravo{202, 2, 187}, alpha{178, 168, 4};
-    const wxPoint line = Window(wxPoint(48, 132)); // halfway between them
+    // On the track's level leg, off the graticule of the chart's middle.
+    const wxPoint line = Window(wxPoint(-60, -168));
 
     // New view and document: track history and vessel tracks on, position
     // history off.
@@ -219,8 +221,8 @@ TEST_F(FleetLayerTest, LatestReportAndItsHistoryFollowTheSwitches)
     EXPECT_TRUE(Checked(ID_SHOW_VESSEL_TRACKS));
     EXPECT_FALSE(Checked(ID_SHOW_CROSS));
     wxImage img = Paint(view);
-    EXPECT_EQ(view->boatPoints[0], kNotDrawn);
-    EXPECT_EQ(view->boatPoints[1], kNotDrawn);
+    EXPECT_EQ(view->boatPoints[0], east);
+    EXPECT_EQ(view->boatPoints[1], west);
     EXPECT_EQ(view->boatPoints[2], latest);
     EXPECT_EQ(view->boatPoints[3], history);
     EXPECT_EQ(view->boatPoints[4], wxPoint(288, -48));
@@ -228,11 +230,12 @@ TEST_F(FleetLayerTest, LatestReportAndItsHistoryFollowTheSwitches)
     EXPECT_TRUE(ColourNear(img, Window(latest).x - 24, Window(latest).y, alpha));
     EXPECT_TRUE(ColourNear(img, line.x, line.y, alpha, 0));
     EXPECT_TRUE(ColourNear(img, Window({288, -48}).x - 24, Window({288, -48}).y, bravo));
-    // Nothing where the earlier reports lie.
-    for (wxPoint earlier : {wxPoint(168, -168), wxPoint(-168, -168)})
-        EXPECT_EQ(Count(img, wxRect(Window(earlier) - wxPoint(30, 10), wxSize(40, 20)),
-                        [](int r, int g, int b) { return r != 255 || g != 255 || b != 255; }),
-                  0);
+    // The track runs latest, west, east, history: halfway along each leg.
+    for (wxPoint halfway : {(latest + west) / 2, (east + history) / 2})
+        EXPECT_GT(Count(img, wxRect(Window(halfway) - wxPoint(1, 1), wxSize(3, 3)),
+                        [&](int r, int g, int b) { return TintOf(alpha, r, g, b); }),
+                  0)
+            << halfway.x;
 
     // Vessel tracks off: no history line, yet the history keeps its point.
     Command(ID_SHOW_VESSEL_TRACKS);
@@ -254,7 +257,8 @@ TEST_F(FleetLayerTest, LatestReportAndItsHistoryFollowTheSwitches)
     EXPECT_FALSE(Checked(ID_YOT_TRACK));
     EXPECT_FALSE(doc->showYotTrack);
     img = Paint(view);
-    EXPECT_EQ(view->boatPoints[3], kNotDrawn);
+    for (int k : {0, 1, 3})
+        EXPECT_EQ(view->boatPoints[k], kNotDrawn) << k;
     EXPECT_TRUE(ColourNear(img, line.x, line.y, kWhite, 0));
     EXPECT_TRUE(ColourNear(img, Window(history).x + 8, Window(history).y, kWhite, 0));
 

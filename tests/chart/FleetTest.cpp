@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -13,7 +14,9 @@ namespace {
 
 // The rule as the layer states it, checked pair by pair: report k is drawn
 // unless a report of the same name has a later time, or one at a higher
-// index the same time. Drawing order: k from the last report down.
+// index the same time. Drawing order: k from the last report down. Its
+// history: every other report of the name, later times first, equal times
+// in index order.
 std::vector<FleetVessel> PairwiseVessels(const std::vector<FleetReportKey>& r)
 {
     const int n = static_cast<int>(r.size());
@@ -27,9 +30,12 @@ std::vector<FleetVessel> PairwiseVessels(const std::vector<FleetReportKey>& r)
         if (!latest)
             continue;
         FleetVessel v{k, {}};
-        for (int m = k + 1; m < n; ++m)
-            if (r[m].name == r[k].name)
+        for (int m = 0; m < n; ++m)
+            if (m != k && r[m].name == r[k].name)
                 v.history.push_back(m);
+        std::sort(v.history.begin(), v.history.end(), [&](int a, int b) {
+            return r[a].time != r[b].time ? r[a].time > r[b].time : a < b;
+        });
         vessels.push_back(v);
     }
     return vessels;
@@ -49,12 +55,18 @@ TEST(Fleet, LatestReportOfEachVessel)
     const std::vector<FleetReportKey> reports = {
         {"A", 10}, {"B", 10}, {"A", 20}, {"A", 20}, {"C", 5}, {"B", 0}, {"", 3}, {"A ", 1},
     };
-    // A: two reports at the latest time, the higher index wins; B: its later
-    // report comes first in the file, the one after it is history; names
-    // differing by a blank are two vessels; an empty name is a vessel too.
-    const std::vector<FleetVessel> expected = {{7, {}}, {6, {}}, {4, {}}, {3, {}}, {1, {5}}};
+    // A: two reports at the latest time, the higher index wins, and the rest
+    // are its history from the latest time back; B: its later report comes
+    // first in the file, the one after it is history; names differing by a
+    // blank are two vessels; an empty name is a vessel too.
+    const std::vector<FleetVessel> expected = {{7, {}}, {6, {}}, {4, {}}, {3, {2, 0}}, {1, {5}}};
     EXPECT_EQ(FleetVessels(reports), expected);
     EXPECT_TRUE(FleetVessels({}).empty());
+
+    // A file in time order, as the upload writes it: the last report is the
+    // position and the ones before it, newest first, its track.
+    EXPECT_EQ(FleetVessels({{"S", 1}, {"T", 1}, {"S", 2}, {"S", 3}, {"T", 2}}),
+              (std::vector<FleetVessel>{{4, {1}}, {3, {2, 0}}}));
 }
 
 TEST(Fleet, SameVesselsAsThePairwiseRule)

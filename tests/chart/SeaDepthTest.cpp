@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <vector>
 
 using namespace chart;
 
@@ -120,6 +123,50 @@ TEST_F(SeaDepthTest, ShortFileReadsZeroPastItsEnd)
     empty.Init(short_.Slash(), NoSystem());
     EXPECT_TRUE(empty.open);
     EXPECT_EQ(empty.LComputeDepth(45.0f, 10.0f), 0);
+}
+
+TEST_F(SeaDepthTest, AGridCutShortWhileOpenReadsZeroPastItsNewEnd)
+{
+    // A grid opened at full length, read everywhere, then cut short under the
+    // program (a copy over it, a medium pulled out) before row 540 of (45, 10).
+    TempFolder changing("isovane-changing");
+    const std::string path = changing.File("tbase.int");
+    ASSERT_TRUE(WriteSparseFile(path, kTbaseLength, kTbaseCells));
+    CSeaDepth grid;
+    grid.Init(changing.Slash(), NoSystem());
+    ASSERT_TRUE(grid.open);
+    Palette palette;
+    DrawDepthPalette(palette);
+    std::vector<unsigned char> rgb(static_cast<size_t>(kRasterWidth) * kRasterHeight * 3);
+    RenderDepthRaster(grid.Grid(), palette, 45.0f, 10.0f, rgb.data());
+    ASSERT_EQ(grid.LComputeDepth(45.0f, 10.0f), -10);
+    std::filesystem::resize_file(path, 9000000);
+
+    // Every use of the grid, in a child process: it must end normally, with
+    // the cells past the new end read as 0 and those before it as they were.
+    EXPECT_EXIT(
+        {
+            RenderDepthRaster(grid.Grid(), palette, 45.0f, 10.0f, rgb.data());
+            const Rgb sea = palette[DepthPaletteIndex(0)];
+            const unsigned char* centre = &rgb[(static_cast<size_t>(600) * kRasterWidth + 800) * 3];
+            const ElevationLookup paint = GridLookup(&grid.Grid());
+            const bool read = grid.LComputeDepth(45.0f, 10.0f) == 0 &&
+                              grid.LComputeDepth(-89.95f, -0.1f) == 0 &&
+                              ReadoutElevation(&grid.Grid(), {45.0f, 10.0f}) == 0 &&
+                              paint(45.0f, 10.0f) == 0 && paint(45.0f, 40.0f) == 0 &&
+                              centre[0] == sea.r && centre[1] == sea.g && centre[2] == sea.b;
+            std::exit(read ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+
+    // Copied over in place (the same file, new contents): read afresh.
+    ASSERT_TRUE(WriteSparseFile(path, kTbaseLength, {BytesAt{9331680, {0, 0, 0, 42}}}));
+    EXPECT_EQ(grid.LComputeDepth(45.0f, 10.0f), 42);
+    EXPECT_EQ(GridLookup(&grid.Grid())(45.0f, 10.0f), 42);
+    // Replaced by another file under its name: the open one is kept as it was.
+    ASSERT_TRUE(WriteSparseFile(path + ".new", 0, {}));
+    std::filesystem::rename(path + ".new", path);
+    EXPECT_EQ(grid.LComputeDepth(45.0f, 10.0f), 42);
 }
 
 TEST_F(SeaDepthTest, InitLooksInTheSystemFolderFirst)

@@ -3,6 +3,8 @@
 // times that cannot be, the row cap, and what loading a file reports.
 #include "Yotreps.h"
 
+#include "ReportPages.h"
+
 #include "FileBytes.h"
 #include "TempFolder.h"
 
@@ -44,6 +46,15 @@ wxDateTime Local(int day, wxDateTime::Month month, int year, int hour = 0, int m
     return wxDateTime(static_cast<wxDateTime::wxDateTime_t>(day), month, year,
                       static_cast<wxDateTime::wxDateTime_t>(hour),
                       static_cast<wxDateTime::wxDateTime_t>(minute));
+}
+
+wxString Repeated(const wxString& piece, int times)
+{
+    wxString out;
+    out.reserve(piece.length() * times);
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
 }
 
 std::unique_ptr<CYotreps> Parsed(const wxString& text)
@@ -195,6 +206,47 @@ TEST(Yotreps, FourThousandRowsAtMost)
     EXPECT_EQ(store->count, 1);
     EXPECT_EQ(store->names[0], "C");
     EXPECT_EQ(store->parseCount, loads + 1);
+}
+
+TEST(Yotreps, NamesAndTheReportTextKeepWhatAReportCanHold)
+{
+    const wxString row = "1|A|1200|10 00 N 010 00 E|90|5";
+    const wxString extendedRow = "1|A|21/03/2007|1200|10 00 N 010 00 E|90|5";
+    struct Case {
+        const char* label;
+        wxString file;
+        int count;
+        wxString kept; // the report's text
+    } cases[] = {
+        {"stray and blank lines between the rows",
+         "YOTREPS\r\n21/03/2007\r\n--\r\n\r\n" + row + "\r\n   \r\nnote\r\n" + row + "\r\n", 2,
+         "YOTREPS\r\n21/03/2007\r\n--\r\n" + row + "\r\n" + row + "\r\n"},
+        {"2,000,000 blank lines", Repeated("\n", 2000000), 0, "\n"},
+        {"2,000,000 lines without a report", "YOTREPS\n21/03/2007\n--\n" + Repeated("x\n", 2000000),
+         0, "YOTREPS\n21/03/2007\n--\n"},
+        {"a header of 100,000 lines", "Fleet\n" + Repeated("x\n", 100000) + "--\n" + extendedRow, 1,
+         "Fleet\n" + Repeated("x\n", 15) + extendedRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto store = Parsed(c.file);
+        EXPECT_EQ(store->count, c.count);
+        EXPECT_EQ(store->text, c.kept);
+        // The printed report follows what is kept: one page without a report.
+        if (c.count == 0) {
+            EXPECT_EQ(ReportPages(store->text, ReportLinesPerPage(1123)).size(), 1u);
+        }
+    }
+
+    // A name of 4,000,000 characters keeps its first 64 and the report's line
+    // its first 256; the rest of the row is read as usual.
+    const auto store = Parsed("YOTREPS\n21/03/2007\n--\n1|" + wxString('N', 4000000) +
+                              "|1200|10 00 N 010 00 E|90|5\n");
+    ASSERT_EQ(store->count, 1);
+    EXPECT_EQ(store->names[0], wxString('N', 64));
+    EXPECT_DOUBLE_EQ(store->lat[0], 10);
+    EXPECT_DOUBLE_EQ(store->course[0], 90);
+    EXPECT_EQ(store->text, "YOTREPS\n21/03/2007\n--\n1|" + wxString('N', 254) + "\n");
 }
 
 TEST(Yotreps, Positions)

@@ -81,7 +81,9 @@ printf 'UTCCHeck=TRUE\n' > "$home/.KESTA1"
 chmod 600 "$home/.KESTA1"
 cp "$grib" "$home/work/forecast.grb" || fail "no GRIB file to open"
 cd "$home/work" || fail "no work folder"
-env -u ISOVANE_RESOURCES -u ISOVANE_SYSTEM_DATA HOME="$home" PATH="$prefix/bin:$PATH" \
+env -u ISOVANE_RESOURCES -u ISOVANE_SYSTEM_DATA HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+    XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    XDG_STATE_HOME="$home/.local/state" PATH="$prefix/bin:$PATH" \
     isovane "$home/work/forecast.grb" 2>"$tmp/stderr" &
 pid=$!
 
