@@ -1,17 +1,19 @@
 #include "AISList.h"
 
 const std::array<AisListColumn, kAisListColumns> kAisListColumnTable = {{
-    {"MSSI", 60},
-    {"Ship Name", 100},
-    {"Lat", 80},
-    {"Lon", 80},
-    {"1st Contact", 80},
-    {"First Lat", 80},
-    {"First Lon", 80},
-    {"Last Ctct", 80},
-    {"COG", 60},
-    {"SOG", 60},
-    {"Destination", 100},
+    // Names and destinations have 20 characters; positions, times and
+    // speeds their longest forms.
+    {"MSSI", 60, "999999999"},
+    {"Ship Name", 100, "ADVENTURE HORNBLOWER"},
+    {"Lat", 80, "-89 -59.9"},
+    {"Lon", 80, "-179 -59.9"},
+    {"1st Contact", 80, "28/12 23:59"},
+    {"First Lat", 80, "-89 -59.9"},
+    {"First Lon", 80, "-179 -59.9"},
+    {"Last Ctct", 80, "28/12 23:59"},
+    {"COG", 60, "409.5"},
+    {"SOG", 60, "102.3"},
+    {"Destination", 100, "ADVENTURE HORNBLOWER"},
 }};
 
 bool IsBaseStation(const CAIS::AISLog& t)
@@ -69,8 +71,9 @@ wxString AisContactTime(const wxDateTime& time)
 {
     if (!time.IsValid())
         return wxString();
-    return wxString::Format("%i/%i %02i:%02i", time.GetDay(), time.GetMonth() + 1, time.GetHour(),
-                            time.GetMinute());
+    // One conversion to local time for the four fields.
+    const wxDateTime::Tm local = time.GetTm();
+    return wxString::Format("%i/%i %02i:%02i", local.mday, local.mon + 1, local.hour, local.min);
 }
 
 std::vector<AisListRow> AisListRows(const CAIS::AISLog* targets, int slots, const wxDateTime& now)

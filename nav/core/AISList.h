@@ -15,7 +15,8 @@
 
 struct AisListColumn {
     const char* heading;
-    int width; // pixels
+    int width;          // pixels: the least the column is given
+    const char* widest; // the widest content it shows, which it is sized to
 };
 constexpr int kAisListColumns = 11;
 // "MSSI", "Ship Name", "Lat", "Lon", "1st Contact", "First Lat", "First Lon",
@@ -27,6 +28,13 @@ struct AisListRow {
     // Text colour; every row's background is black.
     unsigned char red = 0, green = 0, blue = 0;
     int slot = 0; // the target's slot in the table
+
+    bool operator==(const AisListRow& other) const
+    {
+        return cells == other.cells && red == other.red && green == other.green &&
+               blue == other.blue && slot == other.slot;
+    }
+    bool operator!=(const AisListRow& other) const { return !(*this == other); }
 };
 
 // The rows for the first `slots` entries of targets (at most CAIS::kTargets;
