@@ -89,10 +89,9 @@ wxSize AisListCtrl::ContentSize()
 
 wxString AisListCtrl::OnGetItemText(long item, long column) const
 {
-    if (item < 0 || static_cast<size_t>(item) >= rows.size() || column < 0 ||
-        column >= kAisListColumns)
+    if (item < 0 || static_cast<size_t>(item) >= rows.size())
         return wxString();
-    return rows[static_cast<size_t>(item)].cells[static_cast<size_t>(column)];
+    return AisListCell(rows[static_cast<size_t>(item)], static_cast<int>(column));
 }
 
 wxItemAttr* AisListCtrl::OnGetItemAttr(long item) const
