@@ -10,6 +10,7 @@
 #include "AISList.h"
 #include "AisReportDialog.h"
 #include "ChartCanvas.h"
+#include "ChartFrame.h"
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
@@ -900,6 +901,45 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
     ViewCommand(ID_AIS_ENABLE);
     EXPECT_EQ("AIS Summary", view->aisListWindow->GetTitle());
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The user closes a chart window while its tick waits to connect the feed
+// again: the tick ends without touching the view, and the program goes on.
+TEST_F(ViewAis, ChartWindowClosedWhileItsFeedWaitsToConnectAgain)
+{
+    RefusingPort refusing;
+    WXTervaloDoc* second = NewChart();
+    WXTervaloView* secondView = ViewOf(second);
+    ASSERT_TRUE(secondView);
+    // AIS on with a TCP feed that is down.
+    CAIS& ais = secondView->aisReceiver;
+    ais.portName = "TCP/IP";
+    ais.host = "127.0.0.1";
+    ais.portText = wxString::Format("%d", refusing.port);
+    secondView->aisActive = true;
+    wxWeakRef<WXTervaloView> watched(secondView);
+
+    bool closed = false;
+    wxEvtHandler closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!closed) {
+            closed = true;
+            FrameOf(second)->Close(true);
+        }
+    });
+    wxTimer timer(&closer);
+    timer.Start(100, wxTIMER_ONE_SHOT);
+    wxUpdateUIEvent tick(ID_VIEW_TICK);
+    secondView->ProcessEvent(tick);
+    timer.Stop();
+    guitest::RunPendingEvents();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(watched);
+
+    // The first window's view ticks on.
+    view->Activate(true);
+    ViewTick();
+    EXPECT_EQ(1, view->tickCount);
 }
 
 // ---------------------------------------------------------------- the upload
