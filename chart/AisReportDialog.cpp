@@ -28,16 +28,6 @@ int ContentWidth(wxWindow& list, const AisListColumn& column)
     return std::max(column.width, text + kColumnMarginChars * list.GetCharWidth());
 }
 
-// The client area of the display showing window (the first display when it
-// shows on none).
-wxRect ScreenOf(const wxWindow* window)
-{
-    int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
-    if (index == wxNOT_FOUND)
-        index = 0;
-    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the list
@@ -165,6 +155,14 @@ wxSizer* AISReport(wxWindow* parent, bool callFit, bool setSizer)
 }
 
 // ---------------------------------------------------------------- placing
+
+wxRect ScreenOf(const wxWindow* window)
+{
+    int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
 
 wxPoint AisListPlace(const wxRect& screen, const wxRect& chart, const wxSize& list,
                      const std::vector<wxPoint>& marks)

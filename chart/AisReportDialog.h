@@ -73,6 +73,10 @@ private:
 // screen).
 wxSizer* AISReport(wxWindow* parent, bool callFit, bool setSizer);
 
+// The client area of the display showing window (the first display when it
+// shows on none).
+wxRect ScreenOf(const wxWindow* window);
+
 // Where a list window of size `list` goes on `screen` so that it hides none
 // of `marks` (screen points of the own vessel and the AIS targets): beside
 // the chart window `chart` where there is room (right, left, below, above),

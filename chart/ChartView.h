@@ -237,8 +237,7 @@ public:
     std::unique_ptr<chart::Palette> palette;
     chart::RampState ramp;
     bool showAisList = false;   // the list window is shown (follows it)
-    bool aisListPlaced = false; // the list window was placed beside the chart
-    bool aisFeedDown = false;   // the TCP feed is lost and being reconnected
+    bool aisListPlaced = false; // the list window was placed where it hides nothing
     // Made by OnCreate, destroyed with the view; its parent, the main frame,
     // may destroy it first at the end of the run.
     wxWeakRef<CAISReport> aisListWindow;
@@ -308,6 +307,7 @@ private:
     // and tries once to connect it again, as the GPS source does. False when
     // the view was closed during the pause: nothing of it may be touched.
     bool KeepAisFeed();
+    // The list window's title says whether the TCP feed is down.
     void ShowAisFeedDown(bool down);
     // Moves the list window where it hides neither the own vessel nor a
     // target, unless it hides none where it is.

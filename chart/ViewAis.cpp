@@ -14,7 +14,6 @@
 #include "SocketLink.h"
 
 #include <wx/config.h>
-#include <wx/display.h>
 #include <wx/file.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
@@ -90,7 +89,6 @@ bool WXTervaloView::KeepAisFeed()
 
 void WXTervaloView::ShowAisFeedDown(bool down)
 {
-    aisFeedDown = down;
     if (aisListWindow)
         aisListWindow->ShowFeedDown(down);
 }
@@ -250,12 +248,8 @@ void WXTervaloView::PlaceAisList()
         std::any_of(marks.begin(), marks.end(), [&](const wxPoint& m) { return now.Contains(m); });
     if (aisListPlaced && !hides)
         return;
-    int display = wxDisplay::GetFromWindow(chartFrame);
-    if (display == wxNOT_FOUND)
-        display = 0;
-    const wxRect screen = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
-    aisListWindow->Move(
-        AisListPlace(screen, chartFrame->GetScreenRect(), aisListWindow->GetSize(), marks));
+    aisListWindow->Move(AisListPlace(ScreenOf(chartFrame), chartFrame->GetScreenRect(),
+                                     aisListWindow->GetSize(), marks));
     aisListPlaced = true;
 }
 
