@@ -302,10 +302,11 @@ private:
     // Opens the AIS source of the settings; true when it opened.
     bool OpenAisSource();
     void CloseAisSource();
-    // Once a tick with AIS on: tells a lost TCP feed (status field, list
-    // window's title) and, while it is down, pauses with the windows alive
-    // and tries once to connect it again, as the GPS source does. False when
-    // the view was closed during the pause: nothing of it may be touched.
+    // Once a tick with AIS on: while the TCP feed is down (its server closed
+    // it, or it never connected), says so (status field, list window's
+    // title), pauses with the windows alive and tries once to connect it
+    // again, as the GPS source does. False when the view was closed during
+    // the pause: nothing of it may be touched.
     bool KeepAisFeed();
     // The list window's title says whether the TCP feed is down.
     void ShowAisFeedDown(bool down);

@@ -56,13 +56,12 @@ void WXTervaloView::CloseAisSource()
 
 bool WXTervaloView::KeepAisFeed()
 {
-    const wxString peer = aisReceiver.host + ":" + aisReceiver.portText;
-    if (aisReceiver.TakeLostFeed()) {
-        TellUser(StatusNotice("AIS feed lost (" + peer + "): reconnecting"));
-        ShowAisFeedDown(true);
-    }
     if (!aisReceiver.FeedDown())
         return true;
+    // Said on every tick while the feed is down: the cursor readout writes
+    // the same field.
+    const wxString peer = aisReceiver.host + ":" + aisReceiver.portText;
+    TellUser(StatusNotice("AIS feed lost (" + peer + "): reconnecting"));
     ShowAisFeedDown(true);
     // As the GPS source does: a pause with the windows alive, then one try.
     // The user may close this view during the pause (nothing of it is

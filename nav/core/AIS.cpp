@@ -162,16 +162,16 @@ int CAIS::Open()
     return 0;
 }
 
-bool CAIS::TakeLostFeed()
+bool CAIS::FeedDown()
 {
-    if (portName != "TCP/IP" || !connected || !tcpLink.Lost())
+    if (portName != "TCP/IP")
         return false;
-    tcpLink.Close();
-    connected = false;
-    return true;
+    if (connected && tcpLink.Lost()) {
+        tcpLink.Close();
+        connected = false;
+    }
+    return !connected;
 }
-
-bool CAIS::FeedDown() const { return portName == "TCP/IP" && !connected; }
 
 bool CAIS::ConnectFeed()
 {

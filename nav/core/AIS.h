@@ -72,11 +72,10 @@ public:
     static bool SourceChosen(const wxString& port);
 
     // The TCP feed, kept by the view's tick while AIS is on.
-    // True once when the connected feed is found broken (its peer closed
-    // it): the link is closed and waits for Reconnect.
-    bool TakeLostFeed();
-    // The TCP source was opened (or tried) and is not connected.
-    bool FeedDown() const;
+    // The TCP source was opened (or tried) and is not connected. A feed
+    // found broken (its peer closed it) is closed first, to be connected
+    // again.
+    bool FeedDown();
     // One quiet try to connect the TCP source of the last Open (its host
     // and port), with no box when it fails; true when connected.
     bool ConnectFeed();

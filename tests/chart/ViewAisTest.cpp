@@ -17,6 +17,7 @@
 #include "GpsSelectDialog.h"
 #include "GuiTest.h"
 #include "MainFrame.h"
+#include "NoticeRecorder.h"
 #include "ProgramNotices.h"
 #include "UploadLog.h"
 
@@ -838,22 +839,24 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
 {
     LoopbackListener feed;
     const wxString peer = wxString::Format("127.0.0.1:%d", feed.port);
+    const std::string lost = "AIS feed lost (" + peer.ToStdString() + "): reconnecting";
+    const std::string back = "AIS feed reconnected (" + peer.ToStdString() + ")";
     AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", feed.port));
     ViewCommand(ID_AIS_ENABLE);
     ASSERT_TRUE(view->aisActive);
     ASSERT_TRUE(feed.AcceptClient());
     ViewCommand(ID_AIS_STATUS);
     SettleWindows();
-    wxStatusBar* status = view->chartFrame->GetStatusBar();
+    // What the program tells from here on (the status field's lines).
+    NoticeRecorder told;
 
     // What the user sees while the tick waits to connect again.
     int timerEvents = 0;
-    std::set<wxString> titles, statusTexts;
+    std::set<wxString> titles;
     wxEvtHandler counter;
     counter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         ++timerEvents;
         titles.insert(view->aisListWindow->GetTitle());
-        statusTexts.insert(status->GetStatusText(0));
     });
     wxTimer timer(&counter);
     timer.Start(20);
@@ -866,21 +869,22 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
         ViewTick();
     EXPECT_GT(timerEvents, 10);
     EXPECT_EQ(std::set<wxString>{"AIS Summary - AIS feed lost, reconnecting"}, titles);
-    EXPECT_EQ(std::set<wxString>{"AIS feed lost (" + peer + "): reconnecting"}, statusTexts);
+    EXPECT_EQ((std::vector<std::string>{lost, back}), told.Texts(Notice::Kind::Status));
+    EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty());
     EXPECT_TRUE(view->aisReceiver.connected);
     ASSERT_TRUE(feed.AcceptClient());
-    EXPECT_EQ("AIS feed reconnected (" + peer + ")", status->GetStatusText(0));
     EXPECT_EQ("AIS Summary", view->aisListWindow->GetTitle());
     EXPECT_TRUE(view->aisActive);
     EXPECT_TRUE(Checked(ID_AIS_ENABLE));
 
-    // The server gone for good: every tick pauses and tries once, quietly,
-    // and the title keeps saying so.
+    // The server gone for good: every tick says so, pauses and tries once,
+    // quietly, and the title keeps saying so.
     feed.CloseClient();
     feed.CloseListener();
     SettleIo();
     for (int tick = 0; tick < 3 && view->aisReceiver.connected; ++tick)
         ViewTick();
+    told.notices.clear();
     timerEvents = 0;
     const auto t0 = std::chrono::steady_clock::now();
     ViewTick();
@@ -889,6 +893,8 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
     timer.Stop();
     EXPECT_GE(elapsed, std::chrono::milliseconds(2000));
     EXPECT_GT(timerEvents, 20);
+    EXPECT_EQ((std::vector<std::string>{lost, lost}), told.Texts(Notice::Kind::Status));
+    EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty());
     EXPECT_FALSE(view->aisReceiver.connected);
     EXPECT_EQ("AIS Summary - AIS feed lost, reconnecting", view->aisListWindow->GetTitle());
     EXPECT_TRUE(view->aisActive);
@@ -898,8 +904,11 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
     EXPECT_EQ(std::multiset<int>{232008128}, Mmsis(view));
 
     // Switched off, the title is plain again and nothing is tried.
+    told.notices.clear();
     ViewCommand(ID_AIS_ENABLE);
+    ViewTick();
     EXPECT_EQ("AIS Summary", view->aisListWindow->GetTitle());
+    EXPECT_TRUE(told.notices.empty());
     EXPECT_TRUE(Boxes().empty());
 }
 

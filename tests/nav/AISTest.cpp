@@ -839,9 +839,9 @@ TEST(AisSource, TcpFeedOnLoopbackIsReadWhileDataWait)
     EXPECT_EQ("abc", ais.receivedText);
 }
 
-// A feed whose server closes: found once, then connected again to the same
+// A feed whose server closes: found down, then connected again to the same
 // server without a box; a server that is gone leaves the feed down.
-TEST(AisSource, LostTcpFeedIsFoundOnceAndConnectsAgain)
+TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
 {
     LoopbackListener server;
     ScratchConfig config;
@@ -850,23 +850,18 @@ TEST(AisSource, LostTcpFeedIsFoundOnceAndConnectsAgain)
     CAIS ais;
     ASSERT_EQ(0, ais.Open());
     ASSERT_TRUE(server.AcceptClient());
-    EXPECT_FALSE(ais.TakeLostFeed());
     EXPECT_FALSE(ais.FeedDown());
 
     server.Send(kPos + "\r\n");
     server.CloseClient();
     SettleIo();
     // What came before the close is still read; the close is found by the
-    // reads, within a few ticks, and told once.
-    int lost = 0;
-    for (int tick = 0; tick < 3; ++tick) {
+    // reads, within a few ticks.
+    for (int tick = 0; tick < 3 && !ais.FeedDown(); ++tick)
         ais.ReadAIS();
-        lost += ais.TakeLostFeed();
-    }
-    EXPECT_EQ(1, lost);
-    EXPECT_EQ(wxString(kPos + "\r\n"), ais.receivedText);
     EXPECT_TRUE(ais.FeedDown());
     EXPECT_FALSE(ais.connected);
+    EXPECT_EQ(wxString(kPos + "\r\n"), ais.receivedText);
 
     // The same server again (the key changed meanwhile does not count).
     config.Write("AIS IPPort", "1");
@@ -877,12 +872,13 @@ TEST(AisSource, LostTcpFeedIsFoundOnceAndConnectsAgain)
     SettleIo();
     ais.ReadAIS();
     EXPECT_EQ(wxString(kPos + "\r\n" + kPos + "\r\n"), ais.receivedText);
+    EXPECT_FALSE(ais.FeedDown());
 
     // Gone for good: each try fails quietly.
     server.CloseClient();
     server.CloseListener();
     SettleIo();
-    for (int tick = 0; tick < 3 && !ais.TakeLostFeed(); ++tick)
+    for (int tick = 0; tick < 3 && !ais.FeedDown(); ++tick)
         ais.ReadAIS();
     EXPECT_TRUE(ais.FeedDown());
     EXPECT_FALSE(ais.ConnectFeed());
