@@ -2,8 +2,105 @@
 
 #include "CommandIds.h"
 
-#include <wx/listctrl.h>
+#include <wx/display.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Room left around a column's text for the list's own margins and the
+// header's sort arrow, in widths of the average character.
+constexpr int kColumnMarginChars = 2;
+// The list's row: its text and the spacing the list adds (6 pixels in the
+// list of this platform).
+constexpr int kRowSpacing = 6;
+
+// The widest of the heading and the content a column shows, in the list's
+// font, and never less than the column's designed width.
+int ContentWidth(wxWindow& list, const AisListColumn& column)
+{
+    const int text = std::max(list.GetTextExtent(wxString::FromUTF8(column.heading)).x,
+                              list.GetTextExtent(wxString::FromUTF8(column.widest)).x);
+    return std::max(column.width, text + kColumnMarginChars * list.GetCharWidth());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the list
+
+AisListCtrl::AisListCtrl(wxWindow* parent, wxWindowID id)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxSUNKEN_BORDER)
+{
+    for (int c = 0; c < kAisListColumns; ++c)
+        InsertColumn(c, wxString::FromUTF8(kAisListColumnTable[c].heading), wxLIST_FORMAT_LEFT,
+                     ContentWidth(*this, kAisListColumnTable[c]));
+    SetBackgroundColour(*wxBLACK);
+}
+
+void AisListCtrl::SetRows(std::vector<AisListRow> fresh)
+{
+    rows.swap(fresh); // fresh now holds the rows shown before
+    if (rows.size() != fresh.size()) {
+        SetItemCount(static_cast<long>(rows.size()));
+        Refresh();
+        return;
+    }
+    // Rows out of sight are asked for when they come into sight.
+    const long top = std::max(0L, GetTopItem());
+    const long end = std::min(static_cast<long>(rows.size()), top + GetCountPerPage() + 1);
+    long first = -1, last = -1;
+    for (long i = top; i < end; ++i) {
+        if (rows[i] == fresh[i])
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+    }
+    if (first >= 0)
+        RefreshItems(first, last);
+}
+
+wxSize AisListCtrl::ContentSize()
+{
+    int width = 2 * wxSystemSettings::GetMetric(wxSYS_EDGE_X, this) +
+                wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    for (int c = 0; c < GetColumnCount(); ++c)
+        width += GetColumnWidth(c);
+    const int row = GetTextExtent("H").y + kRowSpacing;
+    const int height = 2 * wxSystemSettings::GetMetric(wxSYS_EDGE_Y, this) +
+                       wxRendererNative::Get().GetHeaderButtonHeight(this) + kVisibleRows * row;
+    return wxSize(width, height);
+}
+
+wxString AisListCtrl::OnGetItemText(long item, long column) const
+{
+    if (item < 0 || static_cast<size_t>(item) >= rows.size())
+        return wxString();
+    return AisListCell(rows[static_cast<size_t>(item)], static_cast<int>(column));
+}
+
+wxItemAttr* AisListCtrl::OnGetItemAttr(long item) const
+{
+    if (item < 0 || static_cast<size_t>(item) >= rows.size())
+        return nullptr;
+    const AisListRow& row = rows[static_cast<size_t>(item)];
+    const wxColour text(row.red, row.green, row.blue);
+    wxItemAttr& attr = attrs[text.GetRGB()];
+    if (!attr.HasTextColour()) {
+        attr.SetTextColour(text);
+        attr.SetBackgroundColour(*wxBLACK);
+    }
+    return &attr;
+}
+
+// ---------------------------------------------------------------- the window
+
+const char* const CAISReport::kTitle = "AIS Summary";
 
 wxBEGIN_EVENT_TABLE(CAISReport, wxDialog)
 wxEND_EVENT_TABLE()
@@ -23,13 +120,31 @@ bool CAISReport::TransferDataFromWindow() { return true; }
 
 wxListCtrl* CAISReport::GetListctrl() { return static_cast<wxListCtrl*>(FindWindow(ID_AIS_LIST)); }
 
+void CAISReport::ShowRows(std::vector<AisListRow> rows)
+{
+    if (auto* rowList = dynamic_cast<AisListCtrl*>(GetListctrl()))
+        rowList->SetRows(std::move(rows));
+}
+
+void CAISReport::ShowFeedDown(bool down)
+{
+    const wxString title =
+        down ? wxString(kTitle) + " - AIS feed lost, reconnecting" : wxString(kTitle);
+    if (GetTitle() != title)
+        SetTitle(title);
+}
+
 wxSizer* AISReport(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     top->Add(row, 1, wxGROW | wxALL, 5);
-    auto* list = new wxListCtrl(parent, ID_AIS_LIST, wxDefaultPosition, wxSize(780, 80),
-                                wxLC_REPORT | wxSUNKEN_BORDER);
+    auto* list = new AisListCtrl(parent, ID_AIS_LIST);
+    // Every column and a dozen rows, as far as the screen has room.
+    const wxRect screen = ScreenOf(parent);
+    const wxSize content = list->ContentSize();
+    list->SetMinSize(
+        wxSize(std::min(content.x, screen.width * 9 / 10), std::min(content.y, screen.height / 2)));
     row->Add(list, 2, wxGROW | wxALL, 5);
     if (setSizer) {
         parent->SetSizer(top);
@@ -37,4 +152,56 @@ wxSizer* AISReport(wxWindow* parent, bool callFit, bool setSizer)
             top->SetSizeHints(parent);
     }
     return top;
+}
+
+// ---------------------------------------------------------------- placing
+
+wxRect ScreenOf(const wxWindow* window)
+{
+    int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND)
+        index = 0;
+    return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
+}
+
+wxPoint AisListPlace(const wxRect& screen, const wxRect& chart, const wxSize& list,
+                     const std::vector<wxPoint>& marks)
+{
+    // A coordinate moved so that the window stays on the screen.
+    const auto onScreenX = [&](int x) {
+        return std::max(screen.x, std::min(x, screen.GetRight() + 1 - list.x));
+    };
+    const auto onScreenY = [&](int y) {
+        return std::max(screen.y, std::min(y, screen.GetBottom() + 1 - list.y));
+    };
+    // Beside the chart window, where it covers nothing of it.
+    const wxPoint beside[] = {
+        {chart.GetRight() + 1, onScreenY(chart.y)},  // right
+        {chart.x - list.x, onScreenY(chart.y)},      // left
+        {onScreenX(chart.x), chart.GetBottom() + 1}, // below
+        {onScreenX(chart.x), chart.y - list.y},      // above
+    };
+    for (const wxPoint& p : beside)
+        if (screen.Contains(wxRect(p, list)))
+            return p;
+    // Over a corner of the chart: the first that hides the fewest marks.
+    const int right = chart.GetRight() + 1 - list.x, bottom = chart.GetBottom() + 1 - list.y;
+    const wxPoint corners[] = {
+        {onScreenX(right), onScreenY(bottom)},
+        {onScreenX(chart.x), onScreenY(bottom)},
+        {onScreenX(right), onScreenY(chart.y)},
+        {onScreenX(chart.x), onScreenY(chart.y)},
+    };
+    wxPoint best = corners[0];
+    size_t fewest = marks.size() + 1;
+    for (const wxPoint& corner : corners) {
+        const wxRect covered(corner, list);
+        const size_t hidden = static_cast<size_t>(std::count_if(
+            marks.begin(), marks.end(), [&](const wxPoint& m) { return covered.Contains(m); }));
+        if (hidden < fewest) {
+            fewest = hidden;
+            best = corner;
+        }
+    }
+    return best;
 }

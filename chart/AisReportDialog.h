@@ -3,13 +3,47 @@
 // fills it (WXTervaloView::FillAISDlg) and shows or hides it.
 #pragma once
 
-#include <wx/dialog.h>
+#include "AISList.h"
 
-class wxListCtrl;
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+
+#include <map>
+#include <vector>
+
 class wxSizer;
+
+// The list of the window: a virtual report list that shows the rows the view
+// worked out and asks only for the rows it draws. Its columns are made once,
+// sized to their content in the list's font, and never made again, so the
+// widths the user gives them stay.
+class AisListCtrl : public wxListCtrl {
+public:
+    AisListCtrl(wxWindow* parent, wxWindowID id);
+
+    // Shows rows in place of the ones before: only the rows in sight that
+    // changed are drawn again (all of them when the count changed).
+    void SetRows(std::vector<AisListRow> rows);
+    const std::vector<AisListRow>& Rows() const { return rows; }
+
+    // The size that shows every column at its width and kVisibleRows rows.
+    wxSize ContentSize();
+    static constexpr int kVisibleRows = 12;
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
+private:
+    std::vector<AisListRow> rows;
+    // One attribute per text colour; the list keeps pointers to them.
+    mutable std::map<unsigned long, wxItemAttr> attrs;
+};
 
 class CAISReport : public wxDialog {
 public:
+    static const char* const kTitle; // "AIS Summary"
+
     CAISReport(wxWindow* parent, wxWindowID id, const wxString& title,
                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                long style = wxDEFAULT_DIALOG_STYLE);
@@ -22,6 +56,11 @@ public:
     // The list control (window id 10021).
     wxListCtrl* GetListctrl();
 
+    // Shows the rows in the list, in place of those before.
+    void ShowRows(std::vector<AisListRow> rows);
+    // The title says whether the AIS feed is down (being reconnected).
+    void ShowFeedDown(bool down);
+
     wxListCtrl* list = nullptr; // set at every fill
 
 private:
@@ -30,5 +69,17 @@ private:
 
 // Layout of the list window; returns the top sizer. With setSizer the sizer
 // becomes the parent's, and with callFit as well the parent takes its size
-// hints from it.
+// hints from it. The list asks for the size of its content (within the
+// screen).
 wxSizer* AISReport(wxWindow* parent, bool callFit, bool setSizer);
+
+// The client area of the display showing window (the first display when it
+// shows on none).
+wxRect ScreenOf(const wxWindow* window);
+
+// Where a list window of size `list` goes on `screen` so that it hides none
+// of `marks` (screen points of the own vessel and the AIS targets): beside
+// the chart window `chart` where there is room (right, left, below, above),
+// else in the corner of the chart window that hides the fewest marks.
+wxPoint AisListPlace(const wxRect& screen, const wxRect& chart, const wxSize& list,
+                     const std::vector<wxPoint>& marks);

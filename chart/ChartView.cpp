@@ -192,7 +192,7 @@ bool WXTervaloView::OnCreate(wxDocument* doc, long)
     chartFrame->Show(true);
     if (!aisListWindow)
         aisListWindow =
-            new CAISReport(app->MainFrameWindow(), wxID_ANY, "AIS Summary", wxPoint(40, 40),
+            new CAISReport(app->MainFrameWindow(), wxID_ANY, CAISReport::kTitle, wxPoint(40, 40),
                            wxSize(20, 40), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     Activate(true);
     app->viewCount++;

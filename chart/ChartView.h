@@ -115,7 +115,8 @@ public:
     // Shows or hides the AIS list window.
     void OnAISStatus(wxCommandEvent& event);
     void OnUpdateAISStatus(wxUpdateUIEvent& event);
-    // Rebuilds the list window's rows from the target table.
+    // Shows the target table's rows in the list window, in place of those
+    // before (its columns and their widths stay).
     void FillAISDlg();
     // Whether the list window is shown (its close box hides it too).
     bool AisListShown() const;
@@ -242,7 +243,8 @@ public:
     std::vector<wxPoint> boatPoints;      // 4000, chart point of each report
     std::unique_ptr<chart::Palette> palette;
     chart::RampState ramp;
-    bool showAisList = false; // the list window is shown (follows it)
+    bool showAisList = false;   // the list window is shown (follows it)
+    bool aisListPlaced = false; // the list window was placed where it hides nothing
     // Made by OnCreate, destroyed with the view; its parent, the main frame,
     // may destroy it first at the end of the run.
     wxWeakRef<CAISReport> aisListWindow;
@@ -307,6 +309,19 @@ private:
     // Opens the AIS source of the settings; true when it opened.
     bool OpenAisSource();
     void CloseAisSource();
+    // Once a tick with AIS on: while the TCP feed is down (its server closed
+    // it, or it never connected), says so (status field, list window's
+    // title), pauses with the windows alive and tries once to connect it
+    // again, as the GPS source does. False when the view was closed during
+    // the pause: nothing of it may be touched.
+    bool KeepAisFeed();
+    // The list window's title says whether the TCP feed is down.
+    void ShowAisFeedDown(bool down);
+    // Moves the list window where it hides neither the own vessel nor a
+    // target, unless it hides none where it is.
+    void PlaceAisList();
+    // The own vessel and the targets on the chart, as screen points.
+    std::vector<wxPoint> AisListMarks();
 
     void SetZoomLevel(int commandId);
     void CheckZoomLevel(wxUpdateUIEvent& event, int commandId);

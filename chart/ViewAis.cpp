@@ -3,16 +3,18 @@
 #include "AISList.h"
 #include "AisReportDialog.h"
 #include "AppShell.h"
+#include "ChartCanvas.h"
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
 #include "GpsSelectDialog.h"
+#include "NoticeSink.h"
 #include "SerialPort.h"
 #include "Settings.h"
+#include "SocketLink.h"
 
 #include <wx/config.h>
 #include <wx/file.h>
-#include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
@@ -52,18 +54,56 @@ void WXTervaloView::CloseAisSource()
     }
 }
 
+bool WXTervaloView::KeepAisFeed()
+{
+    if (!aisReceiver.FeedDown())
+        return true;
+    // Said on every tick while the feed is down: the cursor readout writes
+    // the same field.
+    const wxString peer = aisReceiver.host + ":" + aisReceiver.portText;
+    TellUser(StatusNotice("AIS feed lost (" + peer + "): reconnecting"));
+    ShowAisFeedDown(true);
+    // As the GPS source does: a pause with the windows alive, then one try.
+    // The user may close this view during the pause (nothing of it is
+    // touched then), or switch AIS off or on again.
+    wxWeakRef<WXTervaloView> self(this);
+    SocketLink::Pause(kNavConnectPauseMs);
+    if (!self)
+        return false;
+    if (!aisActive || !aisReceiver.FeedDown())
+        return true;
+    bool connected = false;
+    {
+        // The connect lets events run too; the windows take no commands
+        // meanwhile, so nothing closes this view under it.
+        wxWindowDisabler noCommandsMeanwhile;
+        connected = aisReceiver.ConnectFeed();
+    }
+    if (connected) {
+        TellUser(StatusNotice("AIS feed reconnected (" + peer + ")"));
+        ShowAisFeedDown(false);
+    }
+    return true;
+}
+
+void WXTervaloView::ShowAisFeedDown(bool down)
+{
+    if (aisListWindow)
+        aisListWindow->ShowFeedDown(down);
+}
+
 void WXTervaloView::OnAISEnable(wxCommandEvent&)
 {
     AppShell* app = TheAppShell();
     wxConfigBase* config = app ? app->config : nullptr;
     if (aisActive) {
-        // The table, the list window and the upload switch stay as they are.
+        // The table, the list window and the upload switch stay as they are,
+        // and so does the source: the next switch on offers it again.
         aisActive = false;
         CloseAisSource();
-        if (config) {
+        ShowAisFeedDown(false);
+        if (config)
             config->Write("AIS Active", "FALSE");
-            StoreUserSetting(*config, "AIS Port", "NONE");
-        }
         return;
     }
 
@@ -80,12 +120,15 @@ void WXTervaloView::OnAISEnable(wxCommandEvent&)
         StoreUserSetting(*config, "AIS IPPort", dialog.ipPort);
     }
     if (!OpenAisSource()) {
-        wxMessageBox("AIS Could not be opened", "Message", wxOK | wxCENTRE);
+        // No source chosen has been told in one box of its own.
+        if (CAIS::SourceChosen(dialog.comPort))
+            wxMessageBox("AIS Could not be opened", "Message", wxOK | wxCENTRE);
         return;
     }
     if (config)
         StoreUserSetting(*config, "AIS Active", "TRUE");
     aisActive = true;
+    ShowAisFeedDown(false);
 }
 
 void WXTervaloView::OnUpdateAIS(wxUpdateUIEvent& event) { event.Check(aisActive); }
@@ -115,8 +158,10 @@ void WXTervaloView::OnReadAIS(wxCommandEvent&)
             text += wxString(chunk.data(), wxConvISO8859_1, static_cast<size_t>(got));
             lines.clear();
             TakeReceivedLines(text, lines);
+            // The clock is read once a piece, not once a line.
+            const wxDateTime now = wxDateTime::Now();
             for (const wxString& line : lines)
-                aisReceiver.Process(line);
+                aisReceiver.Process(line, now);
             if (!progress && watch.Time() >= replayProgressAfterMs)
                 progress = std::make_unique<wxProgressDialog>(
                     "Reading AIS file", "Replaying ais.txt", kReplayRange, chartFrame,
@@ -159,6 +204,7 @@ void WXTervaloView::OnAISStatus(wxCommandEvent&)
     }
     showAisList = true;
     FillAISDlg();
+    PlaceAisList();
     aisListWindow->Show();
 }
 
@@ -168,28 +214,52 @@ void WXTervaloView::OnUpdateAISStatus(wxUpdateUIEvent& event)
     event.Check(showAisList);
 }
 
+std::vector<wxPoint> WXTervaloView::AisListMarks()
+{
+    std::vector<wxPoint> marks;
+    WXTervaloDoc* doc = Doc();
+    if (!canvas || !doc)
+        return marks;
+    const wxRect client(canvas->GetClientSize());
+    const wxPoint middle(client.width / 2, client.height / 2);
+    const auto mark = [&](float lat, float lon) {
+        const wxPoint p = PosToXY(lat, lon) + middle;
+        if (client.Contains(p))
+            marks.push_back(canvas->ClientToScreen(p));
+    };
+    mark(static_cast<float>(doc->ownLat), static_cast<float>(doc->ownLon));
+    for (const CAIS::AISLog& t : aisReceiver.targets) {
+        if (t.mmsi == 0)
+            break;
+        mark(t.lat / 600000.0f, t.lon / 600000.0f);
+    }
+    return marks;
+}
+
+void WXTervaloView::PlaceAisList()
+{
+    if (!chartFrame || !aisListWindow)
+        return;
+    const std::vector<wxPoint> marks = AisListMarks();
+    // Where the user left it, as long as it hides nothing there.
+    const wxRect now = aisListWindow->GetScreenRect();
+    const bool hides =
+        std::any_of(marks.begin(), marks.end(), [&](const wxPoint& m) { return now.Contains(m); });
+    if (aisListPlaced && !hides)
+        return;
+    aisListWindow->Move(AisListPlace(ScreenOf(chartFrame), chartFrame->GetScreenRect(),
+                                     aisListWindow->GetSize(), marks));
+    aisListPlaced = true;
+}
+
 void WXTervaloView::FillAISDlg()
 {
     if (!aisListWindow)
         return;
-    wxListCtrl* list = aisListWindow->GetListctrl();
-    aisListWindow->list = list;
-    if (!list)
-        return;
-    list->ClearAll();
-    for (int c = 0; c < kAisListColumns; ++c)
-        list->InsertColumn(c, wxString::FromUTF8(kAisListColumnTable[c].heading),
-                           wxLIST_FORMAT_LEFT, kAisListColumnTable[c].width);
-    list->SetBackgroundColour(*wxBLACK);
-    // The cells are plain texts (names come from the radio): set as they are.
-    for (const AisListRow& row :
-         AisListRows(aisReceiver.targets, CAIS::kTargets, wxDateTime::Now())) {
-        const long item = list->InsertItem(list->GetItemCount(), row.cells[0]);
-        for (int c = 1; c < kAisListColumns; ++c)
-            list->SetItem(item, c, row.cells[c]);
-        list->SetItemBackgroundColour(item, *wxBLACK);
-        list->SetItemTextColour(item, wxColour(row.red, row.green, row.blue));
-    }
+    aisListWindow->list = aisListWindow->GetListctrl();
+    // The columns, their widths and the black background stay as the window
+    // made them; the rows are shown in place of those before.
+    aisListWindow->ShowRows(AisListRows(aisReceiver.targets, CAIS::kTargets, wxDateTime::Now()));
     aisListWindow->TransferDataToWindow();
     aisListWindow->Update();
 }

@@ -42,6 +42,8 @@ void WXTervaloView::OnTimer(wxUpdateUIEvent&)
         return;
     }
     if (aisActive) {
+        if (!KeepAisFeed())
+            return; // the view was closed while the feed waited
         aisReceiver.ReadAIS();
         AdvancePosition(tickCount);
         AdvanceAIS(tickCount);
@@ -225,8 +227,10 @@ void WXTervaloView::OnAIS(wxCommandEvent&)
 {
     std::vector<wxString> lines;
     TakeReceivedLines(aisReceiver.receivedText, lines);
+    // The clock is read once for the whole burst.
+    const wxDateTime now = wxDateTime::Now();
     for (const wxString& line : lines)
-        aisReceiver.Process(line);
+        aisReceiver.Process(line, now);
     if (GetDocument())
         GetDocument()->UpdateAllViews();
 }

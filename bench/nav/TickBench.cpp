@@ -1,16 +1,22 @@
-// Times the display-free work of one tick of the chart view with AIS on, the
-// heaviest tick of the 15-tick cycle: a 64 KB burst of sentences waiting in
-// the received text is split into lines and decoded into the target table,
-// then the own vessel and every target are dead-reckoned and tested for a
-// close approach. Printed as a share of the one-second tick period, beside a
-// plain scan of the same 64 KB for line ends measured in the same run.
+// Times the chart view's heaviest tick with AIS on, the 15th of its cycle,
+// as the running program meets it: the real application with its chart
+// window and AIS list window (needs a display: run under xvfb-run), 300
+// targets in the table and a 64 KB burst of their position reports waiting
+// in the received text. The tick event goes to the view as the main frame
+// passes it on, so the tick reads the clock, splits and decodes the burst,
+// draws the dead-reckoned runs, asks for the chart to be redrawn and, with the
+// list window shown, fills it and repaints it at once. Printed as a share of
+// the one-second tick period, with the list window hidden and shown: the
+// first such tick after the window was shown beside the best of the repeats.
 //
-// Bursts: the real feed ../shared/data/nmea_ais/pyais/nmea_data_sample.txt,
-// repeated to 64 KB, into a table already full with 300 targets; and made-up
-// position reports of 30 and of 300 vessels, to show how the tick grows with
-// the table. "first tick" is the first tick on a fresh table (the table
-// fills), "repeat" the best of the ticks after it.
-//   build/bench/nav/nav_tick_bench [repeats]
+// Then the display-free part of the same work as a breakdown: decoding the
+// burst and dead-reckoning every target with a time given by the bench (the
+// real feed ../shared/data/nmea_ais/pyais/nmea_data_sample.txt repeated to
+// 64 KB into a full table, and made-up reports of 30 and 300 vessels).
+//
+// Baseline, measured in the same run: a plain scan of the 64 KB for line ends.
+//   xvfb-run -a build-bench/bench/nav/nav_tick_bench [repeats]
+// With ISOVANE_BENCH_SHORT=1 each figure is measured once.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +26,21 @@
 #include <string>
 #include <vector>
 
-#include <wx/init.h>
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/listctrl.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 
 #include "AIS.h"
 #include "AisTracking.h"
+#include "App.h"
 #include "BenchTiming.h"
+#include "ChartView.h"
+#include "CommandIds.h"
+#include "Document.h"
+#include "MainFrame.h"
 
 namespace {
 
@@ -91,12 +107,14 @@ std::vector<Vessel> Fleet(int count, unsigned seed)
     return fleet;
 }
 
-std::string SyntheticBurst(const std::vector<Vessel>& fleet)
+// Position reports of the fleet, round and round, to 64 KB; each vessel
+// `moved` 1/10000 minutes further north.
+std::string SyntheticBurst(const std::vector<Vessel>& fleet, int moved = 0)
 {
     std::string burst;
     for (size_t i = 0; burst.size() < kBurstBytes; ++i) {
         const Vessel& v = fleet[i % fleet.size()];
-        burst += PositionReport(v.mmsi, v.lat, v.lon, v.sog, v.cog) + "\r\n";
+        burst += PositionReport(v.mmsi, v.lat + moved, v.lon, v.sog, v.cog) + "\r\n";
     }
     return burst;
 }
@@ -117,6 +135,110 @@ std::string RealBurst(const std::string& path)
     return burst;
 }
 
+int UsedSlots(const CAIS& ais)
+{
+    int n = 0;
+    while (n < CAIS::kTargets && ais.targets[n].mmsi != 0)
+        ++n;
+    return n;
+}
+
+double Percent(double seconds) { return seconds * 100; } // of the 1 s period
+
+// ---------------------------------------------------------------- the view's tick
+
+// A settings folder of the bench's own, so the program reads and writes
+// nothing of the user's and asks nothing at start.
+wxString BenchHome()
+{
+    const wxString home = wxFileName::CreateTempFileName("ticbench");
+    wxRemoveFile(home);
+    wxMkdir(home);
+    wxMkdir(home + "/resources"); // no splash, no help book, no data files
+    wxFFile settings(home + "/.KESTA1", "w");
+    settings.Write("UTCCHeck=TRUE\nFTPACTIVE=FALSE\nAIS Active=FALSE\n");
+    return home;
+}
+
+void RunPendingEvents()
+{
+    for (int i = 0; i < 3; ++i) {
+        while (wxTheApp->Pending())
+            wxTheApp->Dispatch();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+struct ViewTimes {
+    double first = 0, repeat = 0;
+    int rows = 0;
+};
+
+class ViewTicks {
+public:
+    explicit ViewTicks(WXTervaloApp& app) : app(app)
+    {
+        app.GetMainFrame()->ticker->Stop(); // the bench gives the ticks
+        for (wxDocument* d : app.docManager->GetDocumentsVector())
+            if ((doc = wxDynamicCast(d, WXTervaloDoc)))
+                break;
+        view = doc ? wxDynamicCast(doc->GetFirstView(), WXTervaloView) : nullptr;
+        if (!view)
+            return;
+        view->Activate(true);
+        doc->ownLat = kOwnLat;
+        doc->ownLon = kOwnLon;
+        doc->speed = 6;
+        doc->course = 45;
+        view->aisActive = true; // no source: the burst is put where a read leaves it
+        view->scale = 0.5f;     // as with AIS on at the start, and the list shown or hidden
+    }
+
+    bool Ready() const { return view != nullptr; }
+
+    // The list window shown or hidden, the table full with the fleet; then
+    // the first 15th tick and the best of `repeats` more.
+    ViewTimes Time(bool listShown, const std::vector<std::string>& bursts, int repeats)
+    {
+        view->aisReceiver.ClearAIS();
+        Cycle(bursts[0]); // the fleet into the table
+        if (listShown != view->AisListShown()) {
+            wxCommandEvent command(wxEVT_MENU, ID_AIS_STATUS);
+            view->ProcessEvent(command);
+        }
+        RunPendingEvents();
+        ViewTimes t;
+        size_t next = 1;
+        t.first = BestSeconds(1, [&] { Cycle(bursts[next++ % bursts.size()]); });
+        RunPendingEvents();
+        t.repeat = 1e9;
+        for (int i = 0; i < repeats; ++i) {
+            t.repeat =
+                std::min(t.repeat, BestSeconds(1, [&] { Cycle(bursts[next++ % bursts.size()]); }));
+            RunPendingEvents(); // the chart's repaint, outside the tick
+        }
+        t.rows = listShown ? view->aisListWindow->GetListctrl()->GetItemCount() : 0;
+        return t;
+    }
+
+private:
+    // The 15th tick of a cycle, with the burst received meanwhile waiting.
+    void Cycle(const std::string& burst)
+    {
+        view->tickCount = 14;
+        view->aisReceiver.receivedText = wxString(burst.data(), wxConvISO8859_1, burst.size());
+        wxUpdateUIEvent tick(ID_VIEW_TICK); // as the main frame passes it on
+        tick.SetEventObject(app.GetMainFrame());
+        app.docManager->ProcessEvent(tick);
+    }
+
+    WXTervaloApp& app;
+    WXTervaloDoc* doc = nullptr;
+    WXTervaloView* view = nullptr;
+};
+
+// ---------------------------------------------------------------- the breakdown
+
 chart::ChartGeom Geom()
 {
     chart::ChartGeom g;
@@ -135,9 +257,9 @@ size_t DeadReckonAll(const CAIS& ais, const wxDateTime& now)
     return runs.runs.size() + (runs.anyClose ? 1 : 0);
 }
 
-// One tick's work; returns the number of runs drawn, so nothing is optimised
-// away.
-size_t Tick(CAIS& ais, const std::string& burst, const wxDateTime& now)
+// The display-free work of one tick with the bench's time; returns the
+// number of runs drawn, so nothing is optimised away.
+size_t DecodeAndReckon(CAIS& ais, const std::string& burst, const wxDateTime& now)
 {
     ais.receivedText += wxString(burst.data(), wxConvISO8859_1, burst.size());
     std::vector<wxString> lines;
@@ -147,21 +269,13 @@ size_t Tick(CAIS& ais, const std::string& burst, const wxDateTime& now)
     return DeadReckonAll(ais, now);
 }
 
-int UsedSlots(const CAIS& ais)
-{
-    int n = 0;
-    while (n < CAIS::kTargets && ais.targets[n].mmsi != 0)
-        ++n;
-    return n;
-}
-
 struct Timing {
     double first, repeat, deadReckoning;
     int slots;
 };
 
 // prefill: vessels put into the table before the first tick.
-Timing TimeTicks(const std::string& burst, const std::vector<Vessel>& prefill, int repeats)
+Timing TimeDecoding(const std::string& burst, const std::vector<Vessel>& prefill, int repeats)
 {
     auto ais = std::make_unique<CAIS>();
     const wxDateTime now = wxDateTime::Now();
@@ -177,8 +291,8 @@ Timing TimeTicks(const std::string& burst, const std::vector<Vessel>& prefill, i
     }
     size_t sink = 0;
     Timing t{};
-    t.first = BestSeconds(1, [&] { sink += Tick(*ais, burst, now); });
-    t.repeat = BestSeconds(repeats, [&] { sink += Tick(*ais, burst, now); });
+    t.first = BestSeconds(1, [&] { sink += DecodeAndReckon(*ais, burst, now); });
+    t.repeat = BestSeconds(repeats, [&] { sink += DecodeAndReckon(*ais, burst, now); });
     t.deadReckoning = BestSeconds(repeats, [&] { sink += DeadReckonAll(*ais, now); });
     t.slots = UsedSlots(*ais);
     if (sink == 0)
@@ -186,11 +300,9 @@ Timing TimeTicks(const std::string& burst, const std::vector<Vessel>& prefill, i
     return t;
 }
 
-double Percent(double seconds) { return seconds * 100; } // of the 1 s period
-
 void Print(const char* what, const Timing& t)
 {
-    std::printf("%-34s %5d %9.3f ms %9.3f ms %8.3f %% %10.4f ms\n", what, t.slots, t.first * 1e3,
+    std::printf("  %-32s %5d %9.3f ms %9.3f ms %8.3f %% %10.4f ms\n", what, t.slots, t.first * 1e3,
                 t.repeat * 1e3, Percent(t.repeat), t.deadReckoning * 1e3);
 }
 
@@ -198,49 +310,76 @@ void Print(const char* what, const Timing& t)
 
 int main(int argc, char** argv)
 {
-    wxInitializer init;
-    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    const std::string real =
-        RealBurst(std::string(ISOVANE_SHARED_DATA_DIR) + "/nmea_ais/pyais/nmea_data_sample.txt");
+    const int repeats = ShortRun() ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    const wxString home = BenchHome();
+    wxSetEnv("HOME", home);
+    wxSetEnv("ISOVANE_RESOURCES", home + "/resources");
+    // The program's application object, as the view meets it in the program.
+    auto* app = new WXTervaloApp;
+    wxApp::SetInstance(app);
+    int appArgc = 1; // the bench's own arguments are not the program's
+    if (!wxEntryStart(appArgc, argv) || !app->CallOnInit()) {
+        std::fprintf(stderr, "nav_tick_bench: no display (run under xvfb-run)\n");
+        return 1;
+    }
+    RunPendingEvents();
+
     const std::vector<Vessel> fleet30 = Fleet(30, 1), fleet300 = Fleet(300, 2);
     const std::string burst30 = SyntheticBurst(fleet30), burst300 = SyntheticBurst(fleet300);
+    // The fleet moving on between bursts, so every row of the list changes.
+    std::vector<std::string> moving;
+    for (int step = 0; step < 4; ++step)
+        moving.push_back(SyntheticBurst(fleet300, step * 600));
 
     // Baseline: one plain pass over the 64 KB counting line ends.
+    // The data are reached through a pointer the compiler cannot follow, so
+    // the scan is made each time.
+    const char* volatile scanned = burst300.data();
     size_t ends = 0;
-    const double scan =
-        BestSeconds(repeats, [&] { ends += std::count(burst300.begin(), burst300.end(), '\n'); });
+    const double scan = BestSeconds(std::max(repeats, 30), [&] {
+        const char* data = scanned;
+        ends += static_cast<size_t>(std::count(data, data + burst300.size(), '\n'));
+    });
 
-    std::printf("One tick with AIS: %zu bytes of sentences decoded, then dead reckoning and the\n"
-                "close-approach test of every target (period 1 s; target: below 1 %%).\n\n",
-                burst300.size());
-    std::printf("%-34s %5s %12s %12s %10s %13s\n", "burst", "slots", "first tick", "repeat",
+    std::printf("The view's 15th tick with AIS on: 300 targets, %zu bytes of their position "
+                "reports\ndecoded (period 1 s; target: below 1 %%). Baseline: a plain scan of "
+                "the burst for\nline ends, %.4f ms (%zu ends).\n\n",
+                burst300.size(), scan * 1e3, ends / static_cast<size_t>(std::max(repeats, 30)));
+    ViewTicks ticks(*app);
+    if (!ticks.Ready()) {
+        std::fprintf(stderr, "nav_tick_bench: the program made no chart window\n");
+        return 1;
+    }
+    std::printf("  %-22s %5s %12s %12s %10s %10s\n", "list window", "rows", "first tick", "repeat",
+                "of 1 s", "/ scan");
+    for (bool shown : {false, true}) {
+        const ViewTimes t = ticks.Time(shown, moving, repeats);
+        std::printf("  %-22s %5d %9.3f ms %9.3f ms %8.3f %% %10.0f\n", shown ? "shown" : "hidden",
+                    t.rows, t.first * 1e3, t.repeat * 1e3, Percent(t.repeat), t.repeat / scan);
+    }
+
+    std::printf("\nBreakdown without the view: decoding the burst and dead reckoning with a "
+                "time given\n(first tick on a fresh table, best of the repeats, and the dead "
+                "reckoning alone):\n");
+    std::printf("  %-32s %5s %12s %12s %10s %13s\n", "burst", "slots", "first tick", "repeat",
                 "of 1 s", "DR alone");
-    // The process's very first tick also pays one-time costs (symbols bound
-    // on first call, the heap growing); the program has paid most of them
-    // before its first tick, so they are shown apart.
-    {
-        auto fresh = std::make_unique<CAIS>();
-        const wxDateTime now = wxDateTime::Now();
-        const double first = BestSeconds(1, [&] { Tick(*fresh, burst300, now); });
-        std::printf("%-34s %5d %9.3f ms\n", "process's first tick, 300 vessels", UsedSlots(*fresh),
-                    first * 1e3);
-    }
-    Timing realTiming{};
-    if (real.empty()) {
-        std::printf("%-34s (file missing)\n", "real feed, table full");
-    } else {
-        realTiming = TimeTicks(real, fleet300, repeats);
-        Print("real feed, table full (300)", realTiming);
-    }
-    const Timing t30 = TimeTicks(burst30, {}, repeats);
-    const Timing t300 = TimeTicks(burst300, {}, repeats);
+    const std::string real =
+        RealBurst(std::string(ISOVANE_SHARED_DATA_DIR) + "/nmea_ais/pyais/nmea_data_sample.txt");
+    if (real.empty())
+        std::printf("  %-32s (file missing)\n", "real feed, table full");
+    else
+        Print("real feed, table full (300)", TimeDecoding(real, fleet300, repeats));
+    const Timing t30 = TimeDecoding(burst30, {}, repeats);
+    const Timing t300 = TimeDecoding(burst300, {}, repeats);
     Print("made-up reports, 30 vessels", t30);
     Print("made-up reports, 300 vessels", t300);
+    std::printf("  growth 30 -> 300 targets: dead reckoning x%.2f (10x targets); decoding / scan "
+                "= %.0f\n",
+                t300.deadReckoning / t30.deadReckoning, t300.repeat / scan);
 
-    std::printf("\ngrowth 30 -> 300 targets: tick x%.2f, dead reckoning x%.2f (10x targets)\n",
-                t300.repeat / t30.repeat, t300.deadReckoning / t30.deadReckoning);
-    std::printf("baseline: plain scan of the 64 KB for line ends %.4f ms (%zu ends); "
-                "tick / scan = %.0f (300 vessels)\n",
-                scan * 1e3, ends / static_cast<size_t>(repeats), t300.repeat / scan);
-    return 0;
+    std::fflush(stdout);
+    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    // Closing the last chart window would end the process through the
+    // program's own stop; the figures are out, so it ends here.
+    std::_Exit(0);
 }

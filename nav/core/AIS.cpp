@@ -3,10 +3,8 @@
 #include "NoticeSink.h"
 #include "SerialPort.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <wx/config.h>
 
 namespace {
@@ -70,9 +68,21 @@ const int kMinShipChars = 51;
 
 } // namespace
 
-wxDateTime AisNever() { return wxDateTime(1, wxDateTime::Feb, 0, 0, 0, 0); }
+wxDateTime AisNever()
+{
+    // Made once: building a local time asks the C library for the time zone,
+    // which reads the zone file again each time.
+    static const wxDateTime never(1, wxDateTime::Feb, 0, 0, 0, 0);
+    return never;
+}
 
-bool AisIsNever(const wxDateTime& time) { return !time.IsValid() || time.GetYear() == 0; }
+bool AisIsNever(const wxDateTime& time)
+{
+    // Year 0 is all that comes before year 1: a comparison, where asking for
+    // the year would convert the time to local time for every message filed.
+    static const wxDateTime yearOne(1, wxDateTime::Jan, 1, 0, 0, 0);
+    return !time.IsValid() || time.IsEarlierThan(yearOne);
+}
 
 void TakeReceivedLines(wxString& received, std::vector<wxString>& lines)
 {
@@ -115,19 +125,25 @@ CAIS::~CAIS()
     delete destinationText;
 }
 
+bool CAIS::SourceChosen(const wxString& port) { return !port.empty() && port != "NONE"; }
+
 int CAIS::Open()
 {
     wxConfigBase* config = wxConfigBase::Get(false);
     portName = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
+    if (!SourceChosen(portName)) {
+        TellUser(MessageNotice("No AIS source chosen: choose a COM port or TCP/IP for the AIS "
+                               "receiver."));
+        return -1;
+    }
     if (portName == "TCP/IP") {
         host = config ? config->Read("AIS IP", "127.0.0.1") : wxString("127.0.0.1");
         portText = config ? config->Read("AIS IPPort", "2114") : wxString("2114");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        unsigned short port = PortFromText(portText);
-        if (port != 0 && tcpLink.Connect(host, port)) {
-            connected = true;
+        // The windows stay alive through the pause.
+        SocketLink::Pause(kNavConnectPauseMs);
+        connected = false; // a new source: connected afresh
+        if (ConnectFeed())
             return 0;
-        }
         TellUser(MessageNotice("Could not connect to the AIS server\n"));
         return -1;
     }
@@ -144,6 +160,28 @@ int CAIS::Open()
         return -1;
     portOpen = true;
     return 0;
+}
+
+bool CAIS::FeedDown()
+{
+    if (portName != "TCP/IP")
+        return false;
+    if (connected && tcpLink.Lost()) {
+        tcpLink.Close();
+        connected = false;
+    }
+    return !connected;
+}
+
+bool CAIS::ConnectFeed()
+{
+    if (portName != "TCP/IP")
+        return false;
+    if (connected)
+        return true;
+    const unsigned short port = PortFromText(portText);
+    connected = port != 0 && tcpLink.Connect(host, port);
+    return connected;
 }
 
 void CAIS::ReadAIS()

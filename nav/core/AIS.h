@@ -65,11 +65,26 @@ public:
     CAIS();
     ~CAIS() override;
 
-    // Opens the source of "AIS Port": 0 opened, -1 failed (a message was shown).
+    // Opens the source of "AIS Port": 0 opened, -1 failed (a message was
+    // shown; one box alone when no source is chosen).
     int Open();
+    // Whether a port name names a source ("NONE" and an empty name do not).
+    static bool SourceChosen(const wxString& port);
+
+    // The TCP feed, kept by the view's tick while AIS is on.
+    // The TCP source was opened (or tried) and is not connected. A feed
+    // found broken (its peer closed it) is closed first, to be connected
+    // again.
+    bool FeedDown();
+    // One quiet try to connect the TCP source of the last Open (its host
+    // and port), with no box when it fails; true when connected.
+    bool ConnectFeed();
     // Appends what the source has waiting to receivedText; never waits.
     void ReadAIS();
-    // One received line without its line end.
+    // One received line without its line end, filed as heard at now. The
+    // first form reads the clock itself; a caller with many lines reads it
+    // once and passes it to each (reading the local time asks the C library
+    // for the time zone, which reads the zone file again).
     void Process(const wxString& line);
     void Process(const wxString& line, const wxDateTime& now);
     void ClearAIS();

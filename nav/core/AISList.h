@@ -15,7 +15,8 @@
 
 struct AisListColumn {
     const char* heading;
-    int width; // pixels
+    int width;          // pixels: the least the column is given
+    const char* widest; // the widest content it shows, which it is sized to
 };
 constexpr int kAisListColumns = 11;
 // "MSSI", "Ship Name", "Lat", "Lon", "1st Contact", "First Lat", "First Lon",
@@ -23,11 +24,21 @@ constexpr int kAisListColumns = 11;
 extern const std::array<AisListColumn, kAisListColumns> kAisListColumnTable;
 
 struct AisListRow {
-    std::array<wxString, kAisListColumns> cells;
+    // The target as it was when the rows were worked out. The cells are
+    // made from it when the list shows them (AisListCell), so a list of 300
+    // targets formats only the rows in sight.
+    CAIS::AISLog target{};
     // Text colour; every row's background is black.
     unsigned char red = 0, green = 0, blue = 0;
     int slot = 0; // the target's slot in the table
+
+    // The two rows show the same cells in the same colour.
+    bool operator==(const AisListRow& other) const;
+    bool operator!=(const AisListRow& other) const { return !(*this == other); }
 };
+
+// The text of a row's cell in column 0 to kAisListColumns - 1 (empty beyond).
+wxString AisListCell(const AisListRow& row, int column);
 
 // The rows for the first `slots` entries of targets (at most CAIS::kTargets;
 // the walk also ends at the first slot with MMSI 0), ages taken at now.

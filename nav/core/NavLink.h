@@ -25,6 +25,10 @@ public:
 // as fast as it arrives while a flood cannot hold the GUI thread.
 const size_t kNavTickReadLimit = 64 * 1024;
 
+// The pause before each connect to a GPS or AIS server, and so between two
+// tries while one cannot be reached.
+const long kNavConnectPauseMs = 1000;
+
 // Reads from the link while data wait, through buffer (bufferSize bytes),
 // until limit bytes were taken. Each read is cut at its first NUL byte, as a
 // text read would be. Returns the number of bytes read.

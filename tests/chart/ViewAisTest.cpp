@@ -10,12 +10,14 @@
 #include "AISList.h"
 #include "AisReportDialog.h"
 #include "ChartCanvas.h"
+#include "ChartFrame.h"
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
 #include "GpsSelectDialog.h"
 #include "GuiTest.h"
 #include "MainFrame.h"
+#include "NoticeRecorder.h"
 #include "ProgramNotices.h"
 #include "UploadLog.h"
 
@@ -30,6 +32,12 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include <wx/display.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <functional>
+#include <iterator>
 #include <set>
 
 using namespace apptest;
@@ -479,29 +487,48 @@ TEST_F(ViewAis, SwitchOpensTheChosenSourceAndClosesIt)
     ASSERT_TRUE(feed.AcceptClient());
     EXPECT_TRUE(view->aisReceiver.connected);
 
-    // Off: the link closes, the port is forgotten, the table stays.
+    // Off: the link closes, the table stays, and so does the source.
     view->aisReceiver.Process(wxString(kMoving));
     ViewCommand(ID_AIS_ENABLE);
     EXPECT_FALSE(view->aisActive);
     EXPECT_FALSE(view->aisReceiver.connected);
     EXPECT_EQ("FALSE", Key("AIS Active"));
-    EXPECT_EQ("NONE", Key("AIS Port"));
+    EXPECT_EQ("TCP/IP", Key("AIS Port"));
     EXPECT_EQ(std::multiset<int>{232008128}, Mmsis(view));
     SettleIo();
     char byte;
     EXPECT_EQ(0, recv(feed.client, &byte, 1, MSG_DONTWAIT)); // end of stream
 
-    // A source that does not open: told, and AIS stays off.
+    // A source that does not open: told, and AIS stays off. The dialog
+    // offers the source of the last time.
     RefusingPort refusing;
     guitest::ClearAsked();
-    AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", refusing.port));
+    guitest::AnswerNext([&](wxDialog& dialog) {
+        auto& sel = dynamic_cast<CGPSSel&>(dialog);
+        sel.TransferDataToWindow();
+        EXPECT_EQ("TCP/IP", sel.GetChoice()->GetStringSelection());
+        EXPECT_EQ(wxString::Format("%d", feed.port), sel.GetPort()->GetValue());
+        sel.GetPort()->SetValue(wxString::Format("%d", refusing.port));
+        sel.TransferDataFromWindow();
+        return wxID_OK;
+    });
     ViewCommand(ID_AIS_ENABLE);
     EXPECT_FALSE(view->aisActive);
     EXPECT_EQ("FALSE", Key("AIS Active"));
-    const std::vector<guitest::AskedDialog> told = Boxes();
+    std::vector<guitest::AskedDialog> told = Boxes();
     ASSERT_FALSE(told.empty());
     EXPECT_EQ("AIS Could not be opened", told.back().message);
     EXPECT_EQ("Message", told.back().caption);
+
+    // No source chosen: one box that says so, and AIS stays off.
+    guitest::ClearAsked();
+    AnswerSource("NONE");
+    ViewCommand(ID_AIS_ENABLE);
+    EXPECT_FALSE(view->aisActive);
+    told = Boxes();
+    ASSERT_EQ(1u, told.size());
+    EXPECT_EQ("No AIS source chosen: choose a COM port or TCP/IP for the AIS receiver.",
+              told[0].message);
 }
 
 // ---------------------------------------------------------------- replay and list
@@ -542,8 +569,14 @@ TEST_F(ViewAis, ReplayFillsTheTableAndTheListOncePerVessel)
         column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
         ASSERT_TRUE(list->GetColumn(c, column));
         EXPECT_EQ(kAisListColumnTable[c].heading, column.GetText());
-        EXPECT_EQ(kAisListColumnTable[c].width, column.GetWidth());
+        // Wide enough for its heading and its widest content in the list's
+        // font, and never narrower than designed.
+        EXPECT_GE(column.GetWidth(), kAisListColumnTable[c].width) << c;
+        EXPECT_GT(column.GetWidth(), list->GetTextExtent(column.GetText()).x) << c;
+        EXPECT_GT(column.GetWidth(), list->GetTextExtent(kAisListColumnTable[c].widest).x) << c;
     }
+    // A dozen rows in sight, not two or three.
+    EXPECT_GE(list->GetCountPerPage(), 10);
     EXPECT_EQ(*wxBLACK, list->GetBackgroundColour());
     ASSERT_EQ(3, list->GetItemCount());
     struct Row {
@@ -630,6 +663,292 @@ TEST_F(ViewAis, ListWindowFollowsItsCloseBoxAndGoesWithItsView)
     guitest::RunPendingEvents();
     EXPECT_FALSE(secondList);
     ViewOf(doc)->Activate(true);
+}
+
+// What a list shows: every cell and each row's colours.
+struct ShownRow {
+    std::vector<wxString> cells;
+    wxColour text, background;
+    bool operator==(const ShownRow& o) const
+    {
+        return cells == o.cells && text == o.text && background == o.background;
+    }
+};
+
+std::vector<ShownRow> ShownRows(wxListCtrl* list)
+{
+    std::vector<ShownRow> rows;
+    for (long i = 0; i < list->GetItemCount(); ++i) {
+        ShownRow row;
+        for (int c = 0; c < list->GetColumnCount(); ++c)
+            row.cells.push_back(list->GetItemText(i, c));
+        row.text = list->GetItemTextColour(i);
+        row.background = list->GetItemBackgroundColour(i);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(ViewAis, ListUpdatedInPlaceShowsWhatAFullRefillShowsAndKeepsTheUsersWidths)
+{
+    const wxDateTime now = wxDateTime::Now();
+    CAIS::AISLog* targets = view->aisReceiver.targets;
+    targets[0] = MakeTarget(232008128, "MOVING", 27000000, 600000, 133, 2842, now);
+    targets[1] = MakeTarget(477553000, "STILL", 27060000, 660000, 0, 0, now);
+    targets[2] = MakeTarget(366793760, "", 0, 0, 0, 0, now); // known from type 5 only
+    ViewCommand(ID_AIS_STATUS);
+    ASSERT_TRUE(view->AisListShown());
+    SettleWindows();
+    wxListCtrl* list = view->aisListWindow->GetListctrl();
+    // The user widens the name column and narrows the course.
+    list->SetColumnWidth(1, 333);
+    list->SetColumnWidth(8, 41);
+
+    // Each change of the table, shown in place, against a window of its own
+    // filled once from the same table.
+    const auto freshFill = [&] {
+        CAISReport fresh(frame, wxID_ANY, "fresh");
+        fresh.ShowRows(AisListRows(targets, CAIS::kTargets, wxDateTime::Now()));
+        return ShownRows(fresh.GetListctrl());
+    };
+    const std::function<void()> changes[] = {
+        [&] {}, // as shown
+        [&] {   // a full table, some of it older than 6 minutes
+            for (int i = 3; i < CAIS::kTargets; ++i)
+                targets[i] = MakeTarget(200000000 + i, i % 3 ? "" : "VESSEL", 27000000 + i * 600,
+                                        600000 - i * 600, i % 4 * 40, i * 10,
+                                        now - wxTimeSpan::Minutes(i % 9));
+        },
+        [&] { list->EnsureVisible(150); }, // scrolled, nothing changed
+        [&] {                              // moved and slowed, in sight and out of sight
+            for (int i = 0; i < CAIS::kTargets; i += 7) {
+                targets[i].lat += 6000;
+                targets[i].sog = targets[i].sog ? 0 : 55;
+            }
+        },
+        [&] { targets[0].lastSeen = now - wxTimeSpan::Minutes(7); }, // into the second pass
+        [&] { view->aisReceiver.ClearAIS(); },                       // empty
+    };
+    for (size_t step = 0; step < std::size(changes); ++step) {
+        SCOPED_TRACE(step);
+        changes[step]();
+        view->FillAISDlg();
+        guitest::RunPendingEvents();
+        EXPECT_EQ(freshFill(), ShownRows(list));
+        EXPECT_EQ(333, list->GetColumnWidth(1));
+        EXPECT_EQ(41, list->GetColumnWidth(8));
+        EXPECT_EQ(kAisListColumns, list->GetColumnCount());
+    }
+    EXPECT_EQ(0, list->GetItemCount());
+}
+
+// The list window goes beside the chart when the screen has room, else over
+// the corner of the chart that hides the fewest marks.
+TEST(AisListPlacement, BesideTheChartElseTheFreestCorner)
+{
+    const wxRect screen(0, 0, 1920, 1200);
+    const wxRect full(0, 0, 1920, 1200);
+    struct Case {
+        const char* what;
+        wxRect chart;
+        wxSize list;
+        std::vector<wxPoint> marks;
+        wxPoint expected;
+    } cases[] = {
+        {"right", {0, 99, 1200, 700}, {600, 300}, {}, {1200, 99}},
+        {"right, kept on the screen", {0, 1000, 1200, 150}, {600, 300}, {}, {1200, 900}},
+        {"left", {700, 0, 1200, 700}, {600, 300}, {}, {100, 0}},
+        {"below", {0, 99, 1200, 700}, {1300, 300}, {}, {0, 799}},
+        {"above", {0, 500, 1200, 700}, {1300, 300}, {}, {0, 200}},
+        {"bottom right corner, free", full, {1300, 300}, {{960, 600}}, {620, 900}},
+        {"bottom left, the right one hides a target",
+         full,
+         {1300, 300},
+         {{960, 600}, {1800, 1100}},
+         {0, 900}},
+        {"top right, both bottom ones hide one",
+         full,
+         {1300, 300},
+         {{1800, 1100}, {100, 1000}},
+         {620, 0}},
+        {"the fewest hidden", full, {1300, 700}, {{700, 100}, {700, 1100}, {1000, 1100}}, {620, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, AisListPlace(screen, c.chart, c.list, c.marks)) << c.what;
+}
+
+TEST_F(ViewAis, ListOpensWhereItHidesNeitherTheOwnVesselNorATarget)
+{
+    // Targets in three corners of the chart and around the own vessel in
+    // its middle, as fractions of the chart's width and height: only the
+    // bottom right corner is free.
+    const wxRealPoint spots[] = {{0.1, 0.03}, {0.2, 0.05}, {0.3, 0.2},  {0.8, 0.15},  {0.9, 0.05},
+                                 {0.1, 0.85}, {0.35, 0.9}, {0.5, 0.45}, {0.55, 0.55}, {0.45, 0.5}};
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    struct Case {
+        const char* what;
+        wxRect chart;
+    } cases[] = {
+        {"the chart window as it opens: room beside it", view->chartFrame->GetRect()},
+        {"the chart window over the whole screen", screen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (view->AisListShown())
+            ViewCommand(ID_AIS_STATUS);
+        view->chartFrame->SetSize(c.chart);
+        SettleWindows();
+        doc->ownLat = 45;
+        doc->ownLon = 10;
+        view->scale = 0.5f; // the list's scale
+        view->CentreOnOwnPosition(*doc);
+        const wxSize client = view->canvas->GetClientSize();
+        const wxPoint middle(client.x / 2, client.y / 2);
+        const wxDateTime now = wxDateTime::Now();
+        std::vector<wxPoint> marks = {view->canvas->ClientToScreen(middle)};
+        int used = 0;
+        for (const wxRealPoint& spot : spots) {
+            const wxPoint p(static_cast<int>(spot.x * client.x),
+                            static_cast<int>(spot.y * client.y));
+            float lat = 0, lon = 0;
+            view->PixToPos(p - middle, &lat, &lon);
+            view->aisReceiver.targets[used] =
+                MakeTarget(235000000 + used, "", static_cast<int>(lat * 600000),
+                           static_cast<int>(lon * 600000), 50, 900, now);
+            ++used;
+            marks.push_back(view->canvas->ClientToScreen(p));
+        }
+
+        ViewCommand(ID_AIS_STATUS);
+        ASSERT_TRUE(view->AisListShown());
+        SettleWindows();
+        const wxRect shown = view->aisListWindow->GetScreenRect();
+        for (const wxPoint& m : marks)
+            EXPECT_FALSE(shown.Contains(m)) << m.x << "," << m.y;
+        EXPECT_TRUE(screen.Contains(shown));
+    }
+    ViewCommand(ID_AIS_STATUS);
+    view->chartFrame->SetSize(cases[0].chart);
+    SettleWindows();
+}
+
+// A TCP feed whose server closes is told in the status field and in the list
+// window's title and connected again as the GPS source does: a pause of a
+// second with the windows alive (a timer keeps firing), then one try a tick.
+TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
+{
+    LoopbackListener feed;
+    const wxString peer = wxString::Format("127.0.0.1:%d", feed.port);
+    const std::string lost = "AIS feed lost (" + peer.ToStdString() + "): reconnecting";
+    const std::string back = "AIS feed reconnected (" + peer.ToStdString() + ")";
+    AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", feed.port));
+    ViewCommand(ID_AIS_ENABLE);
+    ASSERT_TRUE(view->aisActive);
+    ASSERT_TRUE(feed.AcceptClient());
+    ViewCommand(ID_AIS_STATUS);
+    SettleWindows();
+    // What the program tells from here on (the status field's lines).
+    NoticeRecorder told;
+
+    // What the user sees while the tick waits to connect again.
+    int timerEvents = 0;
+    std::set<wxString> titles;
+    wxEvtHandler counter;
+    counter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++timerEvents;
+        titles.insert(view->aisListWindow->GetTitle());
+    });
+    wxTimer timer(&counter);
+    timer.Start(20);
+
+    feed.Send(kMoving + "\r\n");
+    feed.CloseClient();
+    SettleIo();
+    // Found by the reads within a few ticks; that tick connects again.
+    for (int tick = 0; tick < 3 && timerEvents == 0; ++tick)
+        ViewTick();
+    EXPECT_GT(timerEvents, 10);
+    EXPECT_EQ(std::set<wxString>{"AIS Summary - AIS feed lost, reconnecting"}, titles);
+    EXPECT_EQ((std::vector<std::string>{lost, back}), told.Texts(Notice::Kind::Status));
+    EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty());
+    EXPECT_TRUE(view->aisReceiver.connected);
+    ASSERT_TRUE(feed.AcceptClient());
+    EXPECT_EQ("AIS Summary", view->aisListWindow->GetTitle());
+    EXPECT_TRUE(view->aisActive);
+    EXPECT_TRUE(Checked(ID_AIS_ENABLE));
+
+    // The server gone for good: every tick says so, pauses and tries once,
+    // quietly, and the title keeps saying so.
+    feed.CloseClient();
+    feed.CloseListener();
+    SettleIo();
+    for (int tick = 0; tick < 3 && view->aisReceiver.connected; ++tick)
+        ViewTick();
+    told.notices.clear();
+    timerEvents = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    ViewTick();
+    ViewTick();
+    const auto elapsed = std::chrono::steady_clock::now() - t0;
+    timer.Stop();
+    EXPECT_GE(elapsed, std::chrono::milliseconds(2000));
+    EXPECT_GT(timerEvents, 20);
+    EXPECT_EQ((std::vector<std::string>{lost, lost}), told.Texts(Notice::Kind::Status));
+    EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty());
+    EXPECT_FALSE(view->aisReceiver.connected);
+    EXPECT_EQ("AIS Summary - AIS feed lost, reconnecting", view->aisListWindow->GetTitle());
+    EXPECT_TRUE(view->aisActive);
+    // What came before the close was read and decoded at the cycle's end.
+    view->tickCount = 14;
+    ViewTick();
+    EXPECT_EQ(std::multiset<int>{232008128}, Mmsis(view));
+
+    // Switched off, the title is plain again and nothing is tried.
+    told.notices.clear();
+    ViewCommand(ID_AIS_ENABLE);
+    ViewTick();
+    EXPECT_EQ("AIS Summary", view->aisListWindow->GetTitle());
+    EXPECT_TRUE(told.notices.empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// The user closes a chart window while its tick waits to connect the feed
+// again: the tick ends without touching the view, and the program goes on.
+TEST_F(ViewAis, ChartWindowClosedWhileItsFeedWaitsToConnectAgain)
+{
+    RefusingPort refusing;
+    WXTervaloDoc* second = NewChart();
+    WXTervaloView* secondView = ViewOf(second);
+    ASSERT_TRUE(secondView);
+    // AIS on with a TCP feed that is down.
+    CAIS& ais = secondView->aisReceiver;
+    ais.portName = "TCP/IP";
+    ais.host = "127.0.0.1";
+    ais.portText = wxString::Format("%d", refusing.port);
+    secondView->aisActive = true;
+    wxWeakRef<WXTervaloView> watched(secondView);
+
+    bool closed = false;
+    wxEvtHandler closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!closed) {
+            closed = true;
+            FrameOf(second)->Close(true);
+        }
+    });
+    wxTimer timer(&closer);
+    timer.Start(100, wxTIMER_ONE_SHOT);
+    wxUpdateUIEvent tick(ID_VIEW_TICK);
+    secondView->ProcessEvent(tick);
+    timer.Stop();
+    guitest::RunPendingEvents();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(watched);
+
+    // The first window's view ticks on.
+    view->Activate(true);
+    ViewTick();
+    EXPECT_EQ(1, view->tickCount);
 }
 
 // ---------------------------------------------------------------- the upload

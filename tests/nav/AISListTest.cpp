@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -19,6 +20,14 @@ CAIS::AISLog Target(int mmsi, const char* name, int sog, wxTimeSpan age)
     t.firstSeen = wxDateTime(5, wxDateTime::Jan, 2026, 9, 7, 0);
     t.lastSeen = kNow - age;
     return t;
+}
+
+std::array<wxString, kAisListColumns> Cells(const AisListRow& row)
+{
+    std::array<wxString, kAisListColumns> cells;
+    for (int c = 0; c < kAisListColumns; ++c)
+        cells[c] = AisListCell(row, c);
+    return cells;
 }
 
 } // namespace
@@ -56,8 +65,8 @@ TEST(AisList, RowsInTwoPassesWithTheirColours)
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i].slot, expected[i].slot);
-        EXPECT_EQ(rows[i].cells[0], expected[i].mmsi);
-        EXPECT_EQ(rows[i].cells[1], expected[i].name);
+        EXPECT_EQ(AisListCell(rows[i], 0), expected[i].mmsi);
+        EXPECT_EQ(AisListCell(rows[i], 1), expected[i].name);
         EXPECT_EQ(rows[i].red, expected[i].red);
         EXPECT_EQ(rows[i].green, expected[i].green);
         EXPECT_EQ(rows[i].blue, expected[i].blue);
@@ -65,10 +74,11 @@ TEST(AisList, RowsInTwoPassesWithTheirColours)
     const std::array<wxString, kAisListColumns> alpha = {
         "333",     "ALPHA",     "-30 -30.0", "151 30.0", "5/1 09:07", "-30 0.0",
         "-5 -3.0", "1/6 11:54", "180.5",     "5.5",      "SYDNEY"};
-    EXPECT_EQ(rows[0].cells, alpha);
+    EXPECT_EQ(Cells(rows[0]), alpha);
     // Heard only through a type-5 message: no position yet.
-    EXPECT_EQ(rows[1].cells[2], "0 0.0");
-    EXPECT_EQ(rows[1].cells[6], "0 0.0");
+    EXPECT_EQ(AisListCell(rows[1], 2), "0 0.0");
+    EXPECT_EQ(AisListCell(rows[1], 6), "0 0.0");
+    EXPECT_EQ(AisListCell(rows[0], kAisListColumns), ""); // no such column
 
     EXPECT_TRUE(AisListRows(table.get(), 0, kNow).empty());
     table[0].mmsi = 0; // an empty table
@@ -80,4 +90,39 @@ TEST(AisList, ShownNames)
     EXPECT_EQ(AisDisplayName("", 235000001), "235000001");
     EXPECT_EQ(AisDisplayName("                    ", 235000001), "235000001");
     EXPECT_EQ(AisDisplayName(" EVER GIVEN ", 235000001), " EVER GIVEN ");
+}
+
+// Two rows are the same when they show the same: what is not shown (call
+// sign, heading, seconds of a contact time) does not count.
+TEST(AisList, RowsCompareByWhatTheyShow)
+{
+    const CAIS::AISLog one[] = {Target(333, "ALPHA", 55, wxTimeSpan(0, 1, 0))};
+    const AisListRow shown = AisListRows(one, 1, kNow).at(0);
+    struct Case {
+        const char* what;
+        std::function<void(AisListRow&)> change;
+        bool same;
+    } cases[] = {
+        {"nothing", [](AisListRow&) {}, true},
+        {"call sign", [](AisListRow& r) { r.target.callSign = "XYZ"; }, true},
+        {"heading", [](AisListRow& r) { r.target.heading = 90; }, true},
+        {"seconds of the last contact",
+         [](AisListRow& r) { r.target.lastSeen += wxTimeSpan::Seconds(30); }, true},
+        {"minute of the last contact",
+         [](AisListRow& r) { r.target.lastSeen += wxTimeSpan::Minutes(1); }, false},
+        {"first contact", [](AisListRow& r) { r.target.firstSeen -= wxTimeSpan::Hours(1); }, false},
+        {"latitude", [](AisListRow& r) { r.target.lat += 60000; }, false},
+        {"first longitude", [](AisListRow& r) { r.target.firstLon -= 60000; }, false},
+        {"speed", [](AisListRow& r) { r.target.sog = 0; }, false},
+        {"course", [](AisListRow& r) { r.target.cog = 1; }, false},
+        {"name", [](AisListRow& r) { r.target.name = "BETA"; }, false},
+        {"destination", [](AisListRow& r) { r.target.destination = "PORT"; }, false},
+        {"colour", [](AisListRow& r) { r.red = 0; }, false},
+    };
+    for (const Case& c : cases) {
+        AisListRow changed = shown;
+        c.change(changed);
+        EXPECT_EQ(c.same, changed == shown) << c.what;
+        EXPECT_EQ(c.same, Cells(changed) == Cells(shown) && changed.red == shown.red) << c.what;
+    }
 }

@@ -730,6 +730,14 @@ TEST(AisLines, SplitsAtCrLfAndLfAndBoundsTheRest)
 
 // --- Sources --------------------------------------------------------------
 
+// The settings of a TCP feed on 127.0.0.1.
+void ChooseTcpFeed(ScratchConfig& config, int port)
+{
+    config.Write("AIS Port", "TCP/IP");
+    config.Write("AIS IP", "127.0.0.1");
+    config.Write("AIS IPPort", wxString::Format("%d", port));
+}
+
 TEST(AisSource, SerialPtyAt38400)
 {
     PtyPair pty;
@@ -771,7 +779,8 @@ TEST(AisSource, FailedOpens)
         std::vector<wxString> messages;
     } cases[] = {
         {"COM1", {" Sorry - /dev/cua0 Port busy"}},
-        {"NONE", {"Only COM1- COM4 allowed in UNIX", " Sorry - NONE Port busy"}},
+        // No source: one box that says so, not three about a port "NONE".
+        {"NONE", {"No AIS source chosen: choose a COM port or TCP/IP for the AIS receiver."}},
         {"/dev/null", {"Only COM1- COM4 allowed in UNIX", " Sorry - /dev/null Port busy"}},
     };
     for (const Case& c : cases) {
@@ -781,9 +790,7 @@ TEST(AisSource, FailedOpens)
         EXPECT_EQ(-1, ais.Open()) << c.port;
         EXPECT_EQ(c.messages, messages.texts) << c.port;
     }
-    config.Write("AIS Port", "TCP/IP");
-    config.Write("AIS IP", "127.0.0.1");
-    config.Write("AIS IPPort", wxString::Format("%d", refusing.port));
+    ChooseTcpFeed(config, refusing.port);
     MessageRecorder messages;
     CAIS ais;
     EXPECT_EQ(-1, ais.Open());
@@ -795,9 +802,7 @@ TEST(AisSource, TcpFeedOnLoopbackIsReadWhileDataWait)
 {
     LoopbackListener server;
     ScratchConfig config;
-    config.Write("AIS Port", "TCP/IP");
-    config.Write("AIS IP", "127.0.0.1");
-    config.Write("AIS IPPort", wxString::Format("%d", server.port));
+    ChooseTcpFeed(config, server.port);
     MessageRecorder messages;
     CAIS ais;
     ASSERT_EQ(0, ais.Open());
@@ -832,6 +837,59 @@ TEST(AisSource, TcpFeedOnLoopbackIsReadWhileDataWait)
     SettleIo();
     ais.ReadAIS();
     EXPECT_EQ("abc", ais.receivedText);
+}
+
+// A feed whose server closes: found down, then connected again to the same
+// server without a box; a server that is gone leaves the feed down.
+TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
+{
+    LoopbackListener server;
+    ScratchConfig config;
+    ChooseTcpFeed(config, server.port);
+    MessageRecorder messages;
+    CAIS ais;
+    ASSERT_EQ(0, ais.Open());
+    ASSERT_TRUE(server.AcceptClient());
+    EXPECT_FALSE(ais.FeedDown());
+
+    server.Send(kPos + "\r\n");
+    server.CloseClient();
+    SettleIo();
+    // What came before the close is still read; the close is found by the
+    // reads, within a few ticks.
+    for (int tick = 0; tick < 3 && !ais.FeedDown(); ++tick)
+        ais.ReadAIS();
+    EXPECT_TRUE(ais.FeedDown());
+    EXPECT_FALSE(ais.connected);
+    EXPECT_EQ(wxString(kPos + "\r\n"), ais.receivedText);
+
+    // The same server again (the key changed meanwhile does not count).
+    config.Write("AIS IPPort", "1");
+    ASSERT_TRUE(ais.ConnectFeed());
+    EXPECT_FALSE(ais.FeedDown());
+    ASSERT_TRUE(server.AcceptClient());
+    server.Send(kPos + "\r\n");
+    SettleIo();
+    ais.ReadAIS();
+    EXPECT_EQ(wxString(kPos + "\r\n" + kPos + "\r\n"), ais.receivedText);
+    EXPECT_FALSE(ais.FeedDown());
+
+    // Gone for good: each try fails quietly.
+    server.CloseClient();
+    server.CloseListener();
+    SettleIo();
+    for (int tick = 0; tick < 3 && !ais.FeedDown(); ++tick)
+        ais.ReadAIS();
+    EXPECT_TRUE(ais.FeedDown());
+    EXPECT_FALSE(ais.ConnectFeed());
+    EXPECT_TRUE(ais.FeedDown());
+    EXPECT_TRUE(messages.texts.empty());
+
+    // A serial source has no feed to keep.
+    CAIS serial;
+    serial.portName = "/dev/null";
+    EXPECT_FALSE(serial.FeedDown());
+    EXPECT_FALSE(serial.ConnectFeed());
 }
 
 } // namespace
