@@ -14,9 +14,6 @@
 
 namespace {
 constexpr int kTickMilliseconds = 1000;
-// The pause before each connect to the GPS server; the windows stay alive
-// through it.
-constexpr int kConnectPauseMilliseconds = 1000;
 }
 
 void Ticker::Notify()
@@ -93,7 +90,7 @@ void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
 {
     const GpsTickResult result =
         RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, gpsLink, gpsBuffer,
-                   kGpsBufferSize, [] { return SocketLink::Pause(kConnectPauseMilliseconds); });
+                   kGpsBufferSize, [] { return SocketLink::Pause(kNavConnectPauseMs); });
     if (result.connectionLost) {
         SetStatusText("!!gps off!!", 4);
         // One box per loss: none while one is waiting to be shown or open.

@@ -67,9 +67,12 @@ bool WXTervaloView::KeepAisFeed()
     // The user may close this view during the pause (nothing of it is
     // touched then), or switch AIS off or on again.
     wxWeakRef<WXTervaloView> self(this);
-    SocketLink::Pause(kNavConnectPauseMs);
+    const bool paused = SocketLink::Pause(kNavConnectPauseMs);
     if (!self)
         return false;
+    // Inside another exchange's wait no connect may start: a later tick tries.
+    if (!paused)
+        return true;
     if (!aisActive || !aisReceiver.FeedDown())
         return true;
     bool connected = false;

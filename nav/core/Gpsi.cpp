@@ -15,9 +15,6 @@
 
 namespace {
 
-// The pause before each open of the serial port.
-const long kOpenPauseMilliseconds = 1000;
-
 const size_t kWindow = 80;   // characters looked at per step
 const size_t kMinBatch = 63; // a rest this short is not decoded
 
@@ -154,7 +151,7 @@ int CGpsi::OpenPort(bool showMessages)
     // The pause before an open lets the windows work, in the slices of the
     // TCP link's pause before a connect. Inside another exchange's wait it
     // is left out: the open itself never waits.
-    SocketLink::Pause(kOpenPauseMilliseconds);
+    SocketLink::Pause(kNavConnectPauseMs);
     if (serialPort->Open(devicePath, settings) < 0)
         return 1;
     serialPort->SetBaudRate(4800);

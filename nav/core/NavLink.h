@@ -25,8 +25,9 @@ public:
 // as fast as it arrives while a flood cannot hold the GUI thread.
 const size_t kNavTickReadLimit = 64 * 1024;
 
-// The pause before each connect to a GPS or AIS server, and so between two
-// tries while one cannot be reached.
+// The pause before each connect to a GPS or AIS server (and so between two
+// tries while one cannot be reached) and before each open of a serial GPS
+// port.
 const long kNavConnectPauseMs = 1000;
 
 // Reads from the link while data wait, through buffer (bufferSize bytes),
