@@ -10,7 +10,8 @@
 //  - starts wx with the program's application class when the test links it
 //    (any use of wxGetApp()), else with a plain wxApp; OnInit is NOT called;
 //  - answers every modal dialog and message box without showing it and
-//    records what was asked (AskedDialogs), so a test never blocks;
+//    records what was asked (AskedDialogs), so a test never blocks; a test
+//    can let one dialog really show instead (ShowNext);
 //  - records every progress dialog shown (also in AskedDialogs), and
 //    cancels one when asked to (CancelNextProgress);
 //  - turns every wx assertion into a test failure;
@@ -44,6 +45,13 @@ using DialogAnswer = std::function<int(wxDialog&)>;
 // queued answer a dialog is answered with wxID_OK.
 void AnswerNext(int id);
 void AnswerNext(DialogAnswer answer);
+
+// Lets the next dialog really show, modal and on the screen, in place of an
+// answer. `whileShown` runs inside its modal loop once the dialog is shown
+// and acts on it as a user would (keys through the X server, its close box)
+// or ends it. A dialog still open 20 s later is ended with wxID_ABORT, and
+// the test fails.
+void ShowNext(std::function<void(wxDialog&)> whileShown);
 
 // The next progress dialog shown is cancelled at once, as by its Cancel
 // button.
