@@ -20,6 +20,10 @@ TZDlg::TZDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
     : wxDialog(parent, id, title, pos, size, style, wxDialogNameStr)
 {
     TimeZone(this, true, true);
+    // Without a Cancel button the framework would take the close box and
+    // Escape for OK, and store the check box.
+    SetEscapeId(wxID_CANCEL);
+    Bind(wxEVT_CHAR_HOOK, &TZDlg::OnCharHook, this);
     SetHelpText("The system time zone is displayed. This screen is for informational purposes "
                 "only and does not allow you to alter the setings.");
 }
@@ -45,6 +49,15 @@ bool TZDlg::TransferDataFromWindow()
 void TZDlg::OnOk(wxCommandEvent& event) { event.Skip(); }
 
 void TZDlg::OnCancel(wxCommandEvent& event) { event.Skip(); }
+
+void TZDlg::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        Close();
+        return;
+    }
+    event.Skip();
+}
 
 wxSizer* TimeZone(wxWindow* parent, bool callFit, bool setSizer)
 {
