@@ -10,6 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kItemFlags = wxALIGN_CENTER | wxALL;
@@ -24,6 +26,18 @@ void AddSpacers(wxSizer* sizer, int count, int width = 20)
 {
     for (int i = 0; i < count; ++i)
         sizer->Add(width, 20, 0, kItemFlags, kBorder);
+}
+
+// A choice 100 pixels wide, or wider where its longest entry needs more in
+// the platform's font.
+wxChoice* MakeChoice(wxWindow* parent, int id, int count, const wxString entries[])
+{
+    auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxSize(100, -1), count, entries);
+    int width = 100;
+    for (int i = 0; i < count; ++i)
+        width = std::max(width, choice->GetSizeFromText(entries[i]).x);
+    choice->SetMinSize(wxSize(width, -1));
+    return choice;
 }
 
 } // namespace
@@ -41,9 +55,8 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     const wxString types[] = {
         "2day Forecast",  "3day Forecast",  "4day Forecast",  "5day Forecast",  "7day Forecast",
         "24 hours ahead", "36 hours ahead", "48 hours ahead", "60 hours ahead", "72 hours ahead"};
-    typeRow->Add(new wxChoice(parent, ID_REQ_FILE_TYPE, wxDefaultPosition, wxSize(100, -1),
-                              WXSIZEOF(types), types),
-                 0, kItemFlags, kBorder);
+    typeRow->Add(MakeChoice(parent, ID_REQ_FILE_TYPE, WXSIZEOF(types), types), 0, kItemFlags,
+                 kBorder);
     AddSpacers(typeRow, 2);
     auto* submit = new wxButton(parent, wxID_OK, "SUBMIT");
     submit->SetDefault();
@@ -54,9 +67,8 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     AddText(parent, radiusRow, "2: Select radius  / Region");
     AddSpacers(radiusRow, 1);
     const wxString radii[] = {"2400 Miles", "1200 Miles", "800 Miles", "600 Miles"};
-    radiusRow->Add(new wxChoice(parent, ID_REQ_RADIUS, wxDefaultPosition, wxSize(100, -1),
-                                WXSIZEOF(radii), radii),
-                   0, kItemFlags, kBorder);
+    radiusRow->Add(MakeChoice(parent, ID_REQ_RADIUS, WXSIZEOF(radii), radii), 0, kItemFlags,
+                   kBorder);
     AddSpacers(radiusRow, 2);
     radiusRow->Add(new wxButton(parent, wxID_CANCEL, "Cancel"), 0, kItemFlags, kBorder);
     top->Add(radiusRow, 0, wxEXPAND | wxALL, kBorder);

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -53,24 +54,43 @@ double LeadingNumber(const wxString& text)
     return value;
 }
 
+namespace {
+
+constexpr int kBoxWidth = 30;
+// The widest value a box is given: "%3.1f" of a speed up to 650, or of a
+// negative value, which is kept as entered.
+const char* const kWidestValue = "-650.0";
+
+// A box is at least 30 pixels wide, and wide enough to show the widest
+// value whole in its font.
+void FitToValues(wxTextCtrl* box)
+{
+    box->SetMinSize(wxSize(std::max(kBoxWidth, box->GetSizeFromText(kWidestValue).x), -1));
+}
+
+} // namespace
+
 wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
 {
     const int flags = wxALIGN_CENTER | wxALL;
     const int border = 5;
-    const wxSize box(30, -1);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* speedRow = new wxBoxSizer(wxHORIZONTAL);
     speedRow->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Speed"), 0, flags, border);
-    speedRow->Add(new wxTextCtrl(parent, ID_COG_SPEED, "", wxDefaultPosition, box, 0), 0, flags,
-                  border);
+    auto* speed =
+        new wxTextCtrl(parent, ID_COG_SPEED, "", wxDefaultPosition, wxSize(kBoxWidth, -1), 0);
+    FitToValues(speed);
+    speedRow->Add(speed, 0, flags, border);
     top->Add(speedRow, 0, flags, border);
 
     auto* courseRow = new wxBoxSizer(wxHORIZONTAL);
     courseRow->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Course"), 0, flags, border);
-    courseRow->Add(new wxTextCtrl(parent, ID_COG_COURSE, "", wxDefaultPosition, box, 0), 0, flags,
-                   border);
+    auto* course =
+        new wxTextCtrl(parent, ID_COG_COURSE, "", wxDefaultPosition, wxSize(kBoxWidth, -1), 0);
+    FitToValues(course);
+    courseRow->Add(course, 0, flags, border);
     top->Add(courseRow, 0, flags, border);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -79,6 +99,19 @@ wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
     buttons->Add(ok, 0, flags, border);
     buttons->Add(new wxButton(parent, wxID_CANCEL, "&Cancel"), 0, flags, border);
     top->Add(buttons, 0, flags, border);
+
+    // The toolkit knows the inner margins of a text box only once it is on
+    // the screen: the boxes are measured again then, and the dialog grows to
+    // fit them.
+    parent->Bind(wxEVT_SHOW, [parent, speed, course](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        FitToValues(speed);
+        FitToValues(course);
+        if (wxSizer* sizer = parent->GetSizer())
+            sizer->SetSizeHints(parent);
+    });
 
     if (setSizer) {
         parent->SetSizer(top);

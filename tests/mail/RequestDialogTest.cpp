@@ -156,7 +156,7 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
         int id;
         const char* className;
         const char* label; // button or check box label, or the field's text
-        int width;         // 0: not fixed
+        int width;         // 0: not fixed; else the least width
         bool enabled;
     };
     const Control controls[] = {
@@ -186,7 +186,8 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
             EXPECT_EQ(w->GetLabel(), c.label);
         }
         if (c.width) {
-            EXPECT_EQ(w->GetMinSize().GetWidth(), c.width);
+            // At least that wide; wider where the content needs it.
+            EXPECT_GE(w->GetMinSize().GetWidth(), c.width);
         }
         EXPECT_EQ(w->IsEnabled(), c.enabled);
     }
@@ -230,6 +231,29 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
     EXPECT_TRUE(dialog.GetHelpText().StartsWith(
         "You enter the product you want and your Email data here. The email is sent to "
         "robot@grib.invalid. The SMTP server below"));
+}
+
+// On the screen, every choice shows each of its entries whole, and the text
+// fields their longest usual values, in the font the window has.
+TEST_F(RequestDialogTest, ControlsShowTheirContentWhole)
+{
+    CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
+    dialog.port = "65535";
+    dialog.smtp = kGribServiceSmtpHost;
+    dialog.Show();
+    dialog.TransferDataToWindow();
+    guitest::RunPendingEvents();
+    for (wxChoice* choice : {dialog.GetChoice(), dialog.GetRadius()}) {
+        for (const wxString& entry : choice->GetStrings()) {
+            wxString why;
+            EXPECT_TRUE(guitest::ShowsWhole(*choice, entry, &why)) << why;
+        }
+    }
+    for (wxTextCtrl* field : {dialog.GetPort(), dialog.GetSmtp()}) {
+        wxString why;
+        EXPECT_TRUE(guitest::ShowsWhole(*field, field->GetValue(), &why)) << why;
+    }
+    dialog.Hide();
 }
 
 // The dialog as the command shows it, for stored settings and for none.

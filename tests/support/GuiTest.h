@@ -18,6 +18,7 @@
 //  - keeps SIGPIPE at its default action;
 //  - records every logged error and warning (LoggedProblems) instead of
 //    showing it in a box.
+#include <wx/control.h>
 #include <wx/dialog.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -68,6 +69,12 @@ void ClearLog();
 // Runs what is waiting: pending events, idle processing (update events,
 // windows waiting for deletion).
 void RunPendingEvents();
+
+// Whether a shown control is wide enough to show `text` whole in its own
+// font: as wide as the toolkit says the control needs for that text (its
+// frame, padding and, for a choice, its arrow), and wider than the text
+// itself. When not, *why says by how much.
+bool ShowsWhole(const wxControl& control, const wxString& text, wxString* why);
 
 // The private HOME of this test process (no trailing slash).
 wxString TestHome();

@@ -229,6 +229,17 @@ void RunPendingEvents()
     wxLog::FlushActive();
 }
 
+bool ShowsWhole(const wxControl& control, const wxString& text, wxString* why)
+{
+    const int width = control.GetSize().x;
+    const int textWidth = control.GetTextExtent(text).x;
+    const int needed = control.GetSizeFromText(text).x;
+    *why = wxString::Format("\"%s\" is %d pixels wide in the control's font, which needs %d; "
+                            "the control is %d",
+                            text, textWidth, needed, width);
+    return width > textWidth && width >= needed;
+}
+
 wxString TestHome() { return wxString::FromUTF8(testprocess::TheHome().path.c_str()); }
 
 } // namespace guitest
