@@ -91,6 +91,15 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
         kItemFlags, kBorder);
     top->Add(addressRow, 0, wxALL, kBorder);
 
+    // Where the request goes: the service's robot, a setting the user can
+    // change when the service moves.
+    auto* robotRow = new wxBoxSizer(wxHORIZONTAL);
+    AddText(parent, robotRow, "The GRIB service's request address");
+    robotRow->Add(
+        new wxTextCtrl(parent, ID_REQ_ROBOT, wxEmptyString, wxDefaultPosition, wxSize(370, -1)), 0,
+        kItemFlags, kBorder);
+    top->Add(robotRow, 0, wxALL, kBorder);
+
     auto* serverBox = new wxStaticBox(
         parent, wxID_ANY, "SMTP Server information. Do not alter if this setting works.");
     auto* server = new wxStaticBoxSizer(serverBox, wxVERTICAL);
