@@ -28,6 +28,17 @@ void AddSpacers(wxSizer* sizer, int count, int width = 20)
         sizer->Add(width, 20, 0, kItemFlags, kBorder);
 }
 
+// A row of a text and an empty address field of the given width, kept to
+// the left.
+void AddAddressRow(wxWindow* parent, wxSizer* top, const wxString& text, int id, int width)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    AddText(parent, row, text);
+    row->Add(new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1)), 0,
+             kItemFlags, kBorder);
+    top->Add(row, 0, wxALL, kBorder);
+}
+
 // A choice 100 pixels wide, or wider where its longest entry needs more in
 // the platform's font.
 wxChoice* MakeChoice(wxWindow* parent, int id, int count, const wxString entries[])
@@ -84,21 +95,10 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     productRow->Add(new wxCheckBox(parent, ID_REQ_PRECIP, "Precipitation"), 0, kItemFlags, kBorder);
     top->Add(productRow, 0, kItemFlags, kBorder);
 
-    auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
-    AddText(parent, addressRow, "3: Where would you like this emailed to ?");
-    addressRow->Add(
-        new wxTextCtrl(parent, ID_REQ_EMAIL, wxEmptyString, wxDefaultPosition, wxSize(170, -1)), 0,
-        kItemFlags, kBorder);
-    top->Add(addressRow, 0, wxALL, kBorder);
-
+    AddAddressRow(parent, top, "3: Where would you like this emailed to ?", ID_REQ_EMAIL, 170);
     // Where the request goes: the service's robot, a setting the user can
     // change when the service moves.
-    auto* robotRow = new wxBoxSizer(wxHORIZONTAL);
-    AddText(parent, robotRow, "The GRIB service's request address");
-    robotRow->Add(
-        new wxTextCtrl(parent, ID_REQ_ROBOT, wxEmptyString, wxDefaultPosition, wxSize(370, -1)), 0,
-        kItemFlags, kBorder);
-    top->Add(robotRow, 0, wxALL, kBorder);
+    AddAddressRow(parent, top, "The GRIB service's request address", ID_REQ_ROBOT, 370);
 
     auto* serverBox = new wxStaticBox(
         parent, wxID_ANY, "SMTP Server information. Do not alter if this setting works.");
