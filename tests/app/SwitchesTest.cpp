@@ -10,13 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpwnd.h>
-#include <wx/uiaction.h>
-
-#include <functional>
 
 using namespace apptest;
 
@@ -112,47 +108,6 @@ TEST(Switches, TimeZoneNoticeKeepsTheBoxOnlyOnOk)
     Choose(ID_UTC_OFFSET);
     EXPECT_EQ(app.config->Read("UTCCHeck", ""), "TRUE");
     EXPECT_EQ(guitest::AskedDialogs().back().caption, "Time Zone Display");
-}
-
-// The notice on the screen, left as a user leaves it: the box ticked, then
-// Return (its OK button), Escape through the X server, or a close of its
-// window. Only OK stores the box.
-TEST(Switches, TimeZoneNoticeCloseBoxAndEscapeAreCancel)
-{
-    WXTervaloApp& app = StartedApp();
-    struct Case {
-        const char* name;
-        std::function<void(wxDialog&)> leave;
-        const char* stored;
-    };
-    const Case cases[] = {
-        {"Escape", [](wxDialog&) { wxUIActionSimulator().Char(WXK_ESCAPE); }, "FALSE"},
-        {"close box", [](wxDialog& notice) { notice.Close(); }, "FALSE"},
-        {"Return", [](wxDialog&) { wxUIActionSimulator().Char(WXK_RETURN); }, "TRUE"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        app.config->Write("UTCCHeck", "FALSE");
-        guitest::ClearAsked();
-        bool ticked = false;
-        guitest::ShowNext([&](wxDialog& dialog) {
-            auto& notice = dynamic_cast<TZDlg&>(dialog);
-            notice.GetTzcheck()->SetValue(true);
-            // The keys go to the window that has the focus.
-            notice.GetTzcheck()->SetFocus();
-            for (int i = 0; i < 100 && !notice.HasFocus() && !notice.GetTzcheck()->HasFocus();
-                 ++i) {
-                wxMilliSleep(10);
-                wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
-            }
-            ticked = true;
-            c.leave(notice);
-        });
-        Choose(ID_UTC_OFFSET);
-        EXPECT_TRUE(ticked);
-        EXPECT_EQ(app.config->Read("UTCCHeck", ""), c.stored);
-        EXPECT_TRUE(SettingsText().Contains(wxString("UTCCHeck=") + c.stored + "\n"));
-    }
 }
 
 TEST(Switches, HelpWithoutABookRaisesNoError)

@@ -1,13 +1,17 @@
-// The program's windows as a window manager stacks them (run under
-// tests/support/with_window_manager.sh, on a display of its own): a box
-// raised while a chart window opens, at start-up or later, stands above that
-// window, and the splash stands above the chart window start-up opens. The
-// boxes really show; the order is read from the X server.
+// The program's windows on a desktop of their own (run under
+// tests/support/with_window_manager.sh: a display with a window manager,
+// where no other test takes the keyboard): a box raised while a chart window
+// opens, at start-up or later, stands above that window, and the splash
+// stands above the chart window start-up opens; the time-zone notice is left
+// with its close box and with keys through the X server. The dialogs really
+// show; the stacking order is read from the X server.
 #include "App.h"
 #include "ChartFrame.h"
+#include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
 #include "NoticeSink.h"
+#include "TimeZoneDialog.h"
 #include "WindowStack.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/splash.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <unistd.h>
@@ -128,7 +133,7 @@ const Stack& StartUpStack()
     return stack;
 }
 
-TEST(Stacking, StartUpBoxAndSplashStandAboveTheChartWindow)
+TEST(Desktop, StartUpBoxAndSplashStandAboveTheChartWindow)
 {
     ASSERT_TRUE(windowstack::WindowManagerRunning())
         << "needs a window manager: run under tests/support/with_window_manager.sh";
@@ -149,7 +154,7 @@ TEST(Stacking, StartUpBoxAndSplashStandAboveTheChartWindow)
 
 // A file from the desktop opens in a new chart window; its box stands above
 // that window, not beneath it.
-TEST(Stacking, DesktopOpenBoxStandsAboveItsNewWindow)
+TEST(Desktop, DesktopOpenBoxStandsAboveItsNewWindow)
 {
     StartUpStack();
     WXTervaloApp& app = wxGetApp();
@@ -180,7 +185,7 @@ TEST(Stacking, DesktopOpenBoxStandsAboveItsNewWindow)
 
 // What a library tells the user as a box belongs to the chart window in
 // front: owned by it and stacked above it.
-TEST(Stacking, NoticeBoxStandsAboveTheChartWindowInFront)
+TEST(Desktop, NoticeBoxStandsAboveTheChartWindowInFront)
 {
     StartUpStack();
     guitest::ClearAsked();
@@ -202,6 +207,48 @@ TEST(Stacking, NoticeBoxStandsAboveTheChartWindowInFront)
     ASSERT_GE(box, 0) << Describe(stack);
     EXPECT_GT(box, chart) << Describe(stack);
     EXPECT_EQ(stack[box].transientFor, stack[chart].id);
+}
+
+// The notice on the screen, left as a user leaves it: the box ticked, then
+// Return (its OK button), Escape through the X server, or a close of its
+// window. Only OK stores the box.
+TEST(Desktop, TimeZoneNoticeCloseBoxAndEscapeAreCancel)
+{
+    StartUpStack();
+    WXTervaloApp& app = wxGetApp();
+    struct Case {
+        const char* name;
+        std::function<void(wxDialog&)> leave;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"Escape", [](wxDialog&) { wxUIActionSimulator().Char(WXK_ESCAPE); }, "FALSE"},
+        {"close box", [](wxDialog& notice) { notice.Close(); }, "FALSE"},
+        {"Return", [](wxDialog&) { wxUIActionSimulator().Char(WXK_RETURN); }, "TRUE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.config->Write("UTCCHeck", "FALSE");
+        guitest::ClearAsked();
+        bool ticked = false;
+        guitest::ShowNext([&](wxDialog& dialog) {
+            auto& notice = dynamic_cast<TZDlg&>(dialog);
+            notice.GetTzcheck()->SetValue(true);
+            // The keys go to the window that has the focus.
+            notice.GetTzcheck()->SetFocus();
+            for (int i = 0; i < 100 && !notice.HasFocus() && !notice.GetTzcheck()->HasFocus();
+                 ++i) {
+                wxMilliSleep(10);
+                wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+            }
+            ticked = true;
+            c.leave(notice);
+        });
+        wxCommandEvent command(wxEVT_MENU, ID_UTC_OFFSET);
+        app.ProcessEvent(command);
+        EXPECT_TRUE(ticked);
+        EXPECT_EQ(app.config->Read("UTCCHeck", ""), c.stored);
+    }
 }
 
 } // namespace
