@@ -1,6 +1,7 @@
 #include "TimeZoneDialog.h"
 
 #include "CommandIds.h"
+#include "ControlWidth.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -74,9 +75,11 @@ wxSizer* TimeZone(wxWindow* parent, bool callFit, bool setSizer)
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
     row2->Add(new wxStaticText(parent, wxID_ANY, "Your local time zone is set to UTC"), 0,
               kItemFlags, kBorder);
-    row2->Add(new wxTextCtrl(parent, ID_TZ_DISPLAY, wxEmptyString, wxDefaultPosition,
-                             wxSize(80, -1), wxTE_READONLY),
-              0, kItemFlags, kBorder);
+    auto* offset = new wxTextCtrl(parent, ID_TZ_DISPLAY, wxEmptyString, wxDefaultPosition,
+                                  wxSize(80, -1), wxTE_READONLY);
+    // The widest offset there is: the Chatham Islands, 12:45 east.
+    FitWidthToTexts(offset, 80, {"Plus 12:45"});
+    row2->Add(offset, 0, kItemFlags, kBorder);
     top->Add(row2, 0, kItemFlags, kBorder);
 
     top->Add(new wxBoxSizer(wxVERTICAL), 0, kItemFlags, kBorder);

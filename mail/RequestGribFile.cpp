@@ -1,6 +1,7 @@
 #include "Email.h"
 
 #include "CommandIds.h"
+#include "ControlWidth.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -10,7 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -44,10 +45,7 @@ void AddAddressRow(wxWindow* parent, wxSizer* top, const wxString& text, int id,
 wxChoice* MakeChoice(wxWindow* parent, int id, int count, const wxString entries[])
 {
     auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxSize(100, -1), count, entries);
-    int width = 100;
-    for (int i = 0; i < count; ++i)
-        width = std::max(width, choice->GetSizeFromText(entries[i]).x);
-    choice->SetMinSize(wxSize(width, -1));
+    FitWidthToTexts(choice, 100, std::vector<wxString>(entries, entries + count));
     return choice;
 }
 

@@ -1,13 +1,13 @@
 #include "CogSogDialog.h"
 
 #include "CommandIds.h"
+#include "ControlWidth.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -61,13 +61,6 @@ constexpr int kBoxWidth = 30;
 // negative value, which is kept as entered.
 const char* const kWidestValue = "-650.0";
 
-// A box is at least 30 pixels wide, and wide enough to show the widest
-// value whole in its font.
-void FitToValues(wxTextCtrl* box)
-{
-    box->SetMinSize(wxSize(std::max(kBoxWidth, box->GetSizeFromText(kWidestValue).x), -1));
-}
-
 } // namespace
 
 wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
@@ -81,7 +74,7 @@ wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
     speedRow->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Speed"), 0, flags, border);
     auto* speed =
         new wxTextCtrl(parent, ID_COG_SPEED, "", wxDefaultPosition, wxSize(kBoxWidth, -1), 0);
-    FitToValues(speed);
+    FitWidthToTexts(speed, kBoxWidth, {kWidestValue});
     speedRow->Add(speed, 0, flags, border);
     top->Add(speedRow, 0, flags, border);
 
@@ -89,7 +82,7 @@ wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
     courseRow->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Course"), 0, flags, border);
     auto* course =
         new wxTextCtrl(parent, ID_COG_COURSE, "", wxDefaultPosition, wxSize(kBoxWidth, -1), 0);
-    FitToValues(course);
+    FitWidthToTexts(course, kBoxWidth, {kWidestValue});
     courseRow->Add(course, 0, flags, border);
     top->Add(courseRow, 0, flags, border);
 
@@ -99,19 +92,6 @@ wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
     buttons->Add(ok, 0, flags, border);
     buttons->Add(new wxButton(parent, wxID_CANCEL, "&Cancel"), 0, flags, border);
     top->Add(buttons, 0, flags, border);
-
-    // The toolkit knows the inner margins of a text box only once it is on
-    // the screen: the boxes are measured again then, and the dialog grows to
-    // fit them.
-    parent->Bind(wxEVT_SHOW, [parent, speed, course](wxShowEvent& event) {
-        event.Skip();
-        if (!event.IsShown())
-            return;
-        FitToValues(speed);
-        FitToValues(course);
-        if (wxSizer* sizer = parent->GetSizer())
-            sizer->SetSizeHints(parent);
-    });
 
     if (setSizer) {
         parent->SetSizer(top);
