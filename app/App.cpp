@@ -209,8 +209,12 @@ void WXTervaloApp::ShowSplash()
         if (!splash.LoadFile(path, wxBITMAP_TYPE_PNG) || !splash.IsOk())
             return;
     }
+    // Without a parent, the splash stays above the chart window that start-up
+    // opens after it (as the framework's own splash style does), and keeps
+    // out of the task bar.
     new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kSplashMilliseconds,
-                       nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+                       nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
 }
 
 void WXTervaloApp::MacOpenFile(const wxString& fileName)

@@ -23,6 +23,21 @@ bool ReadFlag(const wxConfigBase& config, const wxString& key, const wxString& d
     return config.Read(key, defaultValue).StartsWith("T");
 }
 
+// The text of the box for the first address that could add a header line
+// or an SMTP command (or, for the reply address, has no "@"); empty when
+// all are plain.
+wxString AddressProblem(const CEmail& dialog)
+{
+    if (!IsPlainEmailAddress(dialog.email))
+        return "You should enter a valid return EMail address - Please try again!";
+    if (!IsPlainEmailAddress(dialog.robotAddress))
+        return "You should enter a valid EMail address of the GRIB request robot - Please try "
+               "again!";
+    if (!IsPlainHostName(dialog.smtp))
+        return "You should enter a valid SMTP server name - Please try again!";
+    return wxString();
+}
+
 } // namespace
 
 GribService ReadGribService(const wxConfigBase& config)
@@ -58,6 +73,7 @@ void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog)
     config.Write("SMTPPort", dialog.port);
     config.Write("SMTPuser", dialog.user);
     config.Write("SMTPpass", dialog.pass);
+    config.Write("GRIBROBOT", dialog.robotAddress);
     config.Write("BWIND", FlagText(dialog.wind));
     config.Write("BWAVES", FlagText(dialog.waves));
     config.Write("BPRES", FlagText(dialog.pres));
@@ -107,12 +123,11 @@ void RequestGribForDocument(WXTervaloDoc& doc)
         BuildRequestLine(doc.ownLat, doc.ownLon, dialog.radius, dialog.choice, dialog.wind,
                          dialog.waves, dialog.pres, dialog.precip);
 
-    // The address, the server and the robot go into mail headers and SMTP
-    // commands: only plain ones, so nothing can add a line of its own.
-    if (!IsPlainEmailAddress(dialog.email) || !IsPlainHostName(dialog.smtp) ||
-        !IsPlainEmailAddress(service.robotAddress)) {
-        TellUser(BoxNotice("You should enter a valid return EMail address - Please try again!",
-                           "Invalid Email", wxOK | wxICON_ERROR));
+    // The addresses and the server go into mail headers and SMTP commands:
+    // only plain ones, so nothing can add a line of its own.
+    const wxString problem = AddressProblem(dialog);
+    if (!problem.empty()) {
+        TellUser(BoxNotice(problem, "Invalid Email", wxOK | wxICON_ERROR));
         return;
     }
 
@@ -134,7 +149,7 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     CSMTPMessage message;
     message.From = CSMTPAddress("Vendrel", dialog.email);
     message.ReplyTo = CSMTPAddress("Vendrel", dialog.email);
-    CSMTPAddress robot("Grib Robot", service.robotAddress);
+    CSMTPAddress robot("Grib Robot", dialog.robotAddress);
     message.AddRecipient(robot, CSMTPMessage::TO);
     message.Subject = requestLine;
     message.AddBody(" ");

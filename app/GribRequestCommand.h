@@ -10,7 +10,8 @@ class WXTervaloDoc;
 class wxConfigBase;
 
 // The service's SMTP server ("GRIBSMTP") and request robot ("GRIBROBOT"),
-// each with its built-in default when the setting is absent.
+// each with its built-in default when the setting is absent. The robot is
+// shown and edited in the request dialog, which stores it again.
 struct GribService {
     wxString smtpHost;
     wxString robotAddress;
@@ -20,12 +21,13 @@ GribService ReadGribService(const wxConfigBase& config);
 // The dialog's fields from the settings, each with its default; the
 // server defaults to the service's.
 void LoadRequestSettings(const wxConfigBase& config, const GribService& service, CEmail& dialog);
-// The dialog's fields into the settings ("SMTPpass" stays in memory: the
-// configuration never writes it to the file), then the file is written.
+// The dialog's fields, the robot's address among them, into the settings
+// ("SMTPpass" stays in memory: the configuration never writes it to the
+// file), then the file is written.
 void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog);
 
 // The whole command for one document: shows the dialog, stores the
-// choices, checks the addresses, and sends the request line as the
-// subject of a mail to the service's robot. Every box goes to the notice
-// sink.
+// choices, checks the addresses (the user's, the robot's, the server) and
+// sends the request line as the subject of a mail to the robot the dialog
+// names. Every box goes to the notice sink.
 void RequestGribForDocument(WXTervaloDoc& doc);

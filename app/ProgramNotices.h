@@ -1,7 +1,7 @@
 #pragma once
 // The program's notice sink: what the libraries have to tell the user comes
-// as a message box, or as a line in the status bar of the chart window in
-// front.
+// as a message box over the chart window in front, or as a line in its
+// status bar.
 #include "NoticeSink.h"
 
 class ProgramNotices : public NoticeSink {

@@ -1,6 +1,7 @@
 #include "TimeZoneDialog.h"
 
 #include "CommandIds.h"
+#include "ControlWidth.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -20,6 +21,10 @@ TZDlg::TZDlg(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoi
     : wxDialog(parent, id, title, pos, size, style, wxDialogNameStr)
 {
     TimeZone(this, true, true);
+    // Without a Cancel button the framework would take the close box and
+    // Escape for OK, and store the check box.
+    SetEscapeId(wxID_CANCEL);
+    Bind(wxEVT_CHAR_HOOK, &TZDlg::OnCharHook, this);
     SetHelpText("The system time zone is displayed. This screen is for informational purposes "
                 "only and does not allow you to alter the setings.");
 }
@@ -46,6 +51,15 @@ void TZDlg::OnOk(wxCommandEvent& event) { event.Skip(); }
 
 void TZDlg::OnCancel(wxCommandEvent& event) { event.Skip(); }
 
+void TZDlg::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        Close();
+        return;
+    }
+    event.Skip();
+}
+
 wxSizer* TimeZone(wxWindow* parent, bool callFit, bool setSizer)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -61,9 +75,11 @@ wxSizer* TimeZone(wxWindow* parent, bool callFit, bool setSizer)
     auto* row2 = new wxBoxSizer(wxHORIZONTAL);
     row2->Add(new wxStaticText(parent, wxID_ANY, "Your local time zone is set to UTC"), 0,
               kItemFlags, kBorder);
-    row2->Add(new wxTextCtrl(parent, ID_TZ_DISPLAY, wxEmptyString, wxDefaultPosition,
-                             wxSize(80, -1), wxTE_READONLY),
-              0, kItemFlags, kBorder);
+    auto* offset = new wxTextCtrl(parent, ID_TZ_DISPLAY, wxEmptyString, wxDefaultPosition,
+                                  wxSize(80, -1), wxTE_READONLY);
+    // The widest offset there is: the Chatham Islands, 12:45 east.
+    FitWidthToTexts(offset, 80, {"Plus 12:45"});
+    row2->Add(offset, 0, kItemFlags, kBorder);
     top->Add(row2, 0, kItemFlags, kBorder);
 
     top->Add(new wxBoxSizer(wxVERTICAL), 0, kItemFlags, kBorder);

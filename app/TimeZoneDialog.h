@@ -1,6 +1,8 @@
 #pragma once
 // The time-zone notice: tells the user the computer's offset from UTC,
-// because every GRIB time is shown in local time.
+// because every GRIB time is shown in local time. It has only an OK button;
+// its close box and Escape are Cancel, so they leave the check box as it
+// was stored.
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
@@ -21,6 +23,8 @@ public:
 
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
+    // Escape closes the notice as its close box does.
+    void OnCharHook(wxKeyEvent& event);
 
     bool tzCheck = false;
     wxString tzDisp;

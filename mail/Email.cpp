@@ -61,6 +61,7 @@ bool CEmail::TransferDataToWindow()
     GetEmail()->ChangeValue(email);
     GetUsername()->ChangeValue(user);
     GetPass()->ChangeValue(pass);
+    GetRobot()->ChangeValue(robotAddress);
     SelectNoCase(GetRadius(), radius);
     SelectNoCase(GetChoice(), choice);
     GetWind()->SetValue(wind);
@@ -77,6 +78,7 @@ bool CEmail::TransferDataFromWindow()
     email = GetEmail()->GetValue();
     user = GetUsername()->GetValue();
     pass = GetPass()->GetValue();
+    robotAddress = GetRobot()->GetValue();
     radius = GetRadius()->GetStringSelection();
     choice = GetChoice()->GetStringSelection();
     wind = GetWind()->GetValue();
@@ -109,6 +111,8 @@ wxTextCtrl* CEmail::GetUsername() { return static_cast<wxTextCtrl*>(FindWindow(I
 wxTextCtrl* CEmail::GetPass() { return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_PASSWORD)); }
 
 wxButton* CEmail::GetLocalhost() { return static_cast<wxButton*>(FindWindow(ID_REQ_LOCAL_HOST)); }
+
+wxTextCtrl* CEmail::GetRobot() { return static_cast<wxTextCtrl*>(FindWindow(ID_REQ_ROBOT)); }
 
 void CEmail::OnOk(wxCommandEvent& event) { event.Skip(); }
 

@@ -28,8 +28,9 @@ public:
     bool TransferDataFromWindow() override;
 
     // The service's SMTP server (what "RVK GRIB SMTP SERVER" puts in) and
-    // its request robot (named in the context help). Both are settings;
-    // the constructor starts from the built-in defaults.
+    // its request robot (shown in field 10016 and named in the context
+    // help). Both are settings; the constructor starts from the built-in
+    // defaults.
     void SetServiceAddresses(const wxString& smtpHost, const wxString& robotAddress);
 
     wxChoice* GetChoice();     // 10003
@@ -44,6 +45,7 @@ public:
     wxTextCtrl* GetUsername(); // 10012
     wxTextCtrl* GetPass();     // 10013
     wxButton* GetLocalhost();  // 10014
+    wxTextCtrl* GetRobot();    // 10016
 
     void OnOk(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
@@ -65,7 +67,7 @@ public:
     bool precip = false;
 
     wxString serviceSmtpHost;
-    wxString robotAddress;
+    wxString robotAddress; // where the request goes; the user may change it
 
 private:
     wxDECLARE_EVENT_TABLE();

@@ -1,6 +1,7 @@
 #include "Email.h"
 
 #include "CommandIds.h"
+#include "ControlWidth.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -9,6 +10,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <vector>
 
 namespace {
 
@@ -26,6 +29,26 @@ void AddSpacers(wxSizer* sizer, int count, int width = 20)
         sizer->Add(width, 20, 0, kItemFlags, kBorder);
 }
 
+// A row of a text and an empty address field of the given width, kept to
+// the left.
+void AddAddressRow(wxWindow* parent, wxSizer* top, const wxString& text, int id, int width)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    AddText(parent, row, text);
+    row->Add(new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1)), 0,
+             kItemFlags, kBorder);
+    top->Add(row, 0, wxALL, kBorder);
+}
+
+// A choice 100 pixels wide, or wider where its longest entry needs more in
+// the platform's font.
+wxChoice* MakeChoice(wxWindow* parent, int id, int count, const wxString entries[])
+{
+    auto* choice = new wxChoice(parent, id, wxDefaultPosition, wxSize(100, -1), count, entries);
+    FitWidthToTexts(choice, 100, std::vector<wxString>(entries, entries + count));
+    return choice;
+}
+
 } // namespace
 
 wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
@@ -41,9 +64,8 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     const wxString types[] = {
         "2day Forecast",  "3day Forecast",  "4day Forecast",  "5day Forecast",  "7day Forecast",
         "24 hours ahead", "36 hours ahead", "48 hours ahead", "60 hours ahead", "72 hours ahead"};
-    typeRow->Add(new wxChoice(parent, ID_REQ_FILE_TYPE, wxDefaultPosition, wxSize(100, -1),
-                              WXSIZEOF(types), types),
-                 0, kItemFlags, kBorder);
+    typeRow->Add(MakeChoice(parent, ID_REQ_FILE_TYPE, WXSIZEOF(types), types), 0, kItemFlags,
+                 kBorder);
     AddSpacers(typeRow, 2);
     auto* submit = new wxButton(parent, wxID_OK, "SUBMIT");
     submit->SetDefault();
@@ -54,9 +76,8 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     AddText(parent, radiusRow, "2: Select radius  / Region");
     AddSpacers(radiusRow, 1);
     const wxString radii[] = {"2400 Miles", "1200 Miles", "800 Miles", "600 Miles"};
-    radiusRow->Add(new wxChoice(parent, ID_REQ_RADIUS, wxDefaultPosition, wxSize(100, -1),
-                                WXSIZEOF(radii), radii),
-                   0, kItemFlags, kBorder);
+    radiusRow->Add(MakeChoice(parent, ID_REQ_RADIUS, WXSIZEOF(radii), radii), 0, kItemFlags,
+                   kBorder);
     AddSpacers(radiusRow, 2);
     radiusRow->Add(new wxButton(parent, wxID_CANCEL, "Cancel"), 0, kItemFlags, kBorder);
     top->Add(radiusRow, 0, wxEXPAND | wxALL, kBorder);
@@ -72,12 +93,10 @@ wxSizer* RequestGribFile(wxWindow* parent, bool callFit, bool setSizer)
     productRow->Add(new wxCheckBox(parent, ID_REQ_PRECIP, "Precipitation"), 0, kItemFlags, kBorder);
     top->Add(productRow, 0, kItemFlags, kBorder);
 
-    auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
-    AddText(parent, addressRow, "3: Where would you like this emailed to ?");
-    addressRow->Add(
-        new wxTextCtrl(parent, ID_REQ_EMAIL, wxEmptyString, wxDefaultPosition, wxSize(170, -1)), 0,
-        kItemFlags, kBorder);
-    top->Add(addressRow, 0, wxALL, kBorder);
+    AddAddressRow(parent, top, "3: Where would you like this emailed to ?", ID_REQ_EMAIL, 170);
+    // Where the request goes: the service's robot, a setting the user can
+    // change when the service moves.
+    AddAddressRow(parent, top, "The GRIB service's request address", ID_REQ_ROBOT, 370);
 
     auto* serverBox = new wxStaticBox(
         parent, wxID_ANY, "SMTP Server information. Do not alter if this setting works.");

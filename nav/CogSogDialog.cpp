@@ -1,6 +1,7 @@
 #include "CogSogDialog.h"
 
 #include "CommandIds.h"
+#include "ControlWidth.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -53,24 +54,36 @@ double LeadingNumber(const wxString& text)
     return value;
 }
 
+namespace {
+
+constexpr int kBoxWidth = 30;
+// The widest value a box is given: "%3.1f" of a speed up to 650, or of a
+// negative value, which is kept as entered.
+const char* const kWidestValue = "-650.0";
+
+} // namespace
+
 wxSizer* CogSog(wxWindow* parent, bool callFit, bool setSizer)
 {
     const int flags = wxALIGN_CENTER | wxALL;
     const int border = 5;
-    const wxSize box(30, -1);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* speedRow = new wxBoxSizer(wxHORIZONTAL);
     speedRow->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Speed"), 0, flags, border);
-    speedRow->Add(new wxTextCtrl(parent, ID_COG_SPEED, "", wxDefaultPosition, box, 0), 0, flags,
-                  border);
+    auto* speed =
+        new wxTextCtrl(parent, ID_COG_SPEED, "", wxDefaultPosition, wxSize(kBoxWidth, -1), 0);
+    FitWidthToTexts(speed, kBoxWidth, {kWidestValue});
+    speedRow->Add(speed, 0, flags, border);
     top->Add(speedRow, 0, flags, border);
 
     auto* courseRow = new wxBoxSizer(wxHORIZONTAL);
     courseRow->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Course"), 0, flags, border);
-    courseRow->Add(new wxTextCtrl(parent, ID_COG_COURSE, "", wxDefaultPosition, box, 0), 0, flags,
-                   border);
+    auto* course =
+        new wxTextCtrl(parent, ID_COG_COURSE, "", wxDefaultPosition, wxSize(kBoxWidth, -1), 0);
+    FitWidthToTexts(course, kBoxWidth, {kWidestValue});
+    courseRow->Add(course, 0, flags, border);
     top->Add(courseRow, 0, flags, border);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

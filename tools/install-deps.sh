@@ -2,10 +2,12 @@
 # Installs, from Debian's packages, whatever the build, the program and the
 # tests need and this machine lacks. Run as root.
 set -eu
+# openbox and x11-utils (xprop): a window manager for the tests of window
+# stacking, and the check that it runs.
 packages="cmake g++ make pkg-config libwxgtk3.2-dev libbz2-dev libgtest-dev googletest
 libbenchmark-dev xvfb xauth fonts-dejavu-core libeccodes-tools libeccodes-dev
 clang libclang-rt-14-dev python3 python3-aiosmtpd python3-pyftpdlib libgnutls28-dev socat bzip2 openssl
-zlib1g-dev libx11-dev locales
+zlib1g-dev libx11-dev locales openbox x11-utils
 gmt-gshhg-low gmt-gshhg-high python3-netcdf4 python3-pil desktop-file-utils
 shared-mime-info libglib2.0-bin"
 missing=""

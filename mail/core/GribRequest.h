@@ -6,7 +6,8 @@
 #include <wx/string.h>
 
 // Built-in defaults of the service's SMTP server and request robot. Both
-// are settings ("SMTP", "GRIBROBOT") that override these; the defaults lie
+// are settings ("GRIBSMTP", "GRIBROBOT", the robot also edited in the
+// request dialog) that override these; the defaults lie
 // in the reserved .invalid domain so that nothing is ever sent to a real
 // host unless the user configures one.
 extern const char* const kGribServiceSmtpHost;

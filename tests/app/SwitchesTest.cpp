@@ -6,6 +6,7 @@
 #include "Document.h"
 #include "GuiTest.h"
 #include "MainFrame.h"
+#include "Settings.h"
 #include "TimeZoneDialog.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,23 @@ TEST(Switches, TimeZoneNoticeKeepsTheBoxOnlyOnOk)
     Choose(ID_UTC_OFFSET);
     EXPECT_EQ(app.config->Read("UTCCHeck", ""), "TRUE");
     EXPECT_EQ(guitest::AskedDialogs().back().caption, "Time Zone Display");
+}
+
+// On the screen, the offset field shows the offsets of real zones whole, in
+// the font the window has.
+TEST(Switches, TimeZoneNoticeShowsTheOffsetWhole)
+{
+    TZDlg notice(StartedApp().GetMainFrame(), wxID_ANY, "Time Zone Display");
+    notice.Show();
+    guitest::RunPendingEvents();
+    // Chatham Islands, Kiribati, India, Marquesas, Baker Island.
+    for (long long seconds : {-45900LL, -50400LL, -19800LL, 34200LL, 43200LL}) {
+        notice.tzDisp = FormatTzText(seconds);
+        notice.TransferDataToWindow();
+        wxString why;
+        EXPECT_TRUE(guitest::ShowsWhole(*notice.GetTzdisp(), notice.tzDisp, &why)) << why;
+    }
+    notice.Hide();
 }
 
 TEST(Switches, HelpWithoutABookRaisesNoError)

@@ -156,7 +156,7 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
         int id;
         const char* className;
         const char* label; // button or check box label, or the field's text
-        int width;         // 0: not fixed
+        int width;         // 0: not fixed; else the least width
         bool enabled;
     };
     const Control controls[] = {
@@ -174,6 +174,7 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
         {10012, "wxTextCtrl", "", 80, false},
         {10013, "wxTextCtrl", "", 80, false},
         {10014, "wxButton", "RVK GRIB SMTP SERVER", 0, true},
+        {10016, "wxTextCtrl", "", 370, true},
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.id);
@@ -186,12 +187,14 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
             EXPECT_EQ(w->GetLabel(), c.label);
         }
         if (c.width) {
-            EXPECT_EQ(w->GetMinSize().GetWidth(), c.width);
+            // At least that wide; wider where the content needs it.
+            EXPECT_GE(w->GetMinSize().GetWidth(), c.width);
         }
         EXPECT_EQ(w->IsEnabled(), c.enabled);
     }
     EXPECT_EQ(dialog.GetChoice(), dialog.FindWindow(10003));
     EXPECT_EQ(dialog.GetLocalhost(), dialog.FindWindow(10014));
+    EXPECT_EQ(dialog.GetRobot(), dialog.FindWindow(10016));
     EXPECT_EQ(dialog.GetPass(), dialog.FindWindow(10013));
     EXPECT_TRUE(dialog.GetPass()->HasFlag(wxTE_PASSWORD));
     EXPECT_FALSE(dialog.GetUsername()->HasFlag(wxTE_PASSWORD));
@@ -218,7 +221,8 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
     for (const char* expected :
          {"This form will send a request over the Internet. The reply will be Emailed to you.",
           "1: Select the type of file", "2: Select radius  / Region", "3: Select Product",
-          "3: Where would you like this emailed to ?", "SMTP Port", "Name", "Passwd"})
+          "3: Where would you like this emailed to ?", "The GRIB service's request address",
+          "SMTP Port", "Name", "Passwd"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const wxString& t) {
         return t.StartsWith("The SMTP server is the name of the outgoing EMAIL server.\n") &&
@@ -232,6 +236,30 @@ TEST_F(RequestDialogTest, ControlsAndLabels)
         "robot@grib.invalid. The SMTP server below"));
 }
 
+// On the screen, every choice shows each of its entries whole, and the text
+// fields their longest usual values, in the font the window has.
+TEST_F(RequestDialogTest, ControlsShowTheirContentWhole)
+{
+    CEmail dialog(nullptr, wxID_ANY, "request a GRIB File");
+    dialog.port = "65535";
+    dialog.smtp = kGribServiceSmtpHost;
+    dialog.robotAddress = kGribServiceRobotAddress;
+    dialog.Show();
+    dialog.TransferDataToWindow();
+    guitest::RunPendingEvents();
+    for (wxChoice* choice : {dialog.GetChoice(), dialog.GetRadius()}) {
+        for (const wxString& entry : choice->GetStrings()) {
+            wxString why;
+            EXPECT_TRUE(guitest::ShowsWhole(*choice, entry, &why)) << why;
+        }
+    }
+    for (wxTextCtrl* field : {dialog.GetPort(), dialog.GetSmtp(), dialog.GetRobot()}) {
+        wxString why;
+        EXPECT_TRUE(guitest::ShowsWhole(*field, field->GetValue(), &why)) << why;
+    }
+    dialog.Hide();
+}
+
 // The dialog as the command shows it, for stored settings and for none.
 TEST_F(RequestDialogTest, PresetsFromSettings)
 {
@@ -242,6 +270,7 @@ TEST_F(RequestDialogTest, PresetsFromSettings)
         bool wind, waves, pres, precip;
         wxString email, smtp, port, user, pass;
         bool serverFieldsEnabled;
+        wxString robot;
     };
     const Case cases[] = {
         {"defaults",
@@ -257,9 +286,10 @@ TEST_F(RequestDialogTest, PresetsFromSettings)
          "25",
          "",
          "",
-         true},
-        {"configured service host",
-         {{"GRIBSMTP", "relay.grib.invalid"}},
+         true,
+         kGribServiceRobotAddress},
+        {"configured service",
+         {{"GRIBSMTP", "relay.grib.invalid"}, {"GRIBROBOT", "weather@robot.invalid"}},
          "3day Forecast",
          "1200 Miles",
          true,
@@ -271,7 +301,8 @@ TEST_F(RequestDialogTest, PresetsFromSettings)
          "25",
          "",
          "",
-         true},
+         true,
+         "weather@robot.invalid"},
         {"stored, any case",
          {{"CHOICE", "48 HOURS AHEAD"},
           {"RADIUS", "600 miles"},
@@ -295,7 +326,8 @@ TEST_F(RequestDialogTest, PresetsFromSettings)
          "2525",
          "me",
          "secret",
-         false},
+         false,
+         kGribServiceRobotAddress},
         {"only exactly localhost disables",
          {{"SMTP", "LocalHost"}},
          "3day Forecast",
@@ -309,7 +341,8 @@ TEST_F(RequestDialogTest, PresetsFromSettings)
          "25",
          "",
          "",
-         true},
+         true,
+         kGribServiceRobotAddress},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,6 +367,8 @@ TEST_F(RequestDialogTest, PresetsFromSettings)
                 EXPECT_EQ(d.GetPort()->GetValue(), c.port);
                 EXPECT_EQ(d.GetUsername()->GetValue(), c.user);
                 EXPECT_EQ(d.GetPass()->GetValue(), c.pass);
+                EXPECT_EQ(d.GetRobot()->GetValue(), c.robot);
+                EXPECT_TRUE(d.GetRobot()->IsEnabled());
                 EXPECT_EQ(d.GetSmtp()->IsEnabled(), c.serverFieldsEnabled);
                 EXPECT_EQ(d.GetPort()->IsEnabled(), c.serverFieldsEnabled);
                 EXPECT_FALSE(d.GetUsername()->IsEnabled());
@@ -387,43 +422,59 @@ TEST_F(RequestDialogTest, ServiceServerButton)
 }
 
 // An address or server that could add a header line or an SMTP command,
-// or has no "@": the settings are stored, one "Invalid Email" box, and no
-// connection is made.
+// or an address without "@": the settings are stored, one "Invalid Email"
+// box that names what is wrong, and no connection is made.
 TEST_F(RequestDialogTest, InvalidAddressStoresAndStops)
 {
     LoopbackListener server;
     ASSERT_TRUE(server.ok);
+    const wxString badReturn = "You should enter a valid return EMail address - Please try again!";
+    const wxString badRobot =
+        "You should enter a valid EMail address of the GRIB request robot - Please try again!";
+    const wxString badServer = "You should enter a valid SMTP server name - Please try again!";
     struct Case {
         const char* name;
         wxString email;
         wxString smtp;
-        wxString robot; // "" keeps the built-in robot
+        wxString storedRobot; // "" keeps the built-in robot
+        wxString typedRobot;  // "" leaves the robot field as shown
+        wxString box;
     };
     const Case cases[] = {
-        {"no at sign", "abc", "127.0.0.1", ""},
-        {"line end in the address", "me@boat.example\r\nBcc:x", "127.0.0.1", ""},
-        {"two at signs", "me@boat@example", "127.0.0.1", ""},
-        {"display name", "Me <me@boat.example>", "127.0.0.1", ""},
-        {"blank in the server", "me@boat.example", "127.0.0.1 x", ""},
-        {"configured robot with a bracket", "me@boat.example", "127.0.0.1", "robot@grib.invalid>"},
+        {"no at sign", "abc", "127.0.0.1", "", "", badReturn},
+        {"line end in the address", "me@boat.example\r\nBcc:x", "127.0.0.1", "", "", badReturn},
+        {"two at signs", "me@boat@example", "127.0.0.1", "", "", badReturn},
+        {"display name", "Me <me@boat.example>", "127.0.0.1", "", "", badReturn},
+        {"blank in the server", "me@boat.example", "127.0.0.1 x", "", "", badServer},
+        {"stored robot with a bracket", "me@boat.example", "127.0.0.1", "robot@grib.invalid>", "",
+         badRobot},
+        {"robot typed without at sign", "me@boat.example", "127.0.0.1", "", "robot.grib.invalid",
+         badRobot},
+        {"robot typed with a line end", "me@boat.example", "127.0.0.1", "",
+         "robot@grib.invalid\r\nRCPT TO:<x@y>", badRobot},
+        {"both addresses bad", "abc", "127.0.0.1", "", "robot", badReturn},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        if (!c.robot.empty())
-            Seed({{"GRIBROBOT", c.robot}});
+        if (!c.storedRobot.empty())
+            Seed({{"GRIBROBOT", c.storedRobot}});
         AnswerRequest([&](CEmail& d) {
             d.GetEmail()->ChangeValue(c.email);
             d.GetSmtp()->ChangeValue(c.smtp);
             d.GetPort()->ChangeValue(wxString::Format("%d", server.port));
             d.GetPres()->SetValue(true);
+            if (!c.typedRobot.empty())
+                d.GetRobot()->ChangeValue(c.typedRobot);
         });
         RequestGribForDocument(*doc);
-        EXPECT_EQ(Boxes(), (std::vector<Box>{{"Invalid Email",
-                                              "You should enter a valid return EMail address - "
-                                              "Please try again!"}}));
+        EXPECT_EQ(Boxes(), (std::vector<Box>{{"Invalid Email", c.box}}));
         EXPECT_EQ(Config().Read("EMAIL", ""), c.email);
         EXPECT_EQ(Config().Read("SMTP", ""), c.smtp);
+        const wxString robot = !c.typedRobot.empty()    ? c.typedRobot
+                               : !c.storedRobot.empty() ? c.storedRobot
+                                                        : wxString(kGribServiceRobotAddress);
+        EXPECT_EQ(Config().Read("GRIBROBOT", ""), robot);
         EXPECT_EQ(Config().Read("BPRES", ""), "TRUE");
         EXPECT_TRUE(FileText().Contains("BPRES=TRUE"));
         EXPECT_TRUE(doc->smtpHost.empty());
@@ -533,6 +584,44 @@ TEST_F(RequestSentTest, SentRequestReachesTheServer)
          {"EMAIL=skipper@boat.example", "SMTP=127.0.0.1", "CHOICE=3day Forecast",
           "RADIUS=1200 Miles", "BWIND=TRUE", "BPRES=TRUE", "BWAVES=FALSE"})
         EXPECT_TRUE(file.Contains(stored)) << stored;
+}
+
+// The robot's address typed into the dialog is where the request goes; it
+// is stored and shown by the next request.
+TEST_F(RequestSentTest, RequestGoesToTheRobotTheDialogNames)
+{
+    TempFolder folder("isovane-mail");
+    SmtpSink sink(folder.Path(), {});
+    ASSERT_NE(sink.Port(), 0);
+    AnswerRequest([&](CEmail& d) {
+        EXPECT_EQ(d.GetRobot()->GetValue(), kGribServiceRobotAddress);
+        d.GetEmail()->ChangeValue("skipper@boat.example");
+        d.GetSmtp()->ChangeValue("127.0.0.1");
+        d.GetPort()->ChangeValue(wxString::Format("%d", sink.Port()));
+        d.GetRobot()->ChangeValue("forecasts@weather.example");
+    });
+    RequestGribForDocument(*doc);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].first, "Mail Sent");
+    const std::vector<std::string> lines = Message(sink);
+    EXPECT_TRUE(Has(lines, "RCPT \"forecasts@weather.example\""));
+    EXPECT_TRUE(Has(lines, "HEADER To \"Grib Robot <forecasts@weather.example>\""));
+    EXPECT_TRUE(FileText().Contains("GRIBROBOT=forecasts@weather.example"));
+
+    guitest::ClearAsked();
+    if (!wxHelpProvider::Get())
+        wxHelpProvider::Set(new wxSimpleHelpProvider);
+    bool looked = false;
+    AnswerRequest(
+        [&](CEmail& d) {
+            looked = true;
+            EXPECT_EQ(d.GetRobot()->GetValue(), "forecasts@weather.example");
+            EXPECT_TRUE(
+                d.GetHelpText().Contains("The email is sent to forecasts@weather.example."));
+        },
+        wxID_CANCEL);
+    RequestGribForDocument(*doc);
+    EXPECT_TRUE(looked);
 }
 
 // With a user name, a server that offers AUTH but no STARTTLS gets no

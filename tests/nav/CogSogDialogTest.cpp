@@ -25,7 +25,6 @@ TEST(CogSogDialog, LayoutAndTheNumbersItReads)
     ASSERT_NE(nullptr, dialog.GetCourse());
     EXPECT_EQ(ID_COG_SPEED, dialog.GetSpeed()->GetId());
     EXPECT_EQ(ID_COG_COURSE, dialog.GetCourse()->GetId());
-    EXPECT_EQ(30, dialog.GetSpeed()->GetSize().x);
     auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
     auto* cancel = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_CANCEL));
     ASSERT_NE(nullptr, ok);
@@ -48,6 +47,28 @@ TEST(CogSogDialog, LayoutAndTheNumbersItReads)
         EXPECT_EQ(c.value, dialog.course) << c.text;
         EXPECT_EQ(c.value, dialog.speed) << c.text;
     }
+}
+
+// On the screen, each box shows the longest value it is given whole, in the
+// font the window has: the limits, and negative values, which are kept.
+TEST(CogSogDialog, BoxesShowTheirValuesWhole)
+{
+    CCogSog dialog(StartedApp().GetMainFrame(), wxID_ANY, "Enter Speed and Course");
+    dialog.Show();
+    guitest::RunPendingEvents();
+    struct Case {
+        double speed, course;
+    };
+    for (const Case& c : {Case{650, 359}, Case{-650, -359}, Case{0, 0}}) {
+        dialog.speed = c.speed;
+        dialog.course = c.course;
+        ASSERT_TRUE(dialog.TransferDataToWindow());
+        for (wxTextCtrl* box : {dialog.GetSpeed(), dialog.GetCourse()}) {
+            wxString why;
+            EXPECT_TRUE(guitest::ShowsWhole(*box, box->GetValue(), &why)) << why;
+        }
+    }
+    dialog.Hide();
 }
 
 class CogSogCommand : public ::testing::Test {

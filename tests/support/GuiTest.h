@@ -10,13 +10,15 @@
 //  - starts wx with the program's application class when the test links it
 //    (any use of wxGetApp()), else with a plain wxApp; OnInit is NOT called;
 //  - answers every modal dialog and message box without showing it and
-//    records what was asked (AskedDialogs), so a test never blocks;
+//    records what was asked (AskedDialogs), so a test never blocks; a test
+//    can let one dialog really show instead (ShowNext);
 //  - records every progress dialog shown (also in AskedDialogs), and
 //    cancels one when asked to (CancelNextProgress);
 //  - turns every wx assertion into a test failure;
 //  - keeps SIGPIPE at its default action;
 //  - records every logged error and warning (LoggedProblems) instead of
 //    showing it in a box.
+#include <wx/control.h>
 #include <wx/dialog.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -45,6 +47,13 @@ using DialogAnswer = std::function<int(wxDialog&)>;
 void AnswerNext(int id);
 void AnswerNext(DialogAnswer answer);
 
+// Lets the next dialog really show, modal and on the screen, in place of an
+// answer. `whileShown` runs inside its modal loop once the dialog is shown
+// and acts on it as a user would (keys through the X server, its close box)
+// or ends it. A dialog still open 20 s later is ended with wxID_ABORT, and
+// the test fails.
+void ShowNext(std::function<void(wxDialog&)> whileShown);
+
 // The next progress dialog shown is cancelled at once, as by its Cancel
 // button.
 void CancelNextProgress();
@@ -60,6 +69,12 @@ void ClearLog();
 // Runs what is waiting: pending events, idle processing (update events,
 // windows waiting for deletion).
 void RunPendingEvents();
+
+// Whether a shown control is wide enough to show `text` whole in its own
+// font: as wide as the toolkit says the control needs for that text (its
+// frame, padding and, for a choice, its arrow), and wider than the text
+// itself. When not, *why says by how much.
+bool ShowsWhole(const wxControl& control, const wxString& text, wxString* why);
 
 // The private HOME of this test process (no trailing slash).
 wxString TestHome();

@@ -11,22 +11,74 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/progdlg.h>
+#include <wx/timer.h>
 
 #include <cxxabi.h>
 #include <typeinfo>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
+#include <string>
 
 namespace guitest {
 namespace {
 
+// A queued answer, or a dialog to let show (whileShown set).
+struct Queued {
+    DialogAnswer answer;
+    std::function<void(wxDialog&)> whileShown;
+};
+
+// Ends a dialog let through to show that nobody ended in time; when even
+// that does not end it (a native dialog's own loop), the test process ends,
+// rather than hang until the test run's time-out.
+class ShownDialogGuard : public wxTimer {
+public:
+    void Watch(wxDialog* shown)
+    {
+        dialog = shown;
+        ended = false;
+        StartOnce(kSeconds * 1000);
+    }
+    void Forget(wxDialog* closed)
+    {
+        if (closed != dialog)
+            return;
+        Stop();
+        dialog = nullptr;
+    }
+    void Notify() override
+    {
+        if (!dialog)
+            return;
+        const std::string title(dialog->GetTitle().utf8_str());
+        if (ended) {
+            std::fprintf(stderr, "the dialog \"%s\" could not be ended: giving up\n",
+                         title.c_str());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        ADD_FAILURE() << "the dialog \"" << title << "\" was still open " << kSeconds
+                      << " s after it was let show";
+        ended = true;
+        StartOnce(5000);
+        dialog->EndModal(wxID_ABORT);
+    }
+
+private:
+    static constexpr int kSeconds = 20;
+    wxDialog* dialog = nullptr;
+    bool ended = false;
+};
+
 struct State {
-    std::deque<DialogAnswer> answers;
+    std::deque<Queued> answers;
     std::vector<AskedDialog> asked;
     std::vector<wxString> problems;
     bool cancelNextProgress = false;
     wxDialog* building = nullptr; // a generic box let through to build itself
+    ShownDialogGuard shownGuard;
 };
 
 State& TheState()
@@ -69,14 +121,34 @@ protected:
 
         int id = wxID_OK;
         if (!TheState().answers.empty()) {
-            DialogAnswer answer = TheState().answers.front();
+            Queued next = TheState().answers.front();
             TheState().answers.pop_front();
-            id = answer(*dialog);
+            if (next.whileShown) {
+                LetShow(dialog, next.whileShown);
+                return wxID_NONE;
+            }
+            id = next.answer(*dialog);
         }
         // wxID_NONE would let the dialog really show and block the test.
         return id == wxID_NONE ? wxID_CANCEL : id;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override { TheState().shownGuard.Forget(dialog); }
+
+private:
+    // The dialog shows (on a desktop only once the window manager has
+    // mapped it); then its modal loop runs whileShown.
+    static void LetShow(wxDialog* dialog, std::function<void(wxDialog&)> whileShown)
+    {
+        TheState().shownGuard.Watch(dialog);
+        auto started = std::make_shared<bool>(false);
+        dialog->Bind(wxEVT_SHOW, [dialog, whileShown, started](wxShowEvent& event) {
+            event.Skip();
+            if (!event.IsShown() || *started)
+                return;
+            *started = true;
+            dialog->CallAfter([dialog, whileShown] { whileShown(*dialog); });
+        });
+    }
 };
 
 // Progress dialogs are not modal in the hook's sense: they are seen when they
@@ -119,10 +191,15 @@ void CancelNextProgress() { TheState().cancelNextProgress = true; }
 
 void AnswerNext(int id)
 {
-    TheState().answers.push_back([id](wxDialog&) { return id; });
+    TheState().answers.push_back({[id](wxDialog&) { return id; }, {}});
 }
 
-void AnswerNext(DialogAnswer answer) { TheState().answers.push_back(std::move(answer)); }
+void AnswerNext(DialogAnswer answer) { TheState().answers.push_back({std::move(answer), {}}); }
+
+void ShowNext(std::function<void(wxDialog&)> whileShown)
+{
+    TheState().answers.push_back({{}, std::move(whileShown)});
+}
 
 const std::vector<AskedDialog>& AskedDialogs() { return TheState().asked; }
 
@@ -150,6 +227,17 @@ void RunPendingEvents()
         wxTheApp->ProcessIdle();
     }
     wxLog::FlushActive();
+}
+
+bool ShowsWhole(const wxControl& control, const wxString& text, wxString* why)
+{
+    const int width = control.GetSize().x;
+    const int textWidth = control.GetTextExtent(text).x;
+    const int needed = control.GetSizeFromText(text).x;
+    *why = wxString::Format("\"%s\" is %d pixels wide in the control's font, which needs %d; "
+                            "the control is %d",
+                            text, textWidth, needed, width);
+    return width > textWidth && width >= needed;
 }
 
 wxString TestHome() { return wxString::FromUTF8(testprocess::TheHome().path.c_str()); }
