@@ -46,6 +46,33 @@ void DropRecordsFrom(List& list, size_t length)
 // Values outside (-kRangeLimit, kRangeLimit) never enter the value range.
 constexpr int kRangeLimit = 20000;
 
+// Folds the values of a row that lie within the limits into lowest and
+// highest. Most rows lie wholly within the limits or wholly beyond them
+// (pressure in pascals): the row's own extremes, found without a branch on
+// each value, settle those; only a row that mixes the two is taken value by
+// value.
+void FoldRowRange(const double* v, int count, double& lowest, double& highest)
+{
+    if (count <= 0)
+        return;
+    double least = v[0], most = v[0];
+    for (int i = 1; i < count; ++i) {
+        least = std::min(least, v[i]);
+        most = std::max(most, v[i]);
+    }
+    if (least > -kRangeLimit && most < kRangeLimit) {
+        lowest = std::min(lowest, least);
+        highest = std::max(highest, most);
+    } else if (least < kRangeLimit && most > -kRangeLimit) {
+        for (int i = 0; i < count; ++i) {
+            if (v[i] > -kRangeLimit && v[i] < kRangeLimit) {
+                lowest = std::min(lowest, v[i]);
+                highest = std::max(highest, v[i]);
+            }
+        }
+    }
+}
+
 // The most records of a kind one collection files (0 for None).
 int MaxRecords(FieldKind kind)
 {
@@ -158,14 +185,8 @@ void CWindComponent::FillWork(bool trackRange, const std::shared_ptr<ValueBlock>
     // The extremes of this field's values within the limits, then the range:
     // the same as taking the values one by one into the integer range.
     double lowest = kRangeLimit, highest = -kRangeLimit;
-    for (int row = 0; row < rows; ++row) {
-        for (const double* v = work.data[row]; v != work.data[row] + cols; ++v) {
-            if (*v > -kRangeLimit && *v < kRangeLimit) {
-                lowest = std::min(lowest, *v);
-                highest = std::max(highest, *v);
-            }
-        }
-    }
+    for (int row = 0; row < rows; ++row)
+        FoldRowRange(work.data[row], cols, lowest, highest);
     if (lowest < valueMin)
         valueMin = static_cast<int>(lowest);
     if (highest > valueMax)
