@@ -13,6 +13,7 @@
 #include "GribFile.h"
 #include "GribTestSupport.h"
 #include "OracleFiles.h"
+#include "TempFolder.h"
 
 using gribtest::decodeBytes;
 using gribtest::decodeFile;
@@ -745,6 +746,7 @@ TEST(GribFile, SurvivesRandomDamage)
                              ReadFileBytes(fixture("prmsl_bitmap.grb")) +
                              ReadFileBytes(fixture("scan_colmajor.grb"));
     ASSERT_FALSE(base.empty());
+    const TempFolder folder("isovane-damaged");
     for (int round = 0; round < 3000; ++round) {
         std::string data = base;
         int flips = 1 + int(rng() % 6);
@@ -755,10 +757,8 @@ TEST(GribFile, SurvivesRandomDamage)
         EXPECT_TRUE(d.last == -1 || d.last == 1);
         if (round % 10 == 0) {
             // The look ahead ends too, whatever the headers claim.
-            const std::string damaged = testing::TempDir() + "damaged.grb";
-            std::ofstream(damaged, std::ios::binary) << data;
-            EXPECT_LE(lookAhead(damaged).size(), data.size() / 11);
-            std::remove(damaged.c_str());
+            folder.Write("damaged.grb", data);
+            EXPECT_LE(lookAhead(folder.File("damaged.grb")).size(), data.size() / 11);
         }
         for (const auto& rec : d.records) {
             ASSERT_EQ(long(rec.grid.size()), long(rec.ny));
