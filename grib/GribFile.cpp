@@ -1,7 +1,13 @@
 #include "GribFile.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +47,41 @@ inline std::uint32_t readBits(const unsigned char* octets, std::uint64_t bitPos,
 #endif
     return std::uint32_t((v << (bitPos & 7)) >> (64 - count));
 }
+
+// Unpacks count values of Width bits from bitPos on into out, each as
+// base + X * scale: the values of a row without a bit map. One 64-bit load
+// serves every value that lies wholly within it whatever bit it starts at
+// (four of 13 bits); with the width known, the compiler unrolls that.
+template <unsigned Width>
+void unpackRow(const unsigned char* octets, std::uint64_t bitPos, std::uint64_t count, double base,
+               double scale, double* out)
+{
+    constexpr unsigned perLoad = 57 / Width; // 64 bits less a start of up to 7
+    for (; count >= perLoad; count -= perLoad, out += perLoad, bitPos += perLoad * Width) {
+        std::uint64_t v;
+        std::memcpy(&v, octets + (bitPos >> 3), 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        v = __builtin_bswap64(v);
+#endif
+        v <<= bitPos & 7;
+        for (unsigned i = 0; i < perLoad; ++i, v <<= Width)
+            out[i] = base + double(std::uint32_t(v >> (64 - Width))) * scale;
+    }
+    for (; count > 0; --count, ++out, bitPos += Width)
+        *out = base + double(readBits(octets, bitPos, Width)) * scale;
+}
+
+using RowUnpacker = void (*)(const unsigned char*, std::uint64_t, std::uint64_t, double, double,
+                             double*);
+
+template <std::size_t... Widths>
+constexpr std::array<RowUnpacker, 33> rowUnpackers(std::index_sequence<Widths...>)
+{
+    return {{nullptr, &unpackRow<unsigned(Widths) + 1>...}};
+}
+
+// unpackRow for each width from 1 to 32, by width.
+constexpr std::array<RowUnpacker, 33> kRowUnpackers = rowUnpackers(std::make_index_sequence<32>());
 
 inline bool bitSet(const unsigned char* map, std::uint64_t k)
 {
@@ -140,6 +181,76 @@ void CGribFile::CleanUp(GRIBRecord& rec)
         std::vector<unsigned char>().swap(messageBuffer);
         ownsMessageBuffer = false;
         rec.buffer = nullptr;
+    }
+}
+
+void CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen) const
+{
+    const long position = stream ? std::ftell(stream) : -1;
+    struct stat file;
+    if (position < 0 || ::fstat(fileno(stream), &file) != 0)
+        return;
+    // The headers are read with pread into a window of their own, so the
+    // stream's position and buffer stay as they are. A window holds the
+    // headers of many small messages at once.
+    const int fd = fileno(stream);
+    unsigned char window[8192];
+    std::uint64_t windowStart = 0;
+    std::size_t windowLength = 0;
+    auto octets = [&](std::uint64_t offset, std::size_t count) -> const unsigned char* {
+        if (offset < windowStart || offset + count > windowStart + windowLength) {
+            const ssize_t got = ::pread(fd, window, sizeof window, static_cast<off_t>(offset));
+            windowStart = offset;
+            windowLength = got > 0 ? std::size_t(got) : 0;
+            if (count > windowLength)
+                return nullptr;
+        }
+        return window + (offset - windowStart);
+    };
+    // The next "GRIB" at or after offset, as unpackgrib searches for it.
+    auto findMessage = [&](std::uint64_t& offset) {
+        for (;;) {
+            const unsigned char* from = octets(offset, 4);
+            if (!from)
+                return false;
+            const std::size_t length = std::size_t(windowStart + windowLength - offset);
+            static const unsigned char marker[] = {'G', 'R', 'I', 'B'};
+            const unsigned char* hit = std::search(from, from + length, marker, marker + 4);
+            if (hit != from + length) {
+                offset += std::uint64_t(hit - from);
+                return true;
+            }
+            offset += length - 3; // a "GRIB" may straddle the window's end
+        }
+    };
+    for (std::uint64_t offset = std::uint64_t(position); findMessage(offset);) {
+        const unsigned char* is = octets(offset, 8);
+        if (!is)
+            return;
+        const unsigned total = u24(is + 4);
+        if (total == 24) { // edition 0: skipped, the search goes on behind it
+            offset += 8;
+            continue;
+        }
+        if (is[7] != 1 || total <= 10)
+            return; // edition 2 and later: the end of the edition 1 data
+        if (offset + total > std::uint64_t(file.st_size))
+            return; // cut short: the reader ends there
+        const unsigned char* pds = octets(offset + 8, 28);
+        if (!pds)
+            return;
+        const unsigned pdsLength = u24(pds);
+        if ((pds[7] & 0x80) && pdsLength >= 28 && 8 + pdsLength + 10 <= total) {
+            MessageGrid grid;
+            grid.parameter = pds[8];
+            if (const unsigned char* gds = octets(offset + 8 + pdsLength, 10)) {
+                grid.dataRepresentation = gds[5];
+                grid.nx = int(u16(gds + 6));
+                grid.ny = int(u16(gds + 8));
+                seen(grid);
+            }
+        }
+        offset += total;
     }
 }
 
@@ -565,8 +676,8 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
                 for (std::uint64_t c = nx; c-- > 0;)
                     row[c] = next();
             } else if (!bitmap && width) {
-                for (std::uint64_t c = 0; c < nx; ++c, bit += width)
-                    row[c] = base + double(readBits(b, bit, width)) * scale;
+                kRowUnpackers[width](b, bit, nx, base, scale, row);
+                bit += nx * width;
             } else {
                 for (std::uint64_t c = 0; c < nx; ++c)
                     row[c] = next();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,20 @@ public:
     int unpackgrib(FILE* stream, GRIBRecord& record);
     // Releases the message buffer, the grid and the PDS extension.
     void CleanUp(GRIBRecord& record);
+
+    // What the first sections of a message say of its values.
+    struct MessageGrid {
+        int parameter = 0;
+        int dataRepresentation = 0;
+        int nx = 0;
+        int ny = 0;
+    };
+    // Reads the headers of the messages from the stream's position on and
+    // calls seen for each that has a grid description, without decoding
+    // anything or moving the stream. Finds the messages as unpackgrib does:
+    // octets between them are searched through, edition 0 messages passed
+    // over, and an edition 2 message ends the edition 1 data.
+    void LookAhead(const std::function<void(const MessageGrid&)>& seen) const;
 
     // Unsigned value of count bits (at most 32) at bitPos, most significant
     // bit first. A count of 0 leaves result untouched; a wider count writes an

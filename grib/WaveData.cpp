@@ -36,17 +36,22 @@ void FieldValues::Resize(int rows, int cols)
                 0.0);
 }
 
-void FieldValues::Allocate(int rows, int cols)
+void FieldValues::Allocate(int rows, int cols, const std::shared_ptr<ValueBlock>& from)
 {
     rows = std::max(rows, 0);
     cols = rows > 0 ? std::max(cols, 0) : 0;
     const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
     // Both allocations before anything changes: a failure leaves the old values.
-    std::unique_ptr<double[]> block(count > 0 ? new double[count] : nullptr);
+    std::shared_ptr<double[]> room;
+    if (count > 0) {
+        room = ValueBlock::Take(from, count);
+        if (!room)
+            room.reset(new double[count]);
+    }
     std::vector<double*> starts(static_cast<std::size_t>(rows));
     for (std::size_t r = 0; r < starts.size(); ++r)
-        starts[r] = block.get() + r * static_cast<std::size_t>(cols);
-    values = std::move(block);
+        starts[r] = room.get() + r * static_cast<std::size_t>(cols);
+    values = std::move(room);
     rowStarts = std::move(starts);
     columns = cols;
 }

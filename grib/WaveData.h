@@ -12,10 +12,12 @@
 #include <wx/dynarray.h>
 
 #include "FieldLayout.h"
+#include "ValueBlock.h"
 
 // The values of one field, read and written as values[row][column]. Holds
-// exactly the rows and columns it was sized for, in one block, so a small
-// field costs only its own values.
+// exactly the rows and columns it was sized for, one row after another, so a
+// small field costs only its own values. They are its own, or a part of the
+// block of the load that filed it; a copy always has its own.
 class FieldValues {
 public:
     FieldValues() = default;
@@ -28,11 +30,13 @@ public:
     // no room). Throws std::bad_alloc when the memory is not there.
     void Resize(int rows, int columns);
     // Room for rows x columns values, row r a copy of the first columns
-    // values at rowValues(r). Throws std::bad_alloc.
+    // values at rowValues(r); the room is taken from block while it has
+    // enough left. Throws std::bad_alloc.
     template <class RowValues>
-    void AssignRows(int rows, int columns, RowValues rowValues)
+    void AssignRows(int rows, int columns, RowValues rowValues,
+                    const std::shared_ptr<ValueBlock>& block = nullptr)
     {
-        Allocate(rows, columns);
+        Allocate(rows, columns, block);
         for (int r = 0; r < Rows(); ++r) {
             const double* from = rowValues(r);
             std::copy(from, from + this->columns, rowStarts[static_cast<std::size_t>(r)]);
@@ -59,9 +63,9 @@ public:
 
 private:
     // Room for rows x columns values, not yet set.
-    void Allocate(int rows, int columns);
+    void Allocate(int rows, int columns, const std::shared_ptr<ValueBlock>& block = nullptr);
 
-    std::unique_ptr<double[]> values; // row after row
+    std::shared_ptr<double[]> values; // row after row
     std::vector<double*> rowStarts;   // into values, one per row
     int columns = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -45,6 +46,49 @@ void DropRecordsFrom(List& list, size_t length)
 // Values outside (-kRangeLimit, kRangeLimit) never enter the value range.
 constexpr int kRangeLimit = 20000;
 
+// Folds the values of a row that lie within the limits into lowest and
+// highest. Most rows lie wholly within the limits or wholly beyond them
+// (pressure in pascals): the row's own extremes, found without a branch on
+// each value, settle those; only a row that mixes the two is taken value by
+// value.
+void FoldRowRange(const double* v, int count, double& lowest, double& highest)
+{
+    if (count <= 0)
+        return;
+    double least = v[0], most = v[0];
+    for (int i = 1; i < count; ++i) {
+        least = std::min(least, v[i]);
+        most = std::max(most, v[i]);
+    }
+    if (least > -kRangeLimit && most < kRangeLimit) {
+        lowest = std::min(lowest, least);
+        highest = std::max(highest, most);
+    } else if (least < kRangeLimit && most > -kRangeLimit) {
+        for (int i = 0; i < count; ++i) {
+            if (v[i] > -kRangeLimit && v[i] < kRangeLimit) {
+                lowest = std::min(lowest, v[i]);
+                highest = std::max(highest, v[i]);
+            }
+        }
+    }
+}
+
+// The most records of a kind one collection files (0 for None).
+int MaxRecords(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Vector:
+        return kMaxVectorRecords;
+    case FieldKind::Scalar:
+        return kMaxScalarRecords;
+    case FieldKind::Rain:
+        return kMaxRainRecords;
+    case FieldKind::None:
+        break;
+    }
+    return 0;
+}
+
 } // namespace
 
 CWindComponent::CWindComponent() = default;
@@ -77,7 +121,42 @@ bool CWindComponent::IsFileable()
     return true;
 }
 
-void CWindComponent::FillWork(bool trackRange)
+int CWindComponent::FiledCount(FieldKind kind) const
+{
+    switch (kind) {
+    case FieldKind::Vector:
+        return vectorCount;
+    case FieldKind::Scalar:
+        return bitmapCount;
+    case FieldKind::Rain:
+        return extraCount;
+    case FieldKind::None:
+        break;
+    }
+    return 0;
+}
+
+std::size_t CWindComponent::ValuesAhead() const
+{
+    // The records of each kind the lists would hold, message by message.
+    std::map<FieldKind, int> filed;
+    for (FieldKind kind : {FieldKind::Vector, FieldKind::Scalar, FieldKind::Rain})
+        filed[kind] = FiledCount(kind);
+    std::size_t values = 0;
+    LookAhead([&](const MessageGrid& m) {
+        const FieldKind kind = GribParameterOf(m.parameter).kind;
+        int& count = filed[kind];
+        if ((kind == FieldKind::Scalar && !acceptScalars) || count >= MaxRecords(kind) ||
+            (m.dataRepresentation != 0 && m.dataRepresentation != 4))
+            return;
+        ++count;
+        values += static_cast<std::size_t>(std::min(m.nx, kWaveDataSize)) *
+                  static_cast<std::size_t>(std::min(m.ny, kWaveDataSize));
+    });
+    return values;
+}
+
+void CWindComponent::FillWork(bool trackRange, const std::shared_ptr<ValueBlock>& block)
 {
     const GRIBRecord& r = record;
     work.forecastHour = r.p1 != 0 ? r.p1 : r.p2;
@@ -99,21 +178,15 @@ void CWindComponent::FillWork(bool trackRange)
     // first 500 of each.
     const int rows = std::min({r.ny, kWaveDataSize, static_cast<int>(r.grid.size())});
     const int cols = std::min(r.nx, kWaveDataSize);
-    work.data.AssignRows(rows, cols,
-                         [&r](int row) { return r.grid[static_cast<size_t>(row)].data(); });
+    work.data.AssignRows(
+        rows, cols, [&r](int row) { return r.grid[static_cast<size_t>(row)].data(); }, block);
     if (!trackRange)
         return;
     // The extremes of this field's values within the limits, then the range:
     // the same as taking the values one by one into the integer range.
     double lowest = kRangeLimit, highest = -kRangeLimit;
-    for (int row = 0; row < rows; ++row) {
-        for (const double* v = work.data[row]; v != work.data[row] + cols; ++v) {
-            if (*v > -kRangeLimit && *v < kRangeLimit) {
-                lowest = std::min(lowest, *v);
-                highest = std::max(highest, *v);
-            }
-        }
-    }
+    for (int row = 0; row < rows; ++row)
+        FoldRowRange(work.data[row], cols, lowest, highest);
     if (lowest < valueMin)
         valueMin = static_cast<int>(lowest);
     if (highest > valueMax)
@@ -136,6 +209,8 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
         fileSize = static_cast<std::uint64_t>(info.st_size);
 
     try {
+        // The values of the whole load in one block (see ValueBlock).
+        const auto block = std::make_shared<ValueBlock>(ValuesAhead());
         while (stream != nullptr) {
             if (progress &&
                 !progress(static_cast<std::uint64_t>(std::max<long>(0, std::ftell(stream))),
@@ -152,8 +227,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
             if (kind == FieldKind::None || (kind == FieldKind::Scalar && !acceptScalars) ||
                 !IsFileable())
                 continue;
-            if ((kind == FieldKind::Scalar && bitmapCount >= kMaxScalarRecords) ||
-                (kind == FieldKind::Rain && extraCount >= kMaxRainRecords))
+            if (kind != FieldKind::Vector && FiledCount(kind) >= MaxRecords(kind))
                 continue; // that list is full; other kinds may still come
 
             switch (kind) {
@@ -168,7 +242,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 } else if (parameter.flag == FieldFlag::WaveDirection) {
                     hasWaveDirection = true;
                 }
-                FillWork(false);
+                FillWork(false, block);
                 last = FileRecord(vectorRecords, work);
                 ++vectorCount;
                 ++filed;
@@ -185,7 +259,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 hasPrecipWaves = flags.hasPrecipWaves;
                 if (parameter.flag == FieldFlag::Scatterometer)
                     hasScatterometer = true;
-                FillWork(true);
+                FillWork(true, block);
                 if (valueMax == 0 && valueMin == 0) {
                     valueMin = -1;
                     valueMax = 1;
@@ -199,7 +273,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 if (extraCount == 0)
                     extraRecords.Empty();
                 hasPrecipWaves = true;
-                FillWork(true);
+                FillWork(true, block);
                 last = FileRecord(extraRecords, work);
                 ++extraCount;
                 break;

@@ -88,7 +88,13 @@ private:
     // Whether the current message can be placed on the chart; warns and
     // counts it as skipped if not.
     bool IsFileable();
-    void FillWork(bool trackRange);
+    // The number of records of a kind filed (0 for None).
+    int FiledCount(FieldKind kind) const;
+    // The values the rest of the file brings, as the headers of its
+    // messages tell: what the load will file at most, so that one block can
+    // hold it all.
+    std::size_t ValuesAhead() const;
+    void FillWork(bool trackRange, const std::shared_ptr<ValueBlock>& block);
 };
 
 // What a load may change in a collection, kept so that a load that is

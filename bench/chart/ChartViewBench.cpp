@@ -296,7 +296,7 @@ int main(int argc, char** argv)
             // (the best of a few steps back and forth).
             WXTervaloView::PaintTimes best;
             best.total = 1e9;
-            for (int i = 0; i < 6; ++i) {
+            for (int i = 0, n = Repeats(6); i < n; ++i) {
                 wxCommandEvent step(wxEVT_MENU, i % 2 == 0 ? ID_NEXT_RECORD : ID_PREV_RECORD);
                 doc->ProcessEvent(step);
                 view->OnDraw(&dc);

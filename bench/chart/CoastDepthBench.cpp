@@ -45,11 +45,14 @@ void DropCache(const std::string& path)
     ::close(fd);
 }
 
+// The file read into a new buffer, with the hint the loader gives its own
+// file buffer (large pages), so that both sides pay alike for new memory.
 long long PlainRead(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const long long size = in.tellg();
     std::unique_ptr<char[]> buffer(new char[size]);
+    PreferLargePages(buffer.get(), static_cast<std::size_t>(size));
     in.seekg(0);
     in.read(buffer.get(), size);
     return in.gcount() + buffer[size / 2];

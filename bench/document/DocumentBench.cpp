@@ -1,9 +1,12 @@
 // Time from OpenGrib to the filled record combo box, for a plain file and its
 // bzip2 twin, against the bare field load (open, decode and file every
 // message, sort) of the same file in the same run; for the twin the baseline
-// also expands the file.
+// also expands the file. Needs a display (run under xvfb-run).
+//   document_bench [seconds] [file.grb]
+// A short run (ISOVANE_BENCH_SHORT=1) makes one round.
 #include "App.h"
 #include "BZip.h"
+#include "BenchTiming.h"
 #include "CommandIds.h"
 #include "Document.h"
 #include "Settings.h"
@@ -46,11 +49,16 @@ bool BareLoad(CWindComponent& fields, const wxString& path)
 
 int main(int argc, char** argv)
 {
+    // The program's application object, as the document meets it in the
+    // program; nothing else here names it, so without this wx would start no
+    // GUI and the frame below could not be made.
+    wxApp::SetInstance(new WXTervaloApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "document_bench: no display (run under xvfb-run)\n");
         return 1;
     }
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    const double seconds = ShortRun() ? 0 : argc > 1 ? std::atof(argv[1]) : 2.0;
+    const int leastRounds = Repeats(3);
     const wxString plain =
         argc > 2 ? wxString(argv[2])
                  : wxString(ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb");
@@ -84,7 +92,7 @@ int main(int argc, char** argv)
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    for (int round = 0; Clock::now() < end || round < 3; ++round) {
+    for (int round = 0; Clock::now() < end || round < leastRounds; ++round) {
         for (Timed& t : timed) {
             t.document = std::min(t.document, time([&] { t.ok = doc->OpenGrib(t.file) && t.ok; }));
             t.items = combo->GetCount();

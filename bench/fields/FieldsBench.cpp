@@ -1,10 +1,23 @@
-// Times a whole load of a GRIB file into the weather fields (decode, file,
-// sort), into a fresh collection per load as a new document makes it and into
-// one collection reused, against a bare decode of the same file by eccodes;
-// prints the peak memory of a load beside the size of its values; and times a
-// sweep of the value query over a 1600 x 1200 chart of positions against a
-// plain fill of the same size.
-//   build/bench/fields/fields_bench [file.grb]
+// Times a load of a GRIB file into the weather fields (decode, file each
+// field, sort by valid time) as a user meets it, against eccodes' bare decode
+// of the same file (a handle and the values of every message):
+//  - the first load in a new process, against eccodes' first decode in a new
+//    process: the benchmark starts itself anew for each, in pairs that take
+//    turns going first, and compares the medians;
+//  - the load repeated with the memory given back before each (malloc_trim),
+//    as in a program that has closed the file before, against eccodes
+//    repeated likewise;
+//  - warm: a new collection per load that the allocator hands the memory of
+//    the one before, and one collection loaded again and again.
+// Then the peak memory of a first load beside the size of its values, and the
+// value query (Pressure) at each pixel of a 1600 x 1200 chart across the
+// first pressure field against a plain fill of the same size.
+//   fields_bench [file.grb]
+// A short run (ISOVANE_BENCH_SHORT=1) makes one pair and few repeats.
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,11 +27,8 @@
 #include <string>
 #include <vector>
 
-#ifdef HAVE_ECCODES
-#include <eccodes.h>
-#endif
-
 #include "BenchTiming.h"
+#include "EccodesDecode.h"
 #include "WindComponent.h"
 
 namespace {
@@ -69,87 +79,197 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// What a new process reports of its one load or decode.
+struct FirstRun {
+    double seconds = -1;
+    long peakKiB = 0;        // memory the load added at its peak
+    long valueBytes = 0;     // the values it holds
+    double touchSeconds = 0; // writing as many octets of new memory on their own
+};
+
+const char kFirstLoad[] = "--first-load";
+const char kFirstEccodes[] = "--first-eccodes";
+
+// The work of a new process started with mode: one load of the file (or one
+// eccodes decode), its figures written to standard output.
+int RunFirst(const char* mode, const std::string& path)
+{
+    FirstRun run;
+    if (std::strcmp(mode, kFirstLoad) == 0) {
+        ResetPeak();
+        const long before = PeakKiB();
+        const auto start = Clock::now();
+        auto fields = std::make_unique<CWindComponent>();
+        if (LoadFile(*fields, path) != 1)
+            return 1;
+        run.seconds = Seconds(start);
+        run.peakKiB = PeakKiB() - before;
+        run.valueBytes = DecodedValueBytes(*fields);
+        // The floor of a first load that touches its values as 4 KB pages.
+        const auto touch = Clock::now();
+        std::unique_ptr<char[]> untouched(new char[static_cast<size_t>(run.valueBytes)]);
+        std::memset(untouched.get(), 1, static_cast<size_t>(run.valueBytes));
+        run.touchSeconds = untouched[static_cast<size_t>(run.valueBytes) / 2] ? Seconds(touch) : 0;
+    } else {
+#ifdef HAVE_ECCODES
+        long messages = 0, values = 0;
+        const auto start = Clock::now();
+        EccodesDecode(path, messages, values);
+        run.seconds = Seconds(start);
+        if (messages == 0)
+            return 1;
+#else
+        return 1;
+#endif
+    }
+    std::printf("%.9f %ld %ld %.9f\n", run.seconds, run.peakKiB, run.valueBytes, run.touchSeconds);
+    return 0;
+}
+
+// Starts this program anew with mode and the file, and reads its figures.
+FirstRun InNewProcess(const char* mode, const std::string& path)
+{
+    FirstRun run;
+    int out[2];
+    if (::pipe(out) != 0)
+        return run;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl("/proc/self/exe", "fields_bench", mode, path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char chunk[256];
+    for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%lf %ld %ld %lf", &run.seconds, &run.peakKiB, &run.valueBytes,
+                    &run.touchSeconds) != 4)
+        run.seconds = -1;
+    return run;
+}
+
+void PrintSpread(const char* what, const Spread& s)
+{
+    std::printf("  %-48s min %7.3f ms, median %7.3f ms, max %7.3f ms\n", what, s.min * 1e3,
+                s.median * 1e3, s.max * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && argv[1][0] == '-')
+        return RunFirst(argv[1], argv[2]);
     const std::string path =
         argc > 1 ? argv[1]
                  : std::string(ISOVANE_SHARED_DATA_DIR) + "/grib/gfs_0p5_mediterranean_8param.grb";
-    constexpr int kRuns = 20;
+    const int pairs = Repeats(15);
+    const int runs = Repeats(20);
+    std::printf("%s\n", path.c_str());
 
-    // The first load of the process, into a new collection: what a user
-    // meets when the program opens a file. Its peak memory is the load's.
-    ResetPeak();
-    const long before = PeakKiB();
-    auto start = Clock::now();
-    auto fields = std::make_unique<CWindComponent>();
-    if (LoadFile(*fields, path) != 1) {
-        std::fprintf(stderr, "nothing usable in %s\n", path.c_str());
-        return 1;
+    // The first load a user meets: in a new process, as when the program
+    // opens a file. Peak memory and size of the values come from it too.
+    std::vector<double> firstLoads, firstEccodes, firstTouches;
+    FirstRun first;
+    for (int i = 0; i < pairs; ++i) {
+        FirstRun load, other;
+        if (i % 2 == 0)
+            load = InNewProcess(kFirstLoad, path);
+#ifdef HAVE_ECCODES
+        other = InNewProcess(kFirstEccodes, path);
+        if (other.seconds < 0) {
+            std::fprintf(stderr, "eccodes could not decode %s\n", path.c_str());
+            return 1;
+        }
+        firstEccodes.push_back(other.seconds);
+#endif
+        if (i % 2 == 1)
+            load = InNewProcess(kFirstLoad, path);
+        if (load.seconds < 0) {
+            std::fprintf(stderr, "nothing usable in %s\n", path.c_str());
+            return 1;
+        }
+        firstLoads.push_back(load.seconds);
+        firstTouches.push_back(load.touchSeconds);
+        if (i == 0 || load.peakKiB > first.peakKiB)
+            first = load;
     }
-    const double first = Seconds(start);
-    const long peak = PeakKiB() - before;
-    const int records = fields->vectorCount + fields->bitmapCount + fields->extraCount;
-    const long values = DecodedValueBytes(*fields);
+    const Spread firstLoad = SpreadOf(firstLoads);
+    std::printf("first load in a new process (%d, every other one before eccodes), %.1f KiB of "
+                "values:\n",
+                pairs, first.valueBytes / 1024.0);
+    PrintSpread("load (decode, file, sort):", firstLoad);
+    PrintSpread("writing as much new memory (4 KB pages) alone:", SpreadOf(firstTouches));
+#ifdef HAVE_ECCODES
+    const Spread firstEccode = SpreadOf(firstEccodes);
+    PrintSpread("eccodes' first decode in a new process:", firstEccode);
+    std::printf("  eccodes / load, medians: %.1f (target >= 8)\n",
+                firstEccode.median / firstLoad.median);
+#endif
+    std::printf("peak memory of a first load: %ld KiB for %.1f KiB of values: ratio %.2f "
+                "(target <= 2)\n",
+                first.peakKiB, first.valueBytes / 1024.0,
+                first.peakKiB * 1024.0 / first.valueBytes);
 
-    // The floor of that first load on this machine: writing as many octets
-    // of memory the process has not used before as the values take.
-    start = Clock::now();
-    {
-        std::unique_ptr<char[]> untouched(new char[static_cast<size_t>(values)]);
-        std::memset(untouched.get(), 1, static_cast<size_t>(values));
-        volatile char keep = untouched[static_cast<size_t>(values) / 2];
-        (void)keep;
+    // The load again and again in this process, the memory of the one before
+    // given back to the system first, as after a file was closed.
+    std::unique_ptr<CWindComponent> fields;
+    std::vector<double> givenBack;
+    for (int i = 0; i < runs; ++i) {
+        fields.reset();
+        ::malloc_trim(0);
+        const auto start = Clock::now();
+        fields = std::make_unique<CWindComponent>();
+        LoadFile(*fields, path);
+        givenBack.push_back(Seconds(start));
     }
-    const double firstTouch = Seconds(start);
+    const Spread loadGivenBack = SpreadOf(givenBack);
+    std::printf("load repeated, memory given back before each (%d):\n", runs);
+    PrintSpread("load:", loadGivenBack);
+#ifdef HAVE_ECCODES
+    std::vector<double> eccodesGivenBack;
+    for (int i = 0; i < runs; ++i) {
+        ::malloc_trim(0);
+        long messages = 0, values = 0;
+        const auto start = Clock::now();
+        EccodesDecode(path, messages, values);
+        eccodesGivenBack.push_back(Seconds(start));
+    }
+    const Spread eccodesBack = SpreadOf(eccodesGivenBack);
+    PrintSpread("eccodes:", eccodesBack);
+    std::printf("  eccodes / load, medians: %.1f (target >= 8)\n",
+                eccodesBack.median / loadGivenBack.median);
+#endif
 
-    // A fresh collection per load, as each new document has, given up after
-    // its load like a closed window's: the allocator hands its memory to the
-    // next one, as it does in a program that has run for a while.
-    double fresh = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        start = Clock::now();
+    // Warm: a new collection per load, given up after it like a closed
+    // window's, whose memory the allocator hands to the next; and the same
+    // collection loaded again and again.
+    const double fresh = BestSeconds(runs, [&] {
         auto c = std::make_unique<CWindComponent>();
         LoadFile(*c, path);
-        fresh = std::min(fresh, Seconds(start));
-    }
-    // The same collection loaded again and again.
-    const double reused = BestSeconds(kRuns, [&] { LoadFile(*fields, path); });
-
-    std::printf("load (decode, file, sort) of %s: %d records, %.1f KiB of values\n", path.c_str(),
-                records, values / 1024.0);
-    std::printf("  fresh collection per load (as a new document): %.3f ms\n", fresh * 1e3);
-    std::printf("  reused collection: %.3f ms\n", reused * 1e3);
-    std::printf("  first load of the process: %.3f ms, of which first use of as much new memory as "
-                "the values "
-                "takes %.3f ms on its own\n",
-                first * 1e3, firstTouch * 1e3);
-    std::printf("peak memory of a load: %ld KiB for %.1f KiB of values: ratio %.2f (target <= 2)\n",
-                peak, values / 1024.0, peak * 1024.0 / values);
-
-#ifdef HAVE_ECCODES
-    const double eccodes = BestSeconds(kRuns, [&] {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        int err = 0;
-        codes_handle* h;
-        std::vector<double> values;
-        while ((h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) != nullptr) {
-            size_t n = 0;
-            codes_get_size(h, "values", &n);
-            values.resize(n);
-            codes_get_double_array(h, "values", values.data(), &n);
-            codes_handle_delete(h);
-        }
-        std::fclose(f);
     });
-    std::printf("eccodes bare decode: %.3f ms; eccodes / fresh load = %.1f (target >= 8), eccodes "
-                "/ reused load = "
-                "%.1f, eccodes / first load = %.1f\n",
-                eccodes * 1e3, eccodes / fresh, eccodes / reused, eccodes / first);
+    const double reused = BestSeconds(runs, [&] { LoadFile(*fields, path); });
+    std::printf("warm, best of %d: new collection per load %.3f ms, one collection reused %.3f ms",
+                runs, fresh * 1e3, reused * 1e3);
+#ifdef HAVE_ECCODES
+    const double eccodes = BestSeconds(runs, [&] {
+        long messages = 0, values = 0;
+        EccodesDecode(path, messages, values);
+    });
+    std::printf("; eccodes %.3f ms: eccodes / new collection %.1f, eccodes / reused %.1f",
+                eccodes * 1e3, eccodes / fresh, eccodes / reused);
 #else
-    std::printf("eccodes not installed: no comparison\n");
+    std::printf("; eccodes not installed: no comparison");
 #endif
+    std::printf("\n");
 
     // Value query at every pixel of a 1600 x 1200 chart across the first
     // pressure field (else the first scalar or vector field).

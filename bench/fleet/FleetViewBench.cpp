@@ -107,7 +107,7 @@ int main(int argc, char** argv)
         // A target heard within the last minute and two minutes ago in turn:
         // its symbol, and so the snapshot, changes.
         double afterAis = 1e9;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0, n = Repeats(6); i < n; ++i) {
             view->aisReceiver.targets[1].lastSeen =
                 wxDateTime::Now() - wxTimeSpan::Minutes(i % 2 == 0 ? 2 : 0);
             afterAis = std::min(afterAis, SecondsOf([&] { view->OnDraw(&dc); }));

@@ -2,6 +2,7 @@
 // messages and values per second, and, when built with eccodes, the same
 // for eccodes on the same files in the same run with the ratio.
 //   grib_bench [seconds per file and decoder] [files...]
+// A short run (ISOVANE_BENCH_SHORT=1) decodes each file a few times only.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,9 @@
 
 #include <dirent.h>
 
+#include "BenchTiming.h"
+#include "EccodesDecode.h"
 #include "GribFile.h"
-
-#ifdef HAVE_ECCODES
-#include <eccodes.h>
-#endif
 
 namespace {
 
@@ -62,29 +61,6 @@ void readerPass(const std::string& path, long& messages, long& values)
     reader.CloseFile();
 }
 
-#ifdef HAVE_ECCODES
-void eccodesPass(const std::string& path, long& messages, long& values)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return;
-    std::vector<double> buffer;
-    int err = 0;
-    while (codes_handle* h = codes_handle_new_from_file(nullptr, f, PRODUCT_GRIB, &err)) {
-        std::size_t n = 0;
-        if (codes_get_size(h, "values", &n) == 0) {
-            buffer.resize(n);
-            if (codes_get_double_array(h, "values", buffer.data(), &n) == 0) {
-                ++messages;
-                values += long(n);
-            }
-        }
-        codes_handle_delete(h);
-    }
-    std::fclose(f);
-}
-#endif
-
 std::vector<std::string> sharedFiles()
 {
     std::vector<std::string> files;
@@ -109,6 +85,8 @@ int main(int argc, char** argv)
     double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
     if (seconds <= 0)
         seconds = 1.0;
+    if (ShortRun())
+        seconds = 0.01;
     std::vector<std::string> files;
     for (int i = 2; i < argc; ++i)
         files.push_back(argv[i]);
@@ -131,7 +109,7 @@ int main(int argc, char** argv)
         std::printf("%-48s %5ld %12.0f %14.3e", name.c_str(), mine.messages, mine.messagesPerSecond,
                     mine.valuesPerSecond);
 #ifdef HAVE_ECCODES
-        Rate other = timeIt([&](long& m, long& v) { eccodesPass(path, m, v); }, seconds);
+        Rate other = timeIt([&](long& m, long& v) { EccodesDecode(path, m, v); }, seconds);
         std::printf(" %12.0f %14.3e %7.2f", other.messagesPerSecond, other.valuesPerSecond,
                     other.messagesPerSecond > 0 ? mine.messagesPerSecond / other.messagesPerSecond
                                                 : 0.0);

@@ -113,6 +113,8 @@ const char* ParseCommonXXLine(const char* p, const char* end, CoastPoint* point)
     return next;
 }
 
+} // namespace
+
 // Asks for large pages under a big block that is about to be written from
 // start to end (the store, a file's buffer): one fault for each 2 MB in
 // place of one for each 4 KB, which is most of the time a load takes on
@@ -131,8 +133,6 @@ void PreferLargePages(void* block, std::size_t bytes)
     (void)bytes;
 #endif
 }
-
-} // namespace
 
 double ParseCoastNumber(const char* p, const char* end)
 {

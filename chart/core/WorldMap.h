@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,11 @@ wxString CoastNoticeText(CoastFileStatus status);
 // and one '+' skipped, then a decimal number with an optional exponent; text
 // without a number gives 0. Only [begin, end) is read.
 double ParseCoastNumber(const char* begin, const char* end);
+
+// Asks for 2 MB pages under the whole 2 MB ranges of a big block that is
+// about to be written from start to end (the store, a file's buffer). Only
+// a hint; nothing changes where it is not taken.
+void PreferLargePages(void* block, std::size_t bytes);
 
 } // namespace chart
 

@@ -13,6 +13,7 @@
 #include "GribFile.h"
 #include "GribTestSupport.h"
 #include "OracleFiles.h"
+#include "TempFolder.h"
 
 using gribtest::decodeBytes;
 using gribtest::decodeFile;
@@ -29,6 +30,16 @@ std::string expected(const std::string& name)
 bool endsWith(const std::string& s, const std::string& tail)
 {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// What the reader's look ahead sees of a file, from its start.
+std::vector<CGribFile::MessageGrid> lookAhead(const std::string& path)
+{
+    std::vector<CGribFile::MessageGrid> seen;
+    CGribFile reader;
+    if (reader.OpenFile(wxString::FromUTF8(path)) == 1)
+        reader.LookAhead([&seen](const CGribFile::MessageGrid& m) { seen.push_back(m); });
+    return seen;
 }
 
 // ---------------------------------------------------------------------------
@@ -109,6 +120,43 @@ TEST_P(SharedGribFile, DecodesAsTheIndependentDecoder)
     if (inv.rows.empty()) {
         EXPECT_GT(listings, 0) << "nothing to compare for " << name;
     }
+}
+
+// The look ahead a load sizes its memory by: every message's parameter and
+// grid size as the decoder lists them, and the stream left where it was.
+TEST_P(SharedGribFile, LooksAheadAtEveryMessageWithoutMovingTheStream)
+{
+    const std::string name = GetParam();
+    const oracle::Inventory inv =
+        oracle::readInventory(oracle::sharedGribDir() + "/oracle/" + name + ".inventory.txt");
+    if (inv.unreadableMessages > 0 || inv.rows.empty())
+        GTEST_SKIP() << "the decoder lists no header of every message";
+    const std::string path = oracle::sharedGribDir() + "/" + name;
+    const std::vector<CGribFile::MessageGrid> seen = lookAhead(path);
+    ASSERT_EQ(inv.rows.size(), seen.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE("message " + std::to_string(i + 1));
+        double parameter = 0, ni = 0, nj = 0;
+        ASSERT_TRUE(oracle::number(inv.rows[i], "indicatorOfParameter", parameter));
+        ASSERT_TRUE(oracle::number(inv.rows[i], "Ni", ni));
+        ASSERT_TRUE(oracle::number(inv.rows[i], "Nj", nj));
+        EXPECT_EQ(long(parameter), seen[i].parameter);
+        EXPECT_EQ(gribtest::gridTypeNumber(inv.rows[i].at("gridType")), seen[i].dataRepresentation);
+        EXPECT_EQ(long(ni), seen[i].nx);
+        EXPECT_EQ(long(nj), seen[i].ny);
+    }
+    // The reader goes on from where the stream stood, and a look ahead from
+    // there sees the rest.
+    CGribFile reader;
+    ASSERT_EQ(1, reader.OpenFile(wxString::FromUTF8(path)));
+    std::size_t before = 0, after = 0;
+    reader.LookAhead([&before](const CGribFile::MessageGrid&) { ++before; });
+    ASSERT_EQ(0, reader.unpackgrib(reader.stream, reader.record));
+    EXPECT_EQ(seen[0].parameter, reader.record.parameter);
+    reader.LookAhead([&after](const CGribFile::MessageGrid&) { ++after; });
+    EXPECT_EQ(seen.size(), before);
+    EXPECT_EQ(seen.size() - 1, after);
+    reader.CleanUp(reader.record);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SharedGribFile, testing::ValuesIn(sharedGribFiles()),
@@ -201,6 +249,24 @@ TEST_P(GribFixture, DecodesTheUsableMessages)
             ASSERT_LT(std::size_t(e.message), blocks.size());
             gribtest::expectValues(d.records[i], blocks[std::size_t(e.message)], true, what);
         }
+    }
+}
+
+// The look ahead finds the messages where the reader does: every message
+// decoded is among those it saw, in the same order.
+TEST_P(GribFixture, LooksAheadAtTheMessagesTheReaderFinds)
+{
+    const FixtureCase& fc = GetParam();
+    const Decoding d = decodeFile(fixture(fc.file));
+    const std::vector<CGribFile::MessageGrid> seen = lookAhead(fixture(fc.file));
+    EXPECT_LE(seen.size(), std::size_t(d.skipped.FoundCount()));
+    std::size_t next = 0;
+    for (const CGribFile::GRIBRecord& rec : d.records) {
+        while (next < seen.size() && !(seen[next].parameter == rec.parameter &&
+                                       seen[next].nx == rec.nx && seen[next].ny == rec.ny))
+            ++next;
+        ASSERT_LT(next, seen.size()) << "a message of parameter " << rec.parameter << " not seen";
+        ++next;
     }
 }
 
@@ -680,6 +746,7 @@ TEST(GribFile, SurvivesRandomDamage)
                              ReadFileBytes(fixture("prmsl_bitmap.grb")) +
                              ReadFileBytes(fixture("scan_colmajor.grb"));
     ASSERT_FALSE(base.empty());
+    const TempFolder folder("isovane-damaged");
     for (int round = 0; round < 3000; ++round) {
         std::string data = base;
         int flips = 1 + int(rng() % 6);
@@ -688,6 +755,11 @@ TEST(GribFile, SurvivesRandomDamage)
         Decoding d = decodeBytes(data);
         EXPECT_LE(d.records.size(), 6u);
         EXPECT_TRUE(d.last == -1 || d.last == 1);
+        if (round % 10 == 0) {
+            // The look ahead ends too, whatever the headers claim.
+            folder.Write("damaged.grb", data);
+            EXPECT_LE(lookAhead(folder.File("damaged.grb")).size(), data.size() / 11);
+        }
         for (const auto& rec : d.records) {
             ASSERT_EQ(long(rec.grid.size()), long(rec.ny));
             for (const auto& row : rec.grid)

@@ -37,6 +37,10 @@ bool near(double a, double b, double relative, double absolute)
     return std::fabs(a - b) <= relative * std::max(std::fabs(a), std::fabs(b)) + absolute;
 }
 
+long millis(double degrees) { return std::lround(degrees * 1000.0); }
+
+} // namespace
+
 int gridTypeNumber(const std::string& name)
 {
     if (name == "regular_ll")
@@ -51,10 +55,6 @@ int gridTypeNumber(const std::string& name)
         return 10;
     return -1;
 }
-
-long millis(double degrees) { return std::lround(degrees * 1000.0); }
-
-} // namespace
 
 Decoding decodeFile(const std::string& path)
 {

@@ -22,6 +22,9 @@ struct Decoding {
 Decoding decodeFile(const std::string& path);
 Decoding decodeBytes(const std::string& octets);
 
+// The grid type number (GDS octet 6) of the decoder's gridType name, or -1.
+int gridTypeNumber(const std::string& name);
+
 // Compares the grid with a value listing. byPosition places each listed
 // point by its latitude and longitude on the record's grid (this checks the
 // geometry too); otherwise points are taken in row order.

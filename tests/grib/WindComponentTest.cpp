@@ -3,7 +3,9 @@
 // small fields worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -621,6 +623,71 @@ TEST(WindComponent, ScalarAndRainListsStopAt300AndRecordsHoldOnlyTheirField)
     EXPECT_TRUE(c->hasWind);
     // 602 small records: far from the 2 MB a record once took each.
     EXPECT_LT(peak - before, 16 * 1024) << "KiB";
+}
+
+// The values of every record of a load lie in one block, one record after
+// another, each exactly as the reader decoded its message; a copy of a record
+// has values of its own.
+TEST(WindComponent, ALoadKeepsItsValuesInOneBlockAsTheReaderDecodedThem)
+{
+    const std::string file = kData + "gfs_0p5_mediterranean_8param.grb";
+    auto c = FreshLoad(file); // not sorted: each list in file order
+
+    using Grid = std::vector<std::vector<double>>;
+    std::vector<Grid> vectors, scalars;
+    CGribFile reader;
+    ASSERT_EQ(1, reader.OpenFile(wxString::FromUTF8(file)));
+    while (reader.unpackgrib(reader.stream, reader.record) == 0) {
+        if (IsVectorParameter(reader.record.parameter))
+            vectors.push_back(reader.record.grid);
+        else if (IsScalarParameter(reader.record.parameter))
+            scalars.push_back(reader.record.grid);
+    }
+    std::vector<std::pair<const double*, std::size_t>> parts; // where each record's values lie
+    auto expectAsDecoded = [&parts](const auto& list, const std::vector<Grid>& grids) {
+        ASSERT_EQ(grids.size(), list.GetCount());
+        for (std::size_t i = 0; i < grids.size(); ++i) {
+            const WaveData& w = list[i];
+            ASSERT_EQ(static_cast<int>(grids[i].size()), w.RowCount()) << i;
+            for (int r = 0; r < w.RowCount(); ++r)
+                ASSERT_EQ(0,
+                          std::memcmp(grids[i][r].data(), w.data[r],
+                                      sizeof(double) * static_cast<std::size_t>(w.ColumnCount())))
+                    << "record " << i << " row " << r;
+            parts.emplace_back(w.data[0], static_cast<std::size_t>(w.RowCount()) * w.ColumnCount());
+        }
+    };
+    expectAsDecoded(c->vectorRecords, vectors);
+    expectAsDecoded(c->bitmapRecords, scalars);
+    ASSERT_EQ(76u, parts.size());
+    std::sort(parts.begin(), parts.end());
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        EXPECT_EQ(parts[i - 1].first + parts[i - 1].second, parts[i].first) << i;
+
+    WaveData copy = c->bitmapRecords[0];
+    copy.data[0][0] += 1;
+    EXPECT_EQ(scalars[0][0][0], c->bitmapRecords[0].data[0][0]);
+}
+
+// At its peak a load holds at most twice its values: the block of values
+// with the message and the reader's grid beside it.
+TEST(WindComponent, ALoadTakesAtMostTwiceItsValues)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps memory of its own beside every allocation";
+#endif
+    ASSERT_TRUE(testmemory::ResetPeakResident());
+    const long before = testmemory::PeakResidentKiB();
+    auto c = FreshLoad(kData + "gfs_0p5_mediterranean_8param.grb");
+    const long peak = testmemory::PeakResidentKiB() - before;
+    long values = 0;
+    for (int i = 0; i < c->vectorCount; ++i)
+        values += c->vectorRecords[i].RowCount() * c->vectorRecords[i].ColumnCount();
+    for (int i = 0; i < c->bitmapCount; ++i)
+        values += c->bitmapRecords[i].RowCount() * c->bitmapRecords[i].ColumnCount();
+    const long valueKiB = values * static_cast<long>(sizeof(double)) / 1024;
+    EXPECT_GT(valueKiB, 2000);
+    EXPECT_LE(peak, 2 * valueKiB);
 }
 
 TEST(WindComponent, ALoadStopsWhenItsProgressSaysSo)

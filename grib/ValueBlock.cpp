@@ -1,0 +1,76 @@
+#include "ValueBlock.h"
+
+#include <cstdint>
+
+#include <sys/mman.h>
+
+namespace {
+
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+std::size_t RoundDown(std::size_t n, std::size_t unit) { return n / unit * unit; }
+std::size_t RoundUp(std::size_t n, std::size_t unit) { return RoundDown(n + unit - 1, unit); }
+
+// bytes (a multiple of the page) of new memory, starting on a large page
+// when it holds one: the kernel backs only whole aligned 2 MB ranges with
+// large pages. nullptr when the memory is not there.
+void* Map(std::size_t bytes)
+{
+    const std::size_t slack = bytes >= kLargePage ? kLargePage : 0;
+    void* raw =
+        ::mmap(nullptr, bytes + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        return nullptr;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = slack ? RoundUp(start, kLargePage) : start;
+    if (aligned > start)
+        ::munmap(raw, aligned - start);
+    if (start + bytes + slack > aligned + bytes)
+        ::munmap(reinterpret_cast<void*>(aligned + bytes), start + slack - aligned);
+    return reinterpret_cast<void*>(aligned);
+}
+
+} // namespace
+
+ValueBlock::ValueBlock(std::size_t count)
+{
+    if (count == 0 || count > (SIZE_MAX - 2 * kLargePage) / sizeof(double))
+        return;
+    const std::size_t length = RoundUp(count * sizeof(double), kPage);
+    values = static_cast<double*>(Map(length));
+    if (!values)
+        return;
+    mappedBytes = length;
+    capacity = count;
+    // Large pages for the whole 2 MB ranges: one fault for each. What is
+    // left (all of a block smaller than a large page) is a few small pages,
+    // made present at once: one call in place of a fault for each 4 KB. Both
+    // are hints; where the system does not take them, pages come as they are
+    // first written.
+    const std::size_t large = RoundDown(length, kLargePage);
+#ifdef MADV_HUGEPAGE
+    if (large > 0)
+        ::madvise(values, large, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    if (length > large)
+        ::madvise(reinterpret_cast<char*>(values) + large, length - large, MADV_POPULATE_WRITE);
+#endif
+}
+
+ValueBlock::~ValueBlock()
+{
+    if (values)
+        ::munmap(values, mappedBytes);
+}
+
+std::shared_ptr<double[]> ValueBlock::Take(const std::shared_ptr<ValueBlock>& block,
+                                           std::size_t count)
+{
+    if (!block || count > block->capacity - block->taken)
+        return nullptr;
+    double* part = block->values + block->taken;
+    block->taken += count;
+    return std::shared_ptr<double[]>(block, part);
+}

@@ -1,0 +1,61 @@
+// The block that holds the values of a load: parts handed out one after
+// another within its room, and the block given back with its last part.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "ValueBlock.h"
+
+namespace {
+
+// Sizes in values: smaller than a large page (128 octets, 1.2 MB: all of
+// the block made present at once), one large page exactly, and one with a
+// last part of small pages (2.4 MB).
+const std::size_t kSizes[] = {16, 150000, 262144, 300000};
+
+TEST(ValueBlock, HandsOutConsecutivePartsWithinItsRoom)
+{
+    for (const std::size_t size : kSizes) {
+        SCOPED_TRACE(size);
+        auto block = std::make_shared<ValueBlock>(size);
+        ASSERT_EQ(size, block->Capacity());
+        const std::size_t first = size / 3, second = size - first;
+        const std::shared_ptr<double[]> a = ValueBlock::Take(block, first);
+        const std::shared_ptr<double[]> b = ValueBlock::Take(block, second);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a.get() + first, b.get());
+        // Every value of the room can be written and read back.
+        for (std::size_t i = 0; i < first; ++i)
+            a[i] = static_cast<double>(i);
+        for (std::size_t i = 0; i < second; ++i)
+            b[i] = -static_cast<double>(i);
+        EXPECT_EQ(static_cast<double>(first - 1), a[first - 1]);
+        EXPECT_EQ(-static_cast<double>(second - 1), b[second - 1]);
+        // Full: nothing more, not even one value.
+        EXPECT_FALSE(ValueBlock::Take(block, 1));
+    }
+    EXPECT_FALSE(ValueBlock::Take(std::make_shared<ValueBlock>(10), 11));
+    EXPECT_FALSE(ValueBlock::Take(std::make_shared<ValueBlock>(0), 1));
+    EXPECT_FALSE(ValueBlock::Take(nullptr, 1));
+}
+
+TEST(ValueBlock, LivesAsLongAsAPartTakenFromIt)
+{
+    for (const std::size_t size : kSizes) {
+        SCOPED_TRACE(size);
+        auto block = std::make_shared<ValueBlock>(size);
+        const std::weak_ptr<ValueBlock> watch = block;
+        std::vector<std::shared_ptr<double[]>> parts = {ValueBlock::Take(block, 1),
+                                                        ValueBlock::Take(block, size - 1)};
+        block.reset();
+        parts[0].reset();
+        EXPECT_FALSE(watch.expired());
+        parts[1][size - 2] = 1.5; // the last value is still there to write
+        parts[1].reset();
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
+} // namespace
