@@ -48,7 +48,7 @@ void SoundingsPainter::Paint(const LayerDc& out, const WXTervaloView& view, cons
     if (!in.grid)
         return;
     out.Dc().SetFont(view.soundingFont);
-    for (const ChartText& text : Soundings(area.geom, GridLookup(in.grid)))
+    for (const ChartText& text : Soundings(area.geom, SoundingsLookup(area.geom, in.grid)))
         out.Text(wxString::FromUTF8(text.text), text.x, text.y);
     out.Dc().SetFont(view.chartFont);
 }
@@ -62,7 +62,7 @@ void DepthProfilePainter::Paint(const LayerDc& out, WXTervaloView& view, const W
         view.PosToXY(static_cast<float>(doc.ownLat), static_cast<float>(doc.ownLon));
     const DepthProfile profile = DepthProfileLayout(
         area.geom, {own.x, own.y}, view.left3d ? ProfileSide::Left : ProfileSide::Right,
-        GridLookup(ProgramGrid()));
+        ProfileLookup(area.geom, ProgramGrid()));
     wxDC& dc = out.Dc();
     {
         // The profile and the mast first, then the scale bar: its frame, the

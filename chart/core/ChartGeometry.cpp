@@ -130,14 +130,11 @@ double NearestLongitude(double lon, double centreLon)
 {
     if (!std::isfinite(lon) || !std::isfinite(centreLon))
         return lon;
-    if (lon > centreLon + 180)
-        lon -= 360;
-    else if (lon < centreLon - 180)
-        lon += 360;
-    // A longitude from outside -180..180 may need more than one turn.
-    if (lon > centreLon + 180 || lon < centreLon - 180)
-        lon = centreLon + std::remainder(lon - centreLon, 360.0);
-    return lon;
+    // Already near the centre: kept exactly, without the rounding of the
+    // difference taken and added back.
+    if (lon >= centreLon - 180 && lon <= centreLon + 180)
+        return lon;
+    return centreLon + NormaliseLongitude(lon - centreLon);
 }
 
 double sind(double a) { return std::sin(a * kPi / 180); }

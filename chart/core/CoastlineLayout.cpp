@@ -21,12 +21,6 @@ bool MayShow(const ChartBox& box, ChartPoint a, ChartPoint b)
            std::max(a.y, b.y) >= box.top - 1 && std::min(a.y, b.y) <= box.bottom + 1;
 }
 
-// Whether two points are one position (the same meridian counted once).
-bool SamePosition(const CoastPoint& a, const CoastPoint& b)
-{
-    return a.lat == b.lat && NearestLongitude(a.lon, b.lon) == b.lon;
-}
-
 } // namespace
 
 std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* points, int count,
@@ -43,9 +37,7 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
     const double reach = 20.0 * s;
     CoastPen pen = CoastPen::Unchanged;
     bool started = false;
-    ChartPoint previous{}, first{};
-    const CoastPoint* firstPoint = nullptr; // where the line being walked began
-    const CoastPoint* lastPoint = nullptr;
+    ChartPoint previous{};
     char segment = 0;
     for (int i = 0; i < count; ++i) {
         const CoastPoint& point = points[i];
@@ -68,26 +60,11 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
         default:
             break;
         }
-        if (!started) {
-            started = true;
-            first = p;
-            firstPoint = &point;
-        } else if (point.segment == segment) {
-            if (Near(previous, p))
-                add(previous, p, pen);
-        } else {
-            // Only a line that comes back to where it began is closed: a
-            // border or a coast cut at the date line or by the reach above
-            // is open, and joining its ends would draw a chord across land.
-            if (s < 1 && lastPoint != firstPoint && SamePosition(*lastPoint, *firstPoint) &&
-                Near(previous, first))
-                add(previous, first, pen);
-            first = p;
-            firstPoint = &point;
-        }
+        if (started && point.segment == segment && Near(previous, p))
+            add(previous, p, pen);
+        started = true;
         segment = point.segment;
         previous = p;
-        lastPoint = &point;
     }
     return lines;
 }

@@ -31,10 +31,9 @@ struct ChartBox {
 //  - below scale 2 a point more than 20 * scale degrees from the own position
 //    in latitude or longitude (either way round the globe) is skipped;
 //  - a point is joined to the one before it when both carry the same line
-//    code and both pixel differences lie strictly between -150 and 150;
-//  - below scale 1, when the code changes, the line just finished is closed
-//    from its last point back to its first under the same rule, when it is a
-//    closed line: its last point drawn lies where its first drawn one does.
+//    code and both pixel differences lie strictly between -150 and 150.
+// A line is drawn closed when the store holds it closed (see CWorldMap):
+// nothing joins the end of a line to its start here.
 // With visible, only the lines that can show in it (grown by a pixel for the
 // pen) are returned: the walk is the same, so these are the very lines of the
 // whole layout that touch the box, and a chart far larger than its window

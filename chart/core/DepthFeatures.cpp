@@ -4,12 +4,21 @@
 
 namespace chart {
 
+namespace {
+
+// The chart columns each layer looks up in: the soundings every 30 pixels
+// from the left one, the profile every 2 pixels.
+constexpr int kSoundingsLeft = -640, kSoundingsRight = 639;
+constexpr int kProfileLeft = -440, kProfileRight = 639;
+
+} // namespace
+
 std::vector<ChartText> Soundings(const ChartGeom& geom, const ElevationLookup& elevation)
 {
     std::vector<ChartText> texts;
     if (!elevation)
         return texts;
-    for (int x = -640; x <= 639; x += 30) {
+    for (int x = kSoundingsLeft; x <= kSoundingsRight; x += 30) {
         for (int y = -480; y <= 479; y += 20) {
             float lat = 0, lon = 0;
             geom.PixToPos({x, y}, &lat, &lon);
@@ -19,6 +28,11 @@ std::vector<ChartText> Soundings(const ChartGeom& geom, const ElevationLookup& e
         }
     }
     return texts;
+}
+
+ElevationLookup SoundingsLookup(const ChartGeom& geom, const ElevationFile* grid)
+{
+    return GridLookup(grid, geom, kSoundingsLeft, kSoundingsRight);
 }
 
 namespace {
@@ -49,7 +63,7 @@ DepthProfile DepthProfileLayout(const ChartGeom& geom, ChartPoint own, ProfileSi
             py += 4;
             ChartPoint previous{};
             int i = 0;
-            for (int xc = -440; xc <= 639; xc += 2, i += 2) {
+            for (int xc = kProfileLeft; xc <= kProfileRight; xc += 2, i += 2) {
                 float lat = 0, lon = 0;
                 geom.PixToPos({xc, yc}, &lat, &lon);
                 const int e = elevation(lat, lon);
@@ -75,6 +89,11 @@ DepthProfile DepthProfileLayout(const ChartGeom& geom, ChartPoint own, ProfileSi
         profile.texts.push_back({15, 15, "300 Miles"});
     }
     return profile;
+}
+
+ElevationLookup ProfileLookup(const ChartGeom& geom, const ElevationFile* grid)
+{
+    return GridLookup(grid, geom, kProfileLeft, kProfileRight);
 }
 
 } // namespace chart

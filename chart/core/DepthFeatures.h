@@ -16,6 +16,9 @@ namespace chart {
 // "%i" of the elevation with its corner at the point, only where it is below
 // sea level. Nothing without a grid (an empty look-up).
 std::vector<ChartText> Soundings(const ChartGeom& geom, const ElevationLookup& elevation);
+// The look-up of the soundings on geom from a grid (GridLookup over the
+// chart columns they are written in); empty without a grid.
+ElevationLookup SoundingsLookup(const ChartGeom& geom, const ElevationFile* grid);
 
 enum class ProfilePen { Blue, Brown, Red, Green };
 
@@ -46,5 +49,7 @@ enum class ProfileSide { Left, Right };
 // (an empty look-up) only the scale bar is laid out.
 DepthProfile DepthProfileLayout(const ChartGeom& geom, ChartPoint own, ProfileSide side,
                                 const ElevationLookup& elevation);
+// The look-up of the profile on geom from a grid, as SoundingsLookup.
+ElevationLookup ProfileLookup(const ChartGeom& geom, const ElevationFile* grid);
 
 } // namespace chart

@@ -144,32 +144,74 @@ const ElevationFile* ActiveGrid(const CSeaDepth2* twoMinute, const CSeaDepth* fi
     return nullptr;
 }
 
-ElevationLookup GridLookup(const ElevationFile* grid)
+namespace {
+
+// The cells of a grid row that a paint reads: count columns from first on,
+// going on from the row's first column past its last.
+struct ColumnSpan {
+    int first;
+    int count;
+};
+
+// The columns under the chart columns left .. right of geom: from the one
+// under left eastwards to the one under right, or the whole row when they
+// are a turn apart or more (or cannot be placed).
+ColumnSpan ChartColumns(const ElevationFile& grid, const ChartGeom& geom, int left, int right)
+{
+    const int columns = grid.Layout().columns;
+    const ColumnSpan wholeRow{0, columns};
+    // Degrees of longitude from left to right, as PixToLon spaces them; a
+    // degree short of a turn is near enough to read the whole row.
+    const double degrees = static_cast<double>(geom.scale) * (right - left) / 120 /
+                           std::cos(kChartRadian * CosineLatitude(geom.centreLat));
+    if (!(degrees < 359))
+        return wholeRow;
+    const int west = grid.Column(geom.PixToLon(left));
+    const int east = grid.Column(geom.PixToLon(right));
+    if (west < 0 || east < 0)
+        return wholeRow;
+    return {west, (east - west + columns) % columns + 1};
+}
+
+} // namespace
+
+ElevationLookup GridLookup(const ElevationFile* grid, const ChartGeom& geom, int left, int right)
 {
     if (!grid)
         return {};
+    const ColumnSpan span = ChartColumns(*grid, geom, left, right);
     // The rows read so far in this paint. A paint needs a few hundred at most
     // (the 3D profile 128, the soundings 48); past the bound they are dropped
     // and read again, so a caller looking up everywhere stays bounded.
     constexpr std::size_t kRowsKept = 256;
     using Rows = std::unordered_map<int, std::vector<unsigned char>>;
     auto rows = std::make_shared<Rows>();
-    return [grid, rows](float lat, float lon) {
+    return [grid, span, rows](float lat, float lon) {
         const int r = grid->Row(lat);
         const int c = grid->Column(lon);
         if (r < 0 || c < 0)
             return 0;
         const GridLayout& layout = grid->Layout();
+        int offset = c - span.first; // cells from the span's first
+        if (offset < 0)
+            offset += layout.columns;
+        if (offset >= span.count)
+            return grid->Cell(r, c);
         auto found = rows->find(r);
         if (found == rows->end()) {
             if (rows->size() >= kRowsKept)
                 rows->clear();
-            std::vector<unsigned char> cells(static_cast<std::size_t>(layout.columns) *
+            std::vector<unsigned char> cells(static_cast<std::size_t>(span.count) *
                                              layout.cellBytes);
-            grid->ReadCells(r, 0, layout.columns, cells.data());
+            // To the end of the row, then on from its first column.
+            const int head = std::min(span.count, layout.columns - span.first);
+            grid->ReadCells(r, span.first, head, cells.data());
+            grid->ReadCells(r, 0, span.count - head,
+                            cells.data() + static_cast<std::size_t>(head) * layout.cellBytes);
             found = rows->emplace(r, std::move(cells)).first;
         }
-        return grid->Decode(found->second.data() + static_cast<std::size_t>(c) * layout.cellBytes);
+        return grid->Decode(found->second.data() +
+                            static_cast<std::size_t>(offset) * layout.cellBytes);
     };
 }
 

@@ -147,11 +147,14 @@ inline const ElevationFile* ActiveGrid(const CSeaDepth2& twoMinute, const CSeaDe
     return ActiveGrid(&twoMinute, &fiveMinute);
 }
 
-// Elevation look-up for one paint of the soundings or the 3D profile: the
-// grid's (the active one), or an empty function without a grid. Each grid row
-// it needs is read whole once, so a paint costs a read per row, not per cell.
+// Elevation look-up for one paint of the soundings or the 3D profile, which
+// look up only under the chart columns left .. right of geom: the grid's (the
+// active one), or an empty function without a grid. Each grid row it needs is
+// read once, and of the row only the cells under those columns (the whole row
+// where they go round the globe), so a paint costs one short read per row,
+// not a read per cell. A position elsewhere reads its own cell.
 using ElevationLookup = std::function<int(float lat, float lon)>;
-ElevationLookup GridLookup(const ElevationFile* grid);
+ElevationLookup GridLookup(const ElevationFile* grid, const ChartGeom& geom, int left, int right);
 
 // The elevation the cursor readout shows: from the grid (the active one)
 // where the readout asks for it (ReadoutHasElevation), else 0.

@@ -150,6 +150,27 @@ double ParseCoastNumber(const char* p, const char* end)
     return result.ec == std::errc() ? value : 0;
 }
 
+namespace {
+
+// A data line of the tab format, "lon<TAB>lat", in the kind of the borders
+// (segment 0).
+CoastPoint ParseTabLine(const char* p, const char* lineEnd)
+{
+    const char* tab = Find(p, lineEnd, '\t');
+    CoastPoint point{};
+    point.lon = ParseCoastNumber(p, tab ? tab : lineEnd);
+    point.lat = tab ? ParseCoastNumber(tab + 1, lineEnd) : 0;
+    point.kind = 'B';
+    return point;
+}
+
+bool SamePlace(const CoastPoint& a, const CoastPoint& b)
+{
+    return a.lat == b.lat && a.lon == b.lon;
+}
+
+} // namespace
+
 wxString CoastNoticeText(CoastFileStatus status)
 {
     return status == CoastFileStatus::CouldNotRead ? "Fatal Error - Could not read coast file" : "";
@@ -248,25 +269,54 @@ int CWorldMap::LoadXFileSet(wxString name)
     const char* const end = p + length;
     signed char segment = 0;
     int skipped = 0;
+    // The segment being read: where its first data line lies, its last data
+    // line and the first point kept from it. A ring, whose last data line
+    // lies where its first one does, loses its end to the thinning: the line
+    // kept from it is closed again when the segment ends. Any other line, a
+    // ring cut at the date line among them, stays open.
+    CoastPoint firstPlace{};
+    const char* lastLine = nullptr; // null before the segment's first data line
+    int firstKept = count;
+    const auto closeRing = [&] {
+        if (count - firstKept < 2 ||
+            !chart::SamePlace(firstPlace,
+                              chart::ParseTabLine(lastLine, chart::LineEnd(lastLine, end))))
+            return true;
+        const CoastPoint start = points[firstKept];
+        if (chart::SamePlace(points[count - 1], start))
+            return true;
+        if (count > chart::kCoastCapacity - 1)
+            return false;
+        points[count++] = start;
+        return true;
+    };
     while (p < end) {
         if (count > chart::kCoastCapacity - 1)
             return Finish(name, CoastFileStatus::StoreFull);
         const char* lineEnd = chart::LineEnd(p, end);
         if (chart::Find(p, lineEnd, '#')) {
+            if (!closeRing())
+                return Finish(name, CoastFileStatus::StoreFull);
+            lastLine = nullptr;
+            firstKept = count;
             segment = segment == 127 ? '1' : static_cast<signed char>(segment + 1);
-        } else if (skipped <= 19) {
-            ++skipped; // one data line in 21 is used, counted across segments
         } else {
-            skipped = 0;
-            const char* tab = chart::Find(p, lineEnd, '\t');
-            CoastPoint& point = points[count++];
-            point.lon = chart::ParseCoastNumber(p, tab ? tab : lineEnd);
-            point.lat = tab ? chart::ParseCoastNumber(tab + 1, lineEnd) : 0;
-            point.kind = 'B';
-            point.segment = static_cast<char>(segment);
+            if (!lastLine)
+                firstPlace = chart::ParseTabLine(p, lineEnd);
+            lastLine = p;
+            if (skipped <= 19) {
+                ++skipped; // one data line in 21 is used, counted across segments
+            } else {
+                skipped = 0;
+                CoastPoint& point = points[count++];
+                point = chart::ParseTabLine(p, lineEnd);
+                point.segment = static_cast<char>(segment);
+            }
         }
         p = lineEnd < end ? lineEnd + 1 : end;
     }
+    if (!closeRing())
+        return Finish(name, CoastFileStatus::StoreFull);
     return Finish(name, CoastFileStatus::Loaded);
 }
 

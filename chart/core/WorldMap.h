@@ -3,7 +3,11 @@
 //
 // Two text formats feed it:
 //  - the tab format ("16807.dat"): "lon<TAB>lat" lines, a line holding "#"
-//    starts a new line code; only one data line in 21 is used;
+//    starts a new line code; only one data line in 21 is used, counted
+//    across line codes. A ring, a line whose last data line lies where its
+//    first one does, is stored closed: when the thinning left its end out,
+//    its first point kept is repeated after its last one. No other line is
+//    closed;
 //  - the "XX" format ("hicoord.xmp", "medcoord.xmp", "locoord.xmp"):
 //    "latXXlon" followed by two code characters (kind, segment) and CR LF.
 #pragma once

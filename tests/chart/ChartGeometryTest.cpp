@@ -60,6 +60,9 @@ TEST(ChartGeometry, PosToXYTakesTheLongitudeNearestTheCentreOnEitherSide)
     EXPECT_DOUBLE_EQ(NearestLongitude(-179.9, 179.5), 180.1);
     EXPECT_DOUBLE_EQ(NearestLongitude(179.9, -179.5), -180.1);
     EXPECT_DOUBLE_EQ(NearestLongitude(-1085, 0), -5);
+    // Exactly opposite, however many turns away: on its own side.
+    EXPECT_EQ(NearestLongitude(900, 0), 180);
+    EXPECT_EQ(NearestLongitude(-890, 10), -170);
     EXPECT_TRUE(std::isnan(NearestLongitude(NAN, 0)));
 }
 

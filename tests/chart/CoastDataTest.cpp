@@ -1,7 +1,7 @@
 // The coastline files the build converts from the shoreline packages, read
 // by the coastline store: Corsica where the map puts it in the shoreline's
 // kind, the file of every resolution fitting the store beside the borders,
-// and no line running across the date line.
+// no line running across the date line, and a border ring kept closed.
 #include "WorldMap.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +121,33 @@ TEST(CoastDataTest, LinesAreCutWhereTheyMeetTheDateLine)
         }
         EXPECT_EQ(ends, starts);
     }
+}
+
+TEST(CoastDataTest, ABorderRingIsStoredClosed)
+{
+    // Bosnia and Herzegovina's border is one ring of 392 points in the file;
+    // the store keeps one point in 21 of it, and the ring closed.
+    auto map = NewMap();
+    ASSERT_EQ(map->LoadXFileSet("16807.dat"), 1);
+    const auto inBox = [](const CoastPoint& p) {
+        return p.lat >= 42.5 && p.lat <= 45.3 && p.lon >= 15.7 && p.lon <= 19.7;
+    };
+    // The longest run of one line inside the box.
+    int longest = 0, first = 0, run = 0;
+    for (int i = 0; i < map->count; ++i) {
+        const CoastPoint& p = map->points[i];
+        const bool sameLine = i > 0 && map->points[i - 1].segment == p.segment;
+        run = !inBox(p) ? 0 : sameLine ? run + 1 : 1;
+        if (run > longest) {
+            longest = run;
+            first = i - run + 1;
+        }
+    }
+    ASSERT_GE(longest, 10);
+    const CoastPoint& a = map->points[first];
+    const CoastPoint& b = map->points[first + longest - 1];
+    EXPECT_TRUE(a.lat == b.lat && a.lon == b.lon)
+        << a.lat << " " << a.lon << " / " << b.lat << " " << b.lon;
 }
 
 } // namespace

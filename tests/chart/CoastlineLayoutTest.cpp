@@ -25,7 +25,7 @@ struct Case {
     std::vector<CoastLine> lines;
 };
 
-TEST(CoastlineLayoutTest, JoinsClosesAndSkips)
+TEST(CoastlineLayoutTest, JoinsAndSkips)
 {
     const Case cases[] = {
         {"one line in blue",
@@ -40,7 +40,7 @@ TEST(CoastlineLayoutTest, JoinsClosesAndSkips)
          1,
          {{0, 0, 'B', 'a'}, {0, 1, 'B', 'a'}, {0, 0.5, 'A', 'b'}, {0.5, 0.5, 'A', 'b'}},
          {{{0, 0}, {120, 0}, CoastPen::Blue}, {{60, 0}, {60, -60}, CoastPen::DarkGreen}}},
-        {"below scale 1 a closed line is closed, in the new point's pen",
+        {"a line stored closed is drawn closed, and nothing more",
          0.5,
          {{0, 0, 'B', 'a'},
           {0, 0.1, 'B', 'a'},
@@ -49,8 +49,7 @@ TEST(CoastlineLayoutTest, JoinsClosesAndSkips)
           {1, 1, 'C', 'b'}},
          {{{0, 0}, {24, 0}, CoastPen::Blue},
           {{24, 0}, {24, -24}, CoastPen::Blue},
-          {{24, -24}, {0, 0}, CoastPen::Blue},
-          {{0, 0}, {0, 0}, CoastPen::Brown}}},
+          {{24, -24}, {0, 0}, CoastPen::Blue}}},
         {"an open line is not closed: no chord from its end to its start",
          0.5,
          {{0, 0, 'B', 'a'}, {0, 0.1, 'B', 'a'}, {0.1, 0.1, 'B', 'a'}, {1, 1, 'C', 'b'}},

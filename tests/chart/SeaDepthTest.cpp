@@ -39,6 +39,16 @@ const std::vector<BytesAt> kEtopo2Cells = {
     {29173200, {0x00, 0x80}}, // (45, 40): column 6600: -32768
 };
 
+// The look-up of a paint of a 1280-pixel-wide chart on (45, lon) at scale
+// 5: from 37.7 degrees west of lon to as far east.
+ElevationLookup PaintLookup(const ElevationFile* grid, float lon = 10)
+{
+    ChartGeom geom;
+    geom.centreLat = 45;
+    geom.centreLon = lon;
+    return GridLookup(grid, geom, -640, 639);
+}
+
 class SeaDepthTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -95,9 +105,19 @@ TEST_F(SeaDepthTest, LookUpsAtHandComputedCells)
         {45.0f, nan, 0, 0},
         {45.0f, std::numeric_limits<float>::infinity(), 0, 0},
     };
+    // The paint's look-ups give the same, on a chart round Greenwich (where
+    // tbase's rows begin) and on one round 180 degrees (where ETOPO2's do).
+    const ElevationLookup paints[][2] = {
+        {PaintLookup(&five.Grid(), 0), PaintLookup(&two.Grid(), 0)},
+        {PaintLookup(&five.Grid(), 180), PaintLookup(&two.Grid(), 180)},
+    };
     for (const Case& c : cases) {
         EXPECT_EQ(five.LComputeDepth(c.lat, c.lon), c.tbase) << c.lat << ", " << c.lon;
         EXPECT_EQ(two.LComputeDepth(c.lat, c.lon), c.etopo2) << c.lat << ", " << c.lon;
+        for (const auto& paint : paints) {
+            EXPECT_EQ(paint[0](c.lat, c.lon), c.tbase) << c.lat << ", " << c.lon;
+            EXPECT_EQ(paint[1](c.lat, c.lon), c.etopo2) << c.lat << ", " << c.lon;
+        }
     }
 }
 
@@ -149,7 +169,7 @@ TEST_F(SeaDepthTest, AGridCutShortWhileOpenReadsZeroPastItsNewEnd)
             RenderDepthRaster(grid.Grid(), palette, 45.0f, 10.0f, rgb.data());
             const Rgb sea = palette[DepthPaletteIndex(0)];
             const unsigned char* centre = &rgb[(static_cast<size_t>(600) * kRasterWidth + 800) * 3];
-            const ElevationLookup paint = GridLookup(&grid.Grid());
+            const ElevationLookup paint = PaintLookup(&grid.Grid());
             const bool read = grid.LComputeDepth(45.0f, 10.0f) == 0 &&
                               grid.LComputeDepth(-89.95f, -0.1f) == 0 &&
                               ReadoutElevation(&grid.Grid(), {45.0f, 10.0f}) == 0 &&
@@ -162,7 +182,7 @@ TEST_F(SeaDepthTest, AGridCutShortWhileOpenReadsZeroPastItsNewEnd)
     // Copied over in place (the same file, new contents): read afresh.
     ASSERT_TRUE(WriteSparseFile(path, kTbaseLength, {BytesAt{9331680, {0, 0, 0, 42}}}));
     EXPECT_EQ(grid.LComputeDepth(45.0f, 10.0f), 42);
-    EXPECT_EQ(GridLookup(&grid.Grid())(45.0f, 10.0f), 42);
+    EXPECT_EQ(PaintLookup(&grid.Grid())(45.0f, 10.0f), 42);
     // Replaced by another file under its name: the open one is kept as it was.
     ASSERT_TRUE(WriteSparseFile(path + ".new", 0, {}));
     std::filesystem::rename(path + ".new", path);
@@ -204,16 +224,16 @@ TEST_F(SeaDepthTest, TwoMinuteGridServesWhenOpen)
     CSeaDepth five;
     CSeaDepth2 two;
     EXPECT_EQ(ActiveGrid(two, five), nullptr);
-    EXPECT_FALSE(GridLookup(ActiveGrid(two, five)));
+    EXPECT_FALSE(PaintLookup(ActiveGrid(two, five)));
     EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {45.0f, 10.0f}), 0);
 
     five.Init(Folder(), NoSystem());
     EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {45.0f, 10.0f}), -10);
-    EXPECT_EQ(GridLookup(ActiveGrid(two, five))(45.0f, 10.0f), -10);
+    EXPECT_EQ(PaintLookup(ActiveGrid(two, five))(45.0f, 10.0f), -10);
 
     two.Init(Folder(), NoSystem());
     EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {45.0f, 10.0f}), -1234);
-    EXPECT_EQ(GridLookup(ActiveGrid(two, five))(45.0f, 10.0f), -1234);
+    EXPECT_EQ(PaintLookup(ActiveGrid(two, five))(45.0f, 10.0f), -1234);
     // The readout looks up only inside (-80, 80).
     EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {80.0f, 10.0f}), 0);
     EXPECT_EQ(ReadoutElevation(ActiveGrid(two, five), {-80.0f, 10.0f}), 0);

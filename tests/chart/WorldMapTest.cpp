@@ -7,6 +7,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,12 +93,42 @@ TEST(WorldMapTest, TabFormatLines)
         {"last line without LF", Repeat(skip, 20) + "1.5\t-2.25", {{-2.25, 1.5, 'B', 0}}},
         {"blanks and +", Repeat(skip, 20) + "  +1.5\t +2e1\n", {{20, 1.5, 'B', 0}}},
         {"no number", Repeat(skip, 20) + "abc\txyz\n", {{0, 0, 'B', 0}}},
+        // A ring (its last data line at its first's position) is stored
+        // closed: its first point kept follows its last one, unless the
+        // points kept already end there.
+        {"a ring whose last line is kept is closed back to its first point kept",
+         "1\t1\n" + Repeat(skip, 19) + "2\t2\n" + Repeat(skip, 20) + "1\t1\n",
+         {{2, 2, 'B', 0}, {1, 1, 'B', 0}, {2, 2, 'B', 0}}},
+        {"a ring kept from its first line to its last is not closed twice",
+         Repeat(skip, 20) + "#\n1\t1\n" + Repeat(skip, 20) + "2\t2\n" + Repeat(skip, 20) + "1\t1\n",
+         {{1, 1, 'B', 1}, {2, 2, 'B', 1}, {1, 1, 'B', 1}}},
     };
     for (const Case& c : cases) {
         const Loaded got = Load(c.text, true);
         EXPECT_EQ(got.result, 1) << c.what;
         ExpectPoints(got, c.points, c.what);
     }
+}
+
+TEST(WorldMapTest, BorderRingsAreStoredClosedAndOtherLinesOpen)
+{
+    // The thinning keeps data lines 21, 42 and 63 of the file: three corners
+    // of the ring's way round, not its end (line 65); and lines 84 and 105,
+    // of the line cut at the date line, which begins and ends on it at
+    // different latitudes.
+    std::ifstream in(ISOVANE_FIXTURES_DIR "/chart/border_rings.dat", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(text.empty());
+    const Loaded got = Load(text, true);
+    EXPECT_EQ(got.result, 1);
+    ExpectPoints(got,
+                 {{45.4, 11.6, 'B', 1},
+                  {46.6, 10.7, 'B', 1},
+                  {45.2, 10, 'B', 1},
+                  {45.4, 11.6, 'B', 1},
+                  {50.5, 178.6, 'B', 2},
+                  {52, 179.5, 'B', 2}},
+                 "border_rings.dat");
 }
 
 TEST(WorldMapTest, XXFormatLines)
@@ -247,6 +279,12 @@ TEST(WorldMapTest, StoreFull)
     EXPECT_EQ(map->points[chart::kCoastCapacity - 1].lat, 2);
     map->count = chart::kCoastCapacity - 1;
     EXPECT_EQ(map->LoadYFileSet("one.xmp"), 1);
+    EXPECT_EQ(map->count, chart::kCoastCapacity);
+    // A ring whose two points kept fill the store finds no room to close.
+    folder.Write("ring.dat", "1\t1\n" + Repeat("\n", 19) + "2\t2\n" + Repeat("\n", 20) + "1\t1\n");
+    map->count = chart::kCoastCapacity - 2;
+    EXPECT_EQ(map->LoadXFileSet("ring.dat"), 0);
+    EXPECT_EQ(map->results.back().status, CoastFileStatus::StoreFull);
     EXPECT_EQ(map->count, chart::kCoastCapacity);
 }
 
