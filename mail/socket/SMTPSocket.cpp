@@ -97,8 +97,9 @@ WaitDeadline::WaitDeadline(long milliseconds)
 
 long WaitDeadline::LeftMs() const
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
+    // Rounded up: a wait never ends before its time.
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     return std::max(0L, static_cast<long>(left.count()));
 }
 
