@@ -92,10 +92,11 @@ void RequestGribForDocument(WXTervaloDoc& doc)
         ~Done() { running = false; }
     } done;
     // Run from inside another exchange's wait (the hourly upload's, say),
-    // the request could not wait for its server with the windows alive.
+    // the request could not wait for its server with the windows alive. Said
+    // in the status bar: a box would hold that wait until its OK.
     if (CSMTPSocket::Waiting()) {
-        TellUser(MessageNotice("Another connection is waiting for its server.\n"
-                               "Please request the GRIB file again in a moment."));
+        TellUser(StatusNotice("Another connection is waiting for its server. "
+                              "Please request the GRIB file again in a moment."));
         return;
     }
 

@@ -29,5 +29,6 @@ void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog);
 // The whole command for one document: shows the dialog, stores the
 // choices, checks the addresses (the user's, the robot's, the server) and
 // sends the request line as the subject of a mail to the robot the dialog
-// names. Every box goes to the notice sink.
+// names. Every box goes to the notice sink. Run from inside another
+// exchange's wait, it is turned away with a line in the status bar.
 void RequestGribForDocument(WXTervaloDoc& doc);

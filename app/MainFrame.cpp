@@ -101,7 +101,7 @@ void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
     // ticker runs on behind it and the view's work goes on. Never from inside
     // another exchange's wait, which would stand still until the OK.
     if (lostBox == LostBox::Due && !CSMTPSocket::Waiting()) {
-        lostBox = LostBox::Posted;
+        lostBox = LostBox::Telling;
         CallAfter(&WXTervaloFrame::TellConnectionLost);
     }
     if (result.passViewTick)
@@ -114,7 +114,6 @@ void WXTervaloFrame::TellConnectionLost()
         lostBox = LostBox::Due; // the next tick tries again
         return;
     }
-    lostBox = LostBox::Open;
     wxMessageBox("GPS Server Connection lost", "Message", wxOK | wxCENTRE);
     lostBox = LostBox::None;
 }

@@ -76,8 +76,8 @@ private:
     enum class LostBox {
         None,   // no loss to tell
         Due,    // to be shown from the next tick that is not inside a wait
-        Posted, // to be shown once this tick has been handled
-        Open,   // shown, waiting for its OK
+        Telling // put off until the tick has been handled, or shown and
+                // waiting for its OK: a loss meanwhile adds no second box
     };
     LostBox lostBox = LostBox::None;
 

@@ -312,8 +312,9 @@ private:
     // Once a tick with AIS on: while the TCP feed is down (its server closed
     // it, or it never connected), says so (status field, list window's
     // title), pauses with the windows alive and tries once to connect it
-    // again, as the GPS source does. False when the view was closed during
-    // the pause: nothing of it may be touched.
+    // again, as the GPS source does, with the windows usable throughout.
+    // False when the view was closed during the pause or the connect:
+    // nothing of it may be touched.
     bool KeepAisFeed();
     // The list window's title says whether the TCP feed is down.
     void ShowAisFeedDown(bool down);

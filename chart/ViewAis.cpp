@@ -38,21 +38,15 @@ constexpr int kReplayRange = 1000;
 
 bool WXTervaloView::OpenAisSource()
 {
-    // Opening a feed may wait for its server with events running; the
-    // windows take no commands meanwhile, so nothing closes this view.
+    // Opening a feed may wait for its server with events running, and the
+    // command goes on with this view afterwards; the windows take no
+    // commands meanwhile, so nothing closes it. The user has just asked for
+    // this one wait and waits for its outcome.
     wxWindowDisabler noCommandsMeanwhile;
     return aisReceiver.Open() == 0;
 }
 
-void WXTervaloView::CloseAisSource()
-{
-    aisReceiver.serialPort->Close();
-    aisReceiver.portOpen = false;
-    if (aisReceiver.portName == "TCP/IP") {
-        aisReceiver.tcpLink.Close();
-        aisReceiver.connected = false;
-    }
-}
+void WXTervaloView::CloseAisSource() { aisReceiver.Close(); }
 
 bool WXTervaloView::KeepAisFeed()
 {
@@ -75,14 +69,17 @@ bool WXTervaloView::KeepAisFeed()
         return true;
     if (!aisActive || !aisReceiver.FeedDown())
         return true;
-    bool connected = false;
-    {
-        // The connect lets events run too; the windows take no commands
-        // meanwhile, so nothing closes this view under it.
-        wxWindowDisabler noCommandsMeanwhile;
-        connected = aisReceiver.ConnectFeed();
-    }
-    if (connected) {
+    // The connect lets events run too, and may take a name look-up and a
+    // connect of up to ten seconds each, on every tick while the server
+    // cannot be reached: the windows stay usable meanwhile. The user may
+    // close this view or switch AIS off or to another source: the attempt
+    // holds the link through the connect, and the view is touched
+    // afterwards only if it still lives.
+    CAIS::FeedAttempt attempt = aisReceiver.NewFeedAttempt();
+    attempt.Connect();
+    if (!self)
+        return false;
+    if (aisReceiver.KeepFeed(attempt)) {
         TellUser(StatusNotice("AIS feed reconnected (" + peer + ")"));
         ShowAisFeedDown(false);
     }

@@ -6,7 +6,6 @@
 
 #include <wx/defs.h>
 #include <wx/log.h>
-#include <wx/time.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -75,7 +74,7 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
 {
     lastReplyCode = 0;
     lastReplyLines.clear();
-    const wxLongLong deadline = wxGetUTCTimeMillis() + std::max(0L, timeout);
+    const WaitDeadline deadline(timeout);
     std::size_t scanned = 0; // bytes of `pending` known to hold whole lines
     std::vector<std::string> lines;
     for (;;) {
@@ -110,7 +109,7 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
                        static_cast<unsigned>(kMaxReplyLength));
             return false;
         }
-        const long left = (deadline - wxGetUTCTimeMillis()).ToLong();
+        const long left = deadline.LeftMs();
         if (left <= 0 || !smtpSocket.WaitForData(left)) {
             unresponsive = true;
             TellUser(BoxNotice("TIMEOUT READ", "Sending -----", wxOK | wxICON_ERROR));

@@ -2,8 +2,6 @@
 
 #include "SMTPSocket.h"
 
-#include <wx/time.h>
-
 #include <gnutls/gnutls.h>
 #include <gnutls/x509.h>
 
@@ -137,7 +135,7 @@ bool StartTls(CSMTPSocket& socket, const wxString& host, const wxString& caFile,
     TlsLayer& tls = *layer;
     socket.SetSecureLayer(std::move(layer));
 
-    const wxLongLong deadline = wxGetUTCTimeMillis() + socket.socket.GetTimeout() * 1000;
+    const WaitDeadline deadline(socket.socket.GetTimeout() * 1000);
     for (;;) {
         const int r = gnutls_handshake(tls.session);
         if (r == GNUTLS_E_SUCCESS)
@@ -154,7 +152,7 @@ bool StartTls(CSMTPSocket& socket, const wxString& host, const wxString& caFile,
             return fail(reason);
         }
         if (r == GNUTLS_E_AGAIN || r == GNUTLS_E_INTERRUPTED || !gnutls_error_is_fatal(r)) {
-            const long left = (deadline - wxGetUTCTimeMillis()).ToLong();
+            const long left = deadline.LeftMs();
             if (left <= 0)
                 return fail("TLS handshake timed out");
             if (!socket.WaitFor(tls.WaitsToWrite(), left))

@@ -1,7 +1,5 @@
 #include "SMTPSocket.h"
 
-#include <wx/time.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -13,6 +11,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
@@ -39,7 +38,15 @@ void RunWaitHook()
     waitHook();
 }
 
-wxLongLong NowMs() { return wxGetUTCTimeMillis(); }
+// Waits at most `milliseconds` until the descriptor can be written
+// (forWrite) or read. An error or a hang-up counts as ready: the caller's
+// next step finds it. The system's poll measures the time on its own steady
+// clock, where the framework's waits would go by the wall clock.
+bool PollReady(int fd, bool forWrite, long milliseconds)
+{
+    pollfd watched{fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+    return ::poll(&watched, 1, static_cast<int>(std::max(0L, milliseconds))) > 0;
+}
 
 // The system's look-up of an IPv4 address for a host name.
 std::string SystemResolve(const std::string& host)
@@ -64,7 +71,7 @@ CSMTPSocket::Resolver resolver = SystemResolve;
 // running until the deadline. "" when the name has no address or the
 // look-up is too slow (its thread then ends on its own; nothing waits for
 // it and its answer is dropped).
-std::string LookUp(const std::string& host, wxLongLong deadline)
+std::string LookUp(const std::string& host, const WaitDeadline& deadline)
 {
     in_addr numeric{};
     if (inet_pton(AF_INET, host.c_str(), &numeric) == 1)
@@ -75,7 +82,7 @@ std::string LookUp(const std::string& host, wxLongLong deadline)
         promise.set_value(resolve(host));
     }).detach();
     while (answer.wait_for(std::chrono::milliseconds(kSliceMs)) != std::future_status::ready) {
-        if (NowMs() >= deadline)
+        if (deadline.Passed())
             return "";
         RunWaitHook();
     }
@@ -83,6 +90,18 @@ std::string LookUp(const std::string& host, wxLongLong deadline)
 }
 
 } // namespace
+
+WaitDeadline::WaitDeadline(long milliseconds)
+    : end(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0L, milliseconds)))
+{}
+
+long WaitDeadline::LeftMs() const
+{
+    // Rounded up: a wait never ends before its time.
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    return std::max(0L, static_cast<long>(left.count()));
+}
 
 void CSMTPSocket::SetResolver(Resolver lookUp) { resolver = lookUp ? lookUp : SystemResolve; }
 
@@ -96,11 +115,9 @@ bool CSMTPSocket::Pause(long milliseconds)
 {
     if (Waiting())
         return false;
-    using Clock = std::chrono::steady_clock;
-    const Clock::duration slice = std::chrono::milliseconds(kSliceMs);
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-    for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-        std::this_thread::sleep_for(std::min(slice, end - now));
+    const WaitDeadline deadline(milliseconds);
+    for (long left = deadline.LeftMs(); left > 0; left = deadline.LeftMs()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kSliceMs, left)));
         RunWaitHook();
     }
     return true;
@@ -116,7 +133,7 @@ bool CSMTPSocket::Connect(const wxString& host, int port)
     // A port outside the 16-bit range would wrap to another service.
     if (host.empty() || port < 1 || port > 65535 || Waiting())
         return false;
-    const std::string dotted = LookUp(host.ToStdString(), NowMs() + socket.GetTimeout() * 1000);
+    const std::string dotted = LookUp(host.ToStdString(), WaitDeadline(socket.GetTimeout() * 1000));
     wxIPV4address address;
     if (dotted.empty() || !address.Hostname(dotted) ||
         !address.Service(static_cast<unsigned short>(port)))
@@ -132,7 +149,10 @@ bool CSMTPSocket::xConnect(wxIPV4address& address, long timeoutSeconds)
     // socket without wxSOCKET_BLOCK. The flag comes back as soon as the
     // attempt is under way: waits on a socket without it run the GUI event
     // loop inside the framework, which only the wait hook may do here. The
-    // wait is then done in slices with the hook between them.
+    // wait is then done in slices with the hook between them: the system
+    // tells when the attempt has ended (the socket writable, or an error),
+    // and the framework, asked without a wait, then finds the same and
+    // records the outcome.
     const wxSocketFlags flags = socket.GetFlags();
     RenewSocket(flags & ~wxSOCKET_BLOCK);
     bool connected = socket.Connect(address, false);
@@ -145,12 +165,16 @@ bool CSMTPSocket::xConnect(wxIPV4address& address, long timeoutSeconds)
         return false;
     }
     socket.SetFlags(flags);
-    const wxLongLong deadline = NowMs() + timeoutSeconds * 1000;
-    while (NowMs() < deadline) {
-        if (socket.WaitOnConnect(0, kSliceMs)) {
+    const WaitDeadline deadline(timeoutSeconds * 1000);
+    const int fd = static_cast<int>(socket.GetSocket());
+    for (;;) {
+        if (PollReady(fd, true, std::min(kSliceMs, deadline.LeftMs())) &&
+            socket.WaitOnConnect(0, 0)) {
             connected = socket.IsConnected();
             break; // established, refused or failed
         }
+        if (deadline.Passed())
+            break;
         RunWaitHook();
     }
     if (!connected)
@@ -254,20 +278,16 @@ bool CSMTPSocket::WaitFor(bool forWrite, long milliseconds)
 {
     if (milliseconds < 0)
         milliseconds = socket.GetTimeout() * 1000;
-    const wxLongLong deadline = NowMs() + milliseconds;
+    const WaitDeadline deadline(milliseconds);
     for (;;) {
         if (!IsConnected())
             return !forWrite && open && lost;
         if (!forWrite && secure && secure->HasPending())
             return true;
-        const long left = (deadline - NowMs()).ToLong();
-        const long slice = std::max(0L, std::min(kSliceMs, left));
-        const bool ready = forWrite ? socket.WaitForWrite(0, slice) : socket.WaitForRead(0, slice);
-        if (ready)
+        const int fd = static_cast<int>(socket.GetSocket());
+        if (PollReady(fd, forWrite, std::min(kSliceMs, deadline.LeftMs())))
             return true;
-        if (!IsConnected())
-            return false;
-        if (NowMs() >= deadline)
+        if (deadline.Passed())
             return false;
         RunWaitHook();
     }
@@ -292,7 +312,7 @@ bool CSMTPSocket::Send(const char* data, std::size_t length)
         return false;
     if (!secure)
         return SendPlain(data, length);
-    const wxLongLong deadline = NowMs() + socket.GetTimeout() * 1000;
+    const WaitDeadline deadline(socket.GetTimeout() * 1000);
     std::size_t done = 0;
     while (done < length) {
         const long r = secure->Transmit(data + done, length - done);
@@ -304,7 +324,7 @@ bool CSMTPSocket::Send(const char* data, std::size_t length)
             MarkLost();
             return false;
         }
-        const long left = (deadline - NowMs()).ToLong();
+        const long left = deadline.LeftMs();
         if (left <= 0 || !WaitFor(secure->WaitsToWrite(), left))
             return false;
     }
@@ -318,7 +338,7 @@ bool CSMTPSocket::SendPlain(const char* data, std::size_t length)
     // MSG_DONTWAIT keeps a peer that reads nothing from holding the system's
     // send beyond the time-out (the framework keeps the descriptor blocking).
     const int fd = static_cast<int>(socket.GetSocket());
-    const wxLongLong deadline = NowMs() + socket.GetTimeout() * 1000;
+    const WaitDeadline deadline(socket.GetTimeout() * 1000);
     std::size_t done = 0;
     while (done < length) {
         const ssize_t r = ::send(fd, data + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -329,7 +349,7 @@ bool CSMTPSocket::SendPlain(const char* data, std::size_t length)
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            const long left = (deadline - NowMs()).ToLong();
+            const long left = deadline.LeftMs();
             if (left <= 0 || !WaitFor(true, left))
                 return false;
             continue;

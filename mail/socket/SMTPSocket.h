@@ -17,6 +17,11 @@
 // nothing that waits starts from there: Connect and Pause refuse at once,
 // and their callers put their exchange off until the wait has ended.
 //
+// Every wait runs on the steady clock, and its slices wait in the system's
+// poll rather than in the framework (whose waits go by the wall clock): a
+// wall clock set back or forward meanwhile (GPS or NTP on board) neither
+// lengthens nor shortens a wait.
+//
 // Once a secure layer is set (the mail library's StartTls makes the TLS one),
 // Send, Read and the waits go through it; the SMTP exchange uses this for
 // STARTTLS. The socket itself needs wxNet only.
@@ -25,11 +30,25 @@
 #include <wx/socket.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include "SecureLayer.h"
+
+// The end of a wait, on the steady clock, for a wait made of several socket
+// waits (a reply, a handshake, a send): each gets what is left of the whole.
+class WaitDeadline {
+public:
+    explicit WaitDeadline(long milliseconds);
+    // Milliseconds left; 0 once the end has come.
+    long LeftMs() const;
+    bool Passed() const { return LeftMs() == 0; }
+
+private:
+    std::chrono::steady_clock::time_point end;
+};
 
 class CSMTPSocket {
 public:

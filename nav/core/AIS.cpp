@@ -113,10 +113,7 @@ CAIS::CAIS()
 
 CAIS::~CAIS()
 {
-    if (portName != "TCP/IP")
-        serialPort->Close();
-    else
-        tcpLink.Close();
+    Close();
     delete[] serialBuffer;
     delete[] socketBuffer;
     delete[] sixBitBuffer;
@@ -129,6 +126,7 @@ bool CAIS::SourceChosen(const wxString& port) { return !port.empty() && port != 
 
 int CAIS::Open()
 {
+    Close(); // a new source: whatever was open goes, the feed is connected afresh
     wxConfigBase* config = wxConfigBase::Get(false);
     portName = config ? config->Read("AIS Port", "NONE") : wxString("NONE");
     if (!SourceChosen(portName)) {
@@ -140,8 +138,8 @@ int CAIS::Open()
         host = config ? config->Read("AIS IP", "127.0.0.1") : wxString("127.0.0.1");
         portText = config ? config->Read("AIS IPPort", "2114") : wxString("2114");
         // The windows stay alive through the pause.
-        SocketLink::Pause(kNavConnectPauseMs);
-        connected = false; // a new source: connected afresh
+        if (!SocketLink::Pause(kNavConnectPauseMs))
+            return 0; // inside another wait: the view's tick connects it
         if (ConnectFeed())
             return 0;
         TellUser(MessageNotice("Could not connect to the AIS server\n"));
@@ -162,12 +160,21 @@ int CAIS::Open()
     return 0;
 }
 
+void CAIS::Close()
+{
+    serialPort->Close();
+    portOpen = false;
+    tcpLink->Close();
+    tcpLink = std::make_shared<SocketLink>();
+    connected = false;
+}
+
 bool CAIS::FeedDown()
 {
     if (portName != "TCP/IP")
         return false;
-    if (connected && tcpLink.Lost()) {
-        tcpLink.Close();
+    if (connected && tcpLink->Lost()) {
+        tcpLink->Close();
         connected = false;
     }
     return !connected;
@@ -179,9 +186,36 @@ bool CAIS::ConnectFeed()
         return false;
     if (connected)
         return true;
-    const unsigned short port = PortFromText(portText);
-    connected = port != 0 && tcpLink.Connect(host, port);
+    FeedAttempt attempt = NewFeedAttempt();
+    attempt.Connect();
+    return KeepFeed(attempt);
+}
+
+bool CAIS::FeedAttempt::Connect()
+{
+    connected = port != 0 && link->Connect(host, port);
     return connected;
+}
+
+CAIS::FeedAttempt CAIS::NewFeedAttempt() const
+{
+    FeedAttempt attempt;
+    attempt.link = tcpLink;
+    attempt.host = host;
+    attempt.port = PortFromText(portText);
+    return attempt;
+}
+
+bool CAIS::KeepFeed(FeedAttempt& attempt)
+{
+    if (!attempt.connected)
+        return false;
+    if (attempt.link != tcpLink) {
+        attempt.link->Close(); // the source was closed meanwhile
+        return false;
+    }
+    connected = true;
+    return true;
 }
 
 void CAIS::ReadAIS()
@@ -190,7 +224,7 @@ void CAIS::ReadAIS()
         if (!connected)
             return;
         std::string text;
-        ReadLinkWaiting(tcpLink, socketBuffer, kSocketBufferSize - 1, text);
+        ReadLinkWaiting(*tcpLink, socketBuffer, kSocketBufferSize - 1, text);
         if (!text.empty())
             receivedText += wxString(text.data(), wxConvISO8859_1, text.size());
         return;

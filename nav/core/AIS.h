@@ -7,6 +7,7 @@
 #include "Gpsi.h"
 #include "SocketLink.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 #include <wx/datetime.h>
@@ -66,8 +67,15 @@ public:
     ~CAIS() override;
 
     // Opens the source of "AIS Port": 0 opened, -1 failed (a message was
-    // shown; one box alone when no source is chosen).
+    // shown; one box alone when no source is chosen). A TCP source is
+    // connected after a pause with the windows alive; inside another
+    // exchange's wait, where neither may start, it opens with the feed down
+    // and the view's tick connects it once that wait is over. The connect
+    // lets events run: the caller keeps this receiver alive meanwhile.
     int Open();
+    // Closes the source of the last Open. The TCP link is given up: a
+    // connect of it still under way (a FeedAttempt) is not kept.
+    void Close();
     // Whether a port name names a source ("NONE" and an empty name do not).
     static bool SourceChosen(const wxString& port);
 
@@ -77,8 +85,30 @@ public:
     // again.
     bool FeedDown();
     // One quiet try to connect the TCP source of the last Open (its host
-    // and port), with no box when it fails; true when connected.
+    // and port), with no box when it fails; true when connected. The caller
+    // keeps this receiver alive through the connect.
     bool ConnectFeed();
+
+    // One try to connect the TCP feed that needs no receiver to live through
+    // it. The connect lets events run, and one of them may delete the
+    // receiver or close its source: the attempt holds the link, shared with
+    // the receiver, and the address, and a receiver that still lives
+    // afterwards takes the connection with KeepFeed.
+    struct FeedAttempt {
+        std::shared_ptr<SocketLink> link;
+        wxString host;
+        unsigned short port = 0; // 0: no valid port, nothing is tried
+        bool connected = false;
+        // Connects the link (a look-up and a connect of up to
+        // SocketLink::kConnectTimeoutSeconds each); true when connected.
+        bool Connect();
+    };
+    // An attempt on the TCP source of the last Open.
+    FeedAttempt NewFeedAttempt() const;
+    // Takes a connection made by the attempt when this receiver still has
+    // the attempt's link (its source was not closed meanwhile); else the
+    // connection is closed. True when the feed is now connected.
+    bool KeepFeed(FeedAttempt& attempt);
     // Appends what the source has waiting to receivedText; never waits.
     void ReadAIS();
     // One received line without its line end, filed as heard at now. The
@@ -115,7 +145,8 @@ public:
     wxString* destinationText = nullptr;
     wxString host;
     wxString portText;
-    SocketLink tcpLink;
+    // Shared, so that a connect under way keeps it alive (FeedAttempt).
+    std::shared_ptr<SocketLink> tcpLink = std::make_shared<SocketLink>();
     char* socketBuffer = nullptr;
     bool connected = false;
     wxString portName;

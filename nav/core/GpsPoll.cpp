@@ -1,7 +1,5 @@
 #include "GpsPoll.h"
 
-#include "SMTPSocket.h"
-
 GpsSource GpsSourceOf(const wxString& gpsPort)
 {
     if (gpsPort == "NONE" || gpsPort == "Orlasight USB")
@@ -66,10 +64,10 @@ GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
     }
 
     // A port that is not open is tried again on the first tick of a cycle,
-    // after the receiver's pause; inside another exchange's wait, where that
-    // pause could not let the windows work, on a later cycle.
+    // after the receiver's pause (refused inside another exchange's wait,
+    // and the try with it: a later cycle tries).
     if (source == GpsSource::Serial)
-        gps.ReadGps(gpsTick == 1 && !CSMTPSocket::Waiting());
+        gps.ReadGps(gpsTick == 1);
     else if (source == GpsSource::Tcp)
         ReadLinkWaiting(link, buffer, bufferSize, gps.nmeaText);
 

@@ -150,8 +150,10 @@ int CGpsi::OpenPort(bool showMessages)
     SerialSettings settings; // 19200 baud, 8N1, no RTS/CTS
     // The pause before an open lets the windows work, in the slices of the
     // TCP link's pause before a connect. Inside another exchange's wait it
-    // is left out: the open itself never waits.
-    SocketLink::Pause(kNavConnectPauseMs);
+    // is refused: the user's open goes on without it (the open itself never
+    // waits), a quiet reopen is left to a later try.
+    if (!SocketLink::Pause(kNavConnectPauseMs) && !showMessages)
+        return kNotTried;
     if (serialPort->Open(devicePath, settings) < 0)
         return 1;
     serialPort->SetBaudRate(4800);

@@ -23,7 +23,9 @@ public:
     int Open();
     // Reads what is waiting (at most 64000 bytes, never blocks) and appends it
     // to nmeaText. While the port is not open it is first reopened quietly when
-    // mayReopen is set; the caller decides how often that is worth a try.
+    // mayReopen is set, after the pause (not inside another exchange's wait,
+    // where the pause is refused); the caller decides how often that is worth
+    // a try.
     void ReadGps(bool mayReopen = true);
     // The NMEA checksum of a sentence given without "$" and talker letters,
     // the talker taken as "GP".
@@ -68,6 +70,9 @@ protected:
     bool SetDevicePath(const wxString& portName, bool showMessages, wxString* path = nullptr);
 
 private:
+    // What Open returns, and kNotTried: a quiet open (no messages) inside
+    // another exchange's wait, where its pause is refused.
+    static constexpr int kNotTried = 2;
     int OpenPort(bool showMessages);
 };
 

@@ -1,7 +1,7 @@
-// NavLink over the program's TCP client CSMTPSocket. Connects give up after
-// 10 seconds, so an unreachable host cannot freeze the program for the
-// socket's usual 600; a socket that never connected is never asked for its
-// error state.
+// NavLink over the program's TCP client CSMTPSocket. A connect gives up the
+// name look-up after 10 seconds and the connect itself after 10 more, where
+// the socket's usual time-out is 600 each; a socket that never connected is
+// never asked for its error state.
 #pragma once
 
 #include "NavLink.h"

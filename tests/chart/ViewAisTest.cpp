@@ -19,6 +19,7 @@
 #include "MainFrame.h"
 #include "NoticeRecorder.h"
 #include "ProgramNotices.h"
+#include "SMTPSocket.h"
 #include "UploadLog.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,8 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <thread>
+#include <utility>
 
 using namespace apptest;
 
@@ -912,43 +915,176 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
     EXPECT_TRUE(Boxes().empty());
 }
 
+// A name server that takes its time, as a slow or unreachable one does at
+// sea (there up to ten seconds): the feed's host name "ais.boat" is found on
+// 127.0.0.1 after 1.5 s.
+std::string SlowLoopbackResolver(const std::string&)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return "127.0.0.1";
+}
+
+// Runs a call once, at a moment of the test's choice, from the event loop.
+class CallAt : public wxTimer {
+public:
+    CallAt(int milliseconds, std::function<void()> call) : call(std::move(call))
+    {
+        StartOnce(milliseconds);
+    }
+    void Notify() override { call(); }
+    std::function<void()> call;
+};
+
+// Puts a view's AIS on with its TCP feed down, to be connected by its tick.
+void FeedDown(WXTervaloView& view, const wxString& host, int port)
+{
+    CAIS& ais = view.aisReceiver;
+    ais.portName = "TCP/IP";
+    ais.host = host;
+    ais.portText = wxString::Format("%d", port);
+    ais.connected = false;
+    view.aisActive = true;
+}
+
+// While the tick connects a lost feed again, which may take a name look-up
+// and a connect of up to ten seconds each on every tick, the chart window
+// takes the user's input. AIS switched off meanwhile keeps no connection.
+TEST_F(ViewAis, FeedReconnectLeavesTheWindowsUsable)
+{
+    LoopbackListener feed;
+    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
+    FeedDown(*view, "ais.boat", feed.port);
+    NoticeRecorder told;
+    int events = 0, disabled = 0;
+    wxEvtHandler probe;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++events;
+        disabled += !FrameOf(doc)->IsEnabled();
+    });
+    wxTimer timer(&probe);
+    timer.Start(20);
+    ViewTick(); // the pause, the look-up and the connect
+    timer.Stop();
+    EXPECT_EQ(0, disabled) << "of " << events << " timer events";
+    EXPECT_GT(events, 20);
+    EXPECT_TRUE(view->aisReceiver.connected);
+    ASSERT_TRUE(feed.AcceptClient());
+    const std::string back = "AIS feed reconnected (ais.boat:" + std::to_string(feed.port) + ")";
+    EXPECT_EQ(back, told.Texts(Notice::Kind::Status).back());
+
+    // Lost again, and AIS switched off while the name is looked up.
+    feed.CloseClient();
+    SettleIo();
+    view->aisReceiver.ReadAIS();
+    ASSERT_TRUE(view->aisReceiver.FeedDown());
+    told.notices.clear();
+    CallAt switchOff(1300, [&] { ViewCommand(ID_AIS_ENABLE); });
+    ViewTick();
+    CSMTPSocket::SetResolver(nullptr);
+    EXPECT_FALSE(view->aisActive);
+    EXPECT_FALSE(view->aisReceiver.connected);
+    EXPECT_EQ(1u, told.Texts(Notice::Kind::Status).size()) << "told as reconnected";
+    ASSERT_TRUE(feed.AcceptClient()); // the connect went through, and was closed
+    SettleIo();
+    char byte;
+    EXPECT_EQ(0, recv(feed.client, &byte, 1, MSG_DONTWAIT)); // end of stream
+}
+
 // The user closes a chart window while its tick waits to connect the feed
-// again: the tick ends without touching the view, and the program goes on.
+// again, in the pause or in the connect: the tick ends without touching the
+// view, a connection made after it went is closed, and the program goes on.
 TEST_F(ViewAis, ChartWindowClosedWhileItsFeedWaitsToConnectAgain)
 {
-    RefusingPort refusing;
-    WXTervaloDoc* second = NewChart();
-    WXTervaloView* secondView = ViewOf(second);
-    ASSERT_TRUE(secondView);
-    // AIS on with a TCP feed that is down.
-    CAIS& ais = secondView->aisReceiver;
-    ais.portName = "TCP/IP";
-    ais.host = "127.0.0.1";
-    ais.portText = wxString::Format("%d", refusing.port);
-    secondView->aisActive = true;
-    wxWeakRef<WXTervaloView> watched(secondView);
+    LoopbackListener feed;
+    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
+    for (const int closeAtMs : {100, 1300}) {
+        SCOPED_TRACE(closeAtMs == 100 ? "closed in the pause" : "closed in the look-up");
+        WXTervaloDoc* second = NewChart();
+        WXTervaloView* secondView = ViewOf(second);
+        ASSERT_TRUE(secondView);
+        FeedDown(*secondView, "ais.boat", feed.port);
+        wxWeakRef<WXTervaloView> watched(secondView);
 
-    bool closed = false;
-    wxEvtHandler closer;
-    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!closed) {
-            closed = true;
-            FrameOf(second)->Close(true);
+        CallAt closer(closeAtMs, [&] { FrameOf(second)->Close(true); });
+        wxUpdateUIEvent tick(ID_VIEW_TICK);
+        secondView->ProcessEvent(tick);
+        guitest::RunPendingEvents();
+        EXPECT_FALSE(watched);
+        if (closeAtMs > 1000) {
+            ASSERT_TRUE(feed.AcceptClient());
+            SettleIo();
+            char byte;
+            EXPECT_EQ(0, recv(feed.client, &byte, 1, MSG_DONTWAIT)); // end of stream
         }
-    });
-    wxTimer timer(&closer);
-    timer.Start(100, wxTIMER_ONE_SHOT);
-    wxUpdateUIEvent tick(ID_VIEW_TICK);
-    secondView->ProcessEvent(tick);
-    timer.Stop();
-    guitest::RunPendingEvents();
-    EXPECT_TRUE(closed);
-    EXPECT_FALSE(watched);
+        EXPECT_FALSE(feed.Pending(0));
+    }
+    CSMTPSocket::SetResolver(nullptr);
 
     // The first window's view ticks on.
     view->Activate(true);
     ViewTick();
     EXPECT_EQ(1, view->tickCount);
+}
+
+namespace {
+
+// What a wait's hook runs once: a command or a window made while another
+// exchange (the hourly upload, say) waits for its server.
+std::function<void()> insideTheWait;
+void RunInsideTheWait()
+{
+    if (std::function<void()> call = std::exchange(insideTheWait, nullptr))
+        call();
+}
+
+} // namespace
+
+// AIS switched on inside another exchange's wait, by the user or with a
+// chart window made there, where no connect may start: no box, AIS is on
+// with its feed down, and the first tick after the wait connects it.
+TEST_F(ViewAis, AisSwitchedOnInsideAnotherWaitConnectsAfterIt)
+{
+    LoopbackListener feed;
+    const wxString port = wxString::Format("%d", feed.port);
+    for (const bool newWindow : {false, true}) {
+        SCOPED_TRACE(newWindow ? "a chart window made" : "switched on by the user");
+        WXTervaloView* on = view;
+        WXTervaloDoc* second = nullptr;
+        if (newWindow) {
+            app->config->Write("AIS Active", "TRUE");
+            app->config->Write("AIS Port", "TCP/IP");
+            app->config->Write("AIS IP", "127.0.0.1");
+            app->config->Write("AIS IPPort", port);
+            insideTheWait = [&] {
+                second = NewChart();
+                on = ViewOf(second);
+            };
+        } else {
+            insideTheWait = [&] {
+                AnswerSource("TCP/IP", "127.0.0.1", port);
+                ViewCommand(ID_AIS_ENABLE);
+            };
+        }
+        const CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
+        CSMTPSocket::SetWaitHook(&RunInsideTheWait);
+        CSMTPSocket::Pause(100);
+        CSMTPSocket::SetWaitHook(saved);
+
+        ASSERT_TRUE(on);
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front().message;
+        EXPECT_TRUE(on->aisActive);
+        EXPECT_TRUE(on->aisReceiver.FeedDown());
+        EXPECT_FALSE(feed.Pending(100)) << "connected inside the wait";
+
+        wxUpdateUIEvent tick(ID_VIEW_TICK);
+        on->ProcessEvent(tick);
+        EXPECT_TRUE(on->aisReceiver.connected);
+        EXPECT_TRUE(feed.AcceptClient());
+        feed.CloseClient();
+        if (second)
+            CloseChart(second);
+        app->config->Write("AIS Active", view->aisActive ? "TRUE" : "FALSE");
+    }
 }
 
 // ---------------------------------------------------------------- the upload

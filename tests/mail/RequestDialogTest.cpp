@@ -15,6 +15,7 @@
 
 #include "GuiTest.h"
 #include "LoopbackListener.h"
+#include "NoticeRecorder.h"
 #include "ScriptedSmtpServer.h"
 #include "SmtpSink.h"
 #include "TempFolder.h"
@@ -735,10 +736,12 @@ void RequestFromTheWait()
 } // namespace
 
 // A request made from inside another exchange's wait (the hourly upload's,
-// say) is turned away before its dialog, with a word to the user: its own
-// exchange could not wait there with the windows running.
+// say) is turned away before its dialog, with a word to the user in the
+// status bar: its own exchange could not wait there with the windows
+// running, and a box would hold the other wait until its OK.
 TEST_F(RequestDialogTest, RequestFromInsideAnotherWaitIsTurnedAway)
 {
+    NoticeRecorder told;
     LoopbackListener server;
     CSMTPSocket other;
     ASSERT_TRUE(other.Connect("127.0.0.1", server.port));
@@ -750,11 +753,11 @@ TEST_F(RequestDialogTest, RequestFromInsideAnotherWaitIsTurnedAway)
     CSMTPSocket::SetWaitHook(saved);
 
     EXPECT_GE(requestCalls, 1);
-    ASSERT_EQ(1u, guitest::AskedDialogs().size());
-    EXPECT_EQ("Message", guitest::AskedDialogs()[0].caption);
-    EXPECT_EQ("Another connection is waiting for its server.\n"
-              "Please request the GRIB file again in a moment.",
-              guitest::AskedDialogs()[0].message);
+    EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs().front().message;
+    EXPECT_EQ(std::vector<std::string>{"Another connection is waiting for its server. "
+                                       "Please request the GRIB file again in a moment."},
+              told.Texts(Notice::Kind::Status));
+    EXPECT_EQ(1u, told.notices.size());
 }
 
 // In the program, a connect that waits runs other events only through the

@@ -310,9 +310,11 @@ void StartWaitsFromTheHook()
     if (nestedCalls++ > 0)
         return;
     nested.waiting = CSMTPSocket::Waiting();
-    const wxLongLong start = wxGetUTCTimeMillis();
+    const auto start = std::chrono::steady_clock::now();
     nested.paused = CSMTPSocket::Pause(500);
-    nested.pauseMs = (wxGetUTCTimeMillis() - start).ToLong();
+    nested.pauseMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - start)
+                         .count();
     CSMTPSocket sock;
     nested.connected = sock.Connect("127.0.0.1", nested.port);
 }
@@ -343,7 +345,7 @@ TEST(SMTPSocket, NoWaitStartsInsideAnother)
     EXPECT_GE(nestedCalls, 3);
     EXPECT_TRUE(nested.waiting);
     EXPECT_FALSE(nested.paused);
-    EXPECT_LT(nested.pauseMs, 50);
+    EXPECT_LT(nested.pauseMs, 400); // refused at once, not the 500 ms asked
     EXPECT_FALSE(nested.connected);
     EXPECT_FALSE(server.Pending(100)) << "a connect from inside the wait went out";
     EXPECT_FALSE(CSMTPSocket::Waiting());

@@ -4,12 +4,14 @@
 // table, the line splitting, and reading from a pty and a local TCP feed.
 #include "AIS.h"
 #include "NavTestSupport.h"
+#include "SMTPSocket.h"
 
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -890,6 +892,38 @@ TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
     serial.portName = "/dev/null";
     EXPECT_FALSE(serial.FeedDown());
     EXPECT_FALSE(serial.ConnectFeed());
+}
+
+// The receiver opened from inside another exchange's wait (a menu command run
+// from it), where no pause or connect may start.
+CAIS* openedInsideTheWait = nullptr;
+int openResult = -2;
+void OpenFromTheHook()
+{
+    if (CAIS* ais = std::exchange(openedInsideTheWait, nullptr))
+        openResult = ais->Open();
+}
+
+// A TCP source opened inside another wait opens with its feed down and
+// nothing told: the connect is left for after that wait.
+TEST(AisSource, TcpSourceOpenedInsideAnotherWaitConnectsAfterIt)
+{
+    LoopbackListener server;
+    ScratchConfig config;
+    ChooseTcpFeed(config, server.port);
+    MessageRecorder messages;
+    CAIS ais;
+    openedInsideTheWait = &ais;
+    CSMTPSocket::SetWaitHook(&OpenFromTheHook);
+    CSMTPSocket::Pause(100);
+    CSMTPSocket::SetWaitHook(nullptr);
+
+    EXPECT_EQ(0, openResult);
+    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(ais.FeedDown());
+    EXPECT_FALSE(server.Pending(100)) << "connected from inside the wait";
+    EXPECT_TRUE(ais.ConnectFeed());
+    EXPECT_TRUE(server.AcceptClient());
 }
 
 } // namespace

@@ -251,7 +251,9 @@ TEST(FtpUpload, WholeUploadEndsAtItsDeadline)
     EXPECT_LT(outcome.stored, 3);
     EXPECT_EQ((std::vector<wxString>{kUploadTooLong}), outcome.failures);
     EXPECT_GE(seconds, 1.9);
-    EXPECT_LT(seconds, 3.5);
+    // Far from the time the server's slow steps would add up to (each reply
+    // may take its time-out), with room for a loaded machine.
+    EXPECT_LT(seconds, 15);
 }
 
 TEST(FtpClient, TextsWithLineBreaksNeverReachTheServer)

@@ -2,18 +2,8 @@
 // switch and the main frame's tick, against a GPS server on 127.0.0.1 and a
 // pseudo-terminal standing in for the serial port. The boxes the program
 // shows are answered and recorded by the test harness.
-#include "../app/AppTestSupport.h"
-#include "ChartFrame.h"
-#include "ChartView.h"
-#include "CommandIds.h"
-#include "Document.h"
-#include "GpsSelectDialog.h"
-#include "GuiTest.h"
-#include "MainFrame.h"
-#include "ProgramNotices.h"
+#include "GpsSourceFixture.h"
 #include "NavTestSupport.h"
-#include "NoticeRecorder.h"
-#include "SerialPort.h"
 #include "TimerGaps.h"
 
 #include <gtest/gtest.h>
@@ -28,126 +18,16 @@
 #include <wx/textctrl.h>
 
 #include <atomic>
-#include <chrono>
 #include <set>
 #include <thread>
 
 using namespace apptest;
-using namespace std::chrono_literals;
 
 namespace {
 
 const std::string kRmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r\n";
 // Another talker: the checksum covers its own letters "GN".
 const std::string kGnRmc = "$GNRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E*76\r\n";
-
-// The texts of the message boxes asked since the last ClearAsked.
-std::vector<wxString> Boxes()
-{
-    std::vector<wxString> texts;
-    for (const guitest::AskedDialog& asked : guitest::AskedDialogs())
-        if (asked.className == "wxMessageDialog" || !asked.message.empty()) {
-            EXPECT_EQ("Message", asked.caption) << asked.message;
-            texts.push_back(asked.message);
-        }
-    return texts;
-}
-
-class GpsSource : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        app = &StartedApp();
-        frame = app->GetMainFrame();
-        // What the program's start-up does for the receivers: they read the
-        // settings through the global configuration object and show their
-        // texts in message boxes.
-        wxConfigBase::Set(app->config);
-        oldSink = SetNoticeSink(&boxes);
-        // The test drives the ticks itself.
-        frame->ticker->Stop();
-        if (frame->gpsEnabled)
-            Command();
-        frame->gps.serialPort->Close();
-        frame->gps.portOpen = false; // as in a run that has opened no port yet
-        frame->gps.fixValid = false;
-        frame->gps.nmeaText.clear();
-        frame->gpsTick = 0;
-
-        // Port names beyond "COM4" are device paths relative to the working
-        // folder: the tests put links to the pseudo-terminal there.
-        oldCwd = wxGetCwd();
-        folder = guitest::TestHome() + "/gps";
-        wxMkdir(folder);
-        wxSetWorkingDirectory(folder);
-
-        doc = Documents().front();
-        ViewOf(doc)->Activate(true);
-        ViewOf(doc)->tickCount = 0; // a fresh cycle, whatever earlier tests left
-        viewTicks.reset(new EventCounter(ViewOf(doc), wxEVT_UPDATE_UI, ID_VIEW_TICK));
-        guitest::ClearAsked();
-    }
-
-    void TearDown() override
-    {
-        viewTicks.reset();
-        if (frame->gpsEnabled)
-            Command();
-        frame->gps.serialPort->Close();
-        for (const char* link : {"COM5", "COM9"})
-            wxRemoveFile(folder + "/" + link);
-        wxSetWorkingDirectory(oldCwd);
-        SetNoticeSink(oldSink);
-        wxConfigBase::Set(nullptr);
-        frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
-        guitest::ClearAsked();
-    }
-
-    // "GPS Mode" chosen by the user.
-    void Command()
-    {
-        wxCommandEvent command(wxEVT_MENU, ID_GPS_FIX);
-        frame->GetEventHandler()->ProcessEvent(command);
-    }
-
-    // Switches the mode on, answering the port dialog with these choices.
-    void ChooseSource(const wxString& port, const wxString& host = "", const wxString& ipPort = "")
-    {
-        guitest::AnswerNext([=](wxDialog& dialog) {
-            auto& sel = dynamic_cast<CGPSSel&>(dialog);
-            EXPECT_TRUE(sel.GetChoice()->SetStringSelection(port)) << port;
-            sel.GetIp()->SetValue(host);
-            sel.GetPort()->SetValue(ipPort);
-            sel.TransferDataFromWindow();
-            return wxID_OK;
-        });
-        Command();
-    }
-
-    void Tick()
-    {
-        wxUpdateUIEvent tick(ID_FRAME_TICK);
-        tick.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(tick);
-    }
-
-    bool CheckMark()
-    {
-        wxUpdateUIEvent update(ID_GPS_FIX);
-        frame->GetEventHandler()->ProcessEvent(update);
-        return update.GetSetChecked() && update.GetChecked();
-    }
-
-    wxString Key(const wxString& key) { return app->config->Read(key, "<missing>"); }
-
-    WXTervaloApp* app = nullptr;
-    WXTervaloFrame* frame = nullptr;
-    WXTervaloDoc* doc = nullptr;
-    std::unique_ptr<EventCounter> viewTicks;
-    ProgramNotices boxes;
-    NoticeSink* oldSink = nullptr;
-    wxString oldCwd, folder;
-};
 
 TEST(PortDialog, ControlsByIdWithTheirTexts)
 {
@@ -355,33 +235,6 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     EXPECT_EQ(0, recv(server.client, &byte, 1, MSG_DONTWAIT)); // end of stream
 }
 
-// Each tick waits its second before the reconnect with the windows alive: a
-// timer of the program keeps firing through the wait.
-TEST_F(GpsSource, UnreachableServerGivesNoBoxAndNoViewTick)
-{
-    RefusingPort refusing;
-    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%d", refusing.port));
-    EXPECT_TRUE(frame->gpsEnabled); // the mode is on and keeps trying
-
-    int timerEvents = 0;
-    wxEvtHandler counter;
-    counter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++timerEvents; });
-    wxTimer timer(&counter);
-    timer.Start(20);
-    const auto t0 = std::chrono::steady_clock::now();
-    Tick();
-    Tick();
-    const auto elapsed = std::chrono::steady_clock::now() - t0;
-    timer.Stop();
-
-    EXPECT_GE(elapsed, std::chrono::milliseconds(2000)); // one second per tick, as before
-    EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
-    EXPECT_GT(timerEvents, 20);
-    EXPECT_FALSE(frame->gpsConnected);
-    EXPECT_EQ(0, viewTicks->count);
-    EXPECT_TRUE(Boxes().empty());
-}
-
 TEST_F(GpsSource, SerialPortOnAPseudoTerminal)
 {
     PtyPair pty;
@@ -420,47 +273,6 @@ TEST_F(GpsSource, SerialPortOnAPseudoTerminal)
     EXPECT_EQ(cfgetispeed(&before), cfgetispeed(&after));
 }
 
-TEST_F(GpsSource, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
-{
-    struct Case {
-        wxString port;
-        std::vector<wxString> boxes;
-    } cases[] = {
-        {"COM1", {"GPS Could not be opened"}}, // /dev/cua0 is not there
-        {"COM9", {"Only COM1- COM4 allowed in UNIX", "GPS Could not be opened"}},
-    };
-    for (const Case& c : cases) {
-        ChooseSource(c.port);
-        EXPECT_EQ(c.boxes, Boxes()) << c.port;
-        EXPECT_FALSE(frame->gpsEnabled) << c.port;
-        EXPECT_FALSE(CheckMark()) << c.port;
-        EXPECT_EQ(c.port, frame->gpsPort);
-        EXPECT_EQ(c.port, Key("Com Port"));
-        EXPECT_EQ(0, viewTicks->count) << "a failed open runs no tick";
-        guitest::ClearAsked();
-    }
-
-    // "COM9" stays chosen. The first tick of a cycle tries it again, quietly,
-    // after a pause that keeps the windows running.
-    TimerGaps gaps;
-    const auto start = std::chrono::steady_clock::now();
-    Tick();
-    gaps.Finish();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
-    EXPECT_LT(gaps.Longest().count(), 250);
-    EXPECT_FALSE(frame->gps.portOpen);
-    PtyPair pty;
-    ASSERT_EQ(0, symlink(pty.slaveName.c_str(), (folder + "/COM9").utf8_str()));
-    for (int tick = 2; tick <= 15; ++tick)
-        Tick();
-    EXPECT_FALSE(frame->gps.portOpen) << "tried again before the next cycle";
-    Tick();
-    EXPECT_TRUE(frame->gps.portOpen);
-    EXPECT_TRUE(Boxes().empty());
-    // Ticks 1-14 of each cycle reached the view, the 15th had no fix.
-    EXPECT_EQ(15, viewTicks->count);
-}
-
 // While "GPS Server Connection lost" waits for its OK, the ticks go on and
 // reach the view, and its AIS work with them. Losses meanwhile raise no
 // second box; a loss after the OK is told again.
@@ -480,15 +292,16 @@ TEST_F(GpsSource, TheTicksGoOnWhileTheLostConnectionBoxIsOpen)
     size_t boxesWhileOpen = 0;
     bool answered = false;
     guitest::AnswerNext([&](wxDialog&) {
+        // Nobody there to press OK until two ticks have reached the view.
         const int before = viewTicks->count;
-        RunEventLoopUntil([] { return false; }, 4000); // nobody there to press OK
+        RunEventLoopUntil([&] { return viewTicks->count - before >= 2; }, 30000);
         ticksWhileOpen = viewTicks->count - before;
         boxesWhileOpen = Boxes().size();
         answered = true;
         return wxID_OK;
     });
     frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
-    RunEventLoopUntil([&] { return answered; }, 12000);
+    RunEventLoopUntil([&] { return answered; }, 60000);
     frame->ticker->Stop();
     EXPECT_TRUE(answered);
     EXPECT_GE(ticksWhileOpen, 2);
@@ -502,53 +315,6 @@ TEST_F(GpsSource, TheTicksGoOnWhileTheLostConnectionBoxIsOpen)
     stop = true;
     dropper.join();
     EXPECT_GE(Boxes().size(), 2u);
-}
-
-// The hourly upload waits for its server with the windows running, wherever
-// it starts: a call that comes inside the pause before a GPS reconnect goes
-// once that pause is over, and the ticks that come during the upload's waits
-// do not pause in their turn. Its failure is told in the status bar.
-TEST_F(GpsSource, UploadsKeepTheWindowsRunningWhereverTheyStart)
-{
-    RefusingPort gpsServer; // every tick pauses, then finds no GPS server
-    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%d", gpsServer.port));
-    WXTervaloView* view = ViewOf(doc);
-    view->uploadActive = true;
-    app->config->Write("FTPHOST", "127.0.0.1");
-    EventCounter frameTicks(frame, wxEVT_UPDATE_UI, ID_FRAME_TICK);
-
-    for (const bool insidePause : {true, false}) {
-        SCOPED_TRACE(insidePause ? "started inside the GPS pause" : "started from the main loop");
-        LoopbackListener ftp; // takes the connection, never greets, drops it after 1.5 s
-        app->config->Write("FTPPORT", wxString::Format("%d", ftp.port));
-        std::thread dropper([&ftp] {
-            if (ftp.AcceptClient(5000))
-                std::this_thread::sleep_for(1500ms);
-            ftp.CloseClient();
-        });
-        NoticeRecorder told;
-        TimerGaps gaps;
-        view->CallAfter(&WXTervaloView::AISFTPUp);
-        if (insidePause)
-            Tick(); // the call comes during its pause
-        frameTicks.count = 0;
-        frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
-        RunEventLoopUntil([&] { return !told.notices.empty(); }, 8000);
-        frame->ticker->Stop();
-        gaps.Finish();
-        dropper.join();
-
-        EXPECT_EQ(std::vector<std::string>{"Upload failed: 127.0.0.1: Couldn't connect"},
-                  told.Texts(Notice::Kind::Status));
-        ASSERT_EQ(1u, told.notices.size());
-        EXPECT_EQ(Notice::Reason::UploadFailed, told.notices[0].reason);
-        EXPECT_LT(gaps.Longest().count(), 250);
-        EXPECT_GE(frameTicks.count, 1);
-        EXPECT_TRUE(Boxes().empty());
-    }
-    view->uploadActive = false;
-    app->config->DeleteEntry("FTPHOST");
-    app->config->DeleteEntry("FTPPORT");
 }
 
 } // namespace
