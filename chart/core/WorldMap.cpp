@@ -235,6 +235,16 @@ bool CanReadCommonXXLinesFast()
     return can;
 }
 
+#else
+
+// Elsewhere every line goes through the general rules.
+bool CanReadCommonXXLinesFast() { return false; }
+
+const char* ReadCommonXXLines(const char* p, const char*, CoastPoint**, const CoastPoint*)
+{
+    return p;
+}
+
 #endif
 
 // The general rules for a line [line, lineEnd) of the "XX" format: the two
@@ -275,12 +285,9 @@ const char* PieceEnd(const char* data, const char* dataEnd)
 class XXLineReader {
 public:
     XXLineReader(CoastPoint* points, int* count, int step)
-        : points_(points), count_(count), step_(step < 1 ? 1 : step)
-    {
-#ifdef ISOVANE_FAST_XX_LINES
-        fast_ = step_ == 1 && CanReadCommonXXLinesFast();
-#endif
-    }
+        : points_(points), count_(count), step_(step < 1 ? 1 : step),
+          fast_(step_ == 1 && CanReadCommonXXLinesFast())
+    {}
 
     // The lines in [p, end); end is just past an LF with more of the file
     // after it, or the end of the file (fileEnd). False when a group starts
@@ -289,7 +296,6 @@ public:
     {
         int& count = *count_;
         while (p < end) {
-#ifdef ISOVANE_FAST_XX_LINES
             if (fast_) {
                 CoastPoint* next = points_ + count;
                 p = ReadCommonXXLines(p, end, &next, points_ + kCoastCapacity);
@@ -297,7 +303,6 @@ public:
                 if (p >= end)
                     break;
             }
-#endif
             if (inGroup_ == 0 && count > kCoastCapacity - 1)
                 return false;
             const char* lineEnd = LineEnd(p, end);
@@ -316,8 +321,8 @@ private:
     CoastPoint* points_;
     int* count_;
     int step_;
-    int inGroup_ = 0;   // lines of the current group already passed
-    bool fast_ = false; // every line is used and the processor can read fast
+    bool fast_;       // every line is used and the processor can read fast
+    int inGroup_ = 0; // lines of the current group already passed
 };
 
 } // namespace
