@@ -1,7 +1,8 @@
 // Times the data the chart reads at start-up and for the depth map:
 //  - loading each coastline file into the store (a new store, the file read
 //    and parsed) against a plain read of the same file into a new buffer,
-//    both with the file in the page cache and cold (its pages dropped first);
+//    timed in turns, both with the file in the page cache (15 runs) and cold
+//    (its pages dropped first, 5 runs): the best and the median of the runs;
 //  - the layout of the coastline layer (points to chart lines) of the store
 //    loaded as at start with the STD resolution, at scales 5 and 0.5;
 //  - the depth render of the 1600 x 1200 raster from a full-size synthetic
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -58,51 +60,102 @@ long long PlainRead(const std::string& path)
     return in.gcount() + buffer[size / 2];
 }
 
+// The seconds one run of work takes.
+template <class F>
+double Seconds(F&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The runs of one coastline file: a plain read and a load timed in turns, so
+// that both meet the same state of a machine that other work shares, warm
+// and cold.
+class CoastRuns {
+public:
+    CoastRuns(const std::string& folder, const std::string& name)
+        : folder_(folder), name_(name), path_(folder + name), tab_(name == "16807.dat")
+    {}
+
+    bool Found() const { return static_cast<bool>(std::ifstream(path_)); }
+
+    void Warm()
+    {
+        reads_.push_back(Seconds([&] { sink_ += PlainRead(path_); }));
+        loads_.push_back(Seconds([&] { Load(); }));
+    }
+
+    void Cold()
+    {
+        coldReads_.push_back(Seconds([&] {
+            DropCache(path_);
+            sink_ += PlainRead(path_);
+        }));
+        coldLoads_.push_back(Seconds([&] {
+            DropCache(path_);
+            Load();
+        }));
+    }
+
+    void Print()
+    {
+        // The copy alone: the same read into a buffer whose pages are already there.
+        std::vector<char> kept(
+            static_cast<size_t>(std::ifstream(path_, std::ios::binary | std::ios::ate).tellg()));
+        const double copy = BestSeconds(7, [&] {
+            std::ifstream in(path_, std::ios::binary);
+            in.read(kept.data(), static_cast<std::streamsize>(kept.size()));
+            sink_ += in.gcount();
+        });
+        const Spread read = SpreadOf(reads_), load = SpreadOf(loads_);
+        const Spread coldRead = SpreadOf(coldReads_), coldLoad = SpreadOf(coldLoads_);
+        std::printf(
+            "%-13s %6.2f MB %8d points: read %6.2f ms, load %6.2f ms, ratio %.2f (medians "
+            "%.2f / %.2f ms, %.2f; target <= 3); cold: read %6.2f ms, load %6.2f ms, ratio %.2f "
+            "(medians %.2f / %.2f ms, %.2f); copy into a kept buffer %.2f ms%s\n",
+            name_.c_str(), static_cast<double>(kept.size()) / 1e6, points_, read.min * 1e3,
+            load.min * 1e3, load.min / read.min, read.median * 1e3, load.median * 1e3,
+            load.median / read.median, coldRead.min * 1e3, coldLoad.min * 1e3,
+            coldLoad.min / coldRead.min, coldRead.median * 1e3, coldLoad.median * 1e3,
+            coldLoad.median / coldRead.median, copy * 1e3, sink_ == 42 ? " " : "");
+    }
+
+private:
+    // A new store, as at start-up, and the file loaded into it.
+    void Load()
+    {
+        auto map = std::make_unique<CWorldMap>();
+        map->folder = folder_;
+        map->systemFolder = "";
+        if (tab_)
+            map->LoadXFileSet(name_);
+        else
+            map->LoadYFileSet(name_);
+        points_ = map->count;
+    }
+
+    std::string folder_, name_, path_;
+    bool tab_;
+    int points_ = 0;
+    long long sink_ = 0;
+    std::vector<double> reads_, loads_, coldReads_, coldLoads_;
+};
+
+// Each file's runs one after the other, the plain read and the load in
+// turns.
 void BenchCoast(const std::string& folder, const std::string& name)
 {
-    const std::string path = folder + name;
-    if (!std::ifstream(path)) {
+    CoastRuns file(folder, name);
+    if (!file.Found()) {
         std::printf("%s: not found in %s\n", name.c_str(), folder.c_str());
         return;
     }
-    const bool tab = name == "16807.dat";
-    long long sink = 0;
-    int points = 0;
-    const auto load = [&] {
-        auto map = std::make_unique<CWorldMap>();
-        map->folder = folder;
-        map->systemFolder = "";
-        if (tab)
-            map->LoadXFileSet(name);
-        else
-            map->LoadYFileSet(name);
-        points = map->count;
-    };
-    const double read = BestSeconds(7, [&] { sink += PlainRead(path); });
-    // The copy alone: the same read into a buffer whose pages are already there.
-    std::vector<char> kept(
-        static_cast<size_t>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg()));
-    const double copy = BestSeconds(7, [&] {
-        std::ifstream in(path, std::ios::binary);
-        in.read(kept.data(), static_cast<std::streamsize>(kept.size()));
-        sink += in.gcount();
-    });
-    const double loaded = BestSeconds(7, load);
-    const double coldRead = BestSeconds(3, [&] {
-        DropCache(path);
-        sink += PlainRead(path);
-    });
-    const double coldLoad = BestSeconds(3, [&] {
-        DropCache(path);
-        load();
-    });
-    std::ifstream size(path, std::ios::binary | std::ios::ate);
-    std::printf(
-        "%-13s %6.2f MB %8d points: read %6.2f ms, load %6.2f ms, ratio %.2f (target <= 3); "
-        "cold: read %6.2f ms, load %6.2f ms, ratio %.2f; copy into a kept buffer %.2f ms%s\n",
-        name.c_str(), static_cast<double>(size.tellg()) / 1e6, points, read * 1e3, loaded * 1e3,
-        loaded / read, coldRead * 1e3, coldLoad * 1e3, coldLoad / coldRead, copy * 1e3,
-        sink == 42 ? " " : "");
+    for (int i = 0, n = Repeats(15); i < n; ++i)
+        file.Warm();
+    for (int i = 0, n = Repeats(5); i < n; ++i)
+        file.Cold();
+    file.Print();
 }
 
 // A full grid of the layout with made-up relief: an ocean deepening away from

@@ -20,6 +20,8 @@
 
 #include "SystemData.h"
 
+class wxFile;
+
 // One coastline point. Consecutive points with the same segment code belong
 // to one line; kind chooses the pen ('A', 'B', 'C').
 struct CoastPoint {
@@ -102,6 +104,9 @@ public:
     std::vector<chart::CoastFileResult> results;
 
 private:
+    // Finds and opens the file and checks its size; false (with the result
+    // noted) when there is nothing to read.
+    bool OpenFile(const wxString& name, wxFile* file, long long* size);
     // Finds, opens and reads the file; null (with the result noted) when there
     // is nothing to parse.
     std::unique_ptr<char[]> ReadFile(const wxString& name, long long* length);

@@ -3,11 +3,14 @@
 // kind, the file of every resolution fitting the store beside the borders,
 // no line running across the date line, and a border ring kept closed.
 #include "WorldMap.h"
+#include "CoastLineRules.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <memory>
 #include <string>
@@ -87,6 +90,26 @@ TEST(CoastDataTest, EveryResolutionFitsTheStore)
         EXPECT_EQ(map->results[0].status, chart::CoastFileStatus::Loaded) << resolution;
         EXPECT_EQ(map->results[1].status, chart::CoastFileStatus::Loaded) << resolution;
         EXPECT_LE(map->count, chart::kCoastCapacity);
+    }
+}
+
+// Every point of every resolution, and of every third line, is the one the
+// general number reader gives for the file's text, to the bit.
+TEST(CoastDataTest, EveryPointIsWhatTheGeneralReaderGives)
+{
+    for (const char* file : {"locoord.xmp", "medcoord.xmp", "hicoord.xmp"}) {
+        std::ifstream in(kData + file, std::ios::binary);
+        ASSERT_TRUE(in) << kData << file;
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        for (const int step : {1, 3}) {
+            auto map = NewMap();
+            map->lineStep = step;
+            ASSERT_EQ(map->LoadYFileSet(file), 1) << file;
+            coastrules::ExpectSamePoints(map->points.get(), map->count,
+                                         coastrules::XXPoints(text, step),
+                                         std::string(file) + " step " + std::to_string(step));
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // The coastline store on small files written byte for byte by the tests.
 #include "WorldMap.h"
+#include "CoastLineRules.h"
+#include "MemoryBudget.h"
 #include "SparseFile.h"
 #include "TempFolder.h"
 
@@ -162,6 +164,99 @@ TEST(WorldMapTest, XXFormatLines)
         EXPECT_EQ(got.result, 1) << c.what;
         ExpectPoints(got, c.points, c.what);
     }
+}
+
+// Lines of every shape the "XX" loader may meet, many of them the common
+// "<lat>XX<lon><kind><segment>" CR LF with numbers that test the reading of
+// digits (up to 8 digits and past, no digit before or after the point,
+// negative zero, an exponent, blanks, '+', two points), other codes, line
+// ends and 'X's, a line longer than the loader's buffer, enough text that the
+// buffer's pieces end at many places, and no line end at the end: every
+// point is the one the general number reader gives, to the bit.
+TEST(WorldMapTest, XXLinesReadAsTheGeneralReaderDoes)
+{
+    const std::vector<std::string> numbers = {"82.12091",
+                                              "-88.35267",
+                                              "0.1",
+                                              "-0.7",
+                                              "2.675",
+                                              "179.99999",
+                                              "-179.9999",
+                                              "12345678",
+                                              "1234567.8",
+                                              "-1.2345678",
+                                              ".00000001",
+                                              "99999999.",
+                                              "-0",
+                                              "-0.0",
+                                              "0.",
+                                              ".5",
+                                              "-.5",
+                                              "7",
+                                              "00000000",
+                                              "123456789",
+                                              "1.23456789",
+                                              "-12345.6789",
+                                              "1e5",
+                                              "-1.5E-3",
+                                              " 4.5",
+                                              "+1.5",
+                                              "1.2.3",
+                                              "",
+                                              "-",
+                                              ".",
+                                              "1x2",
+                                              "--1",
+                                              "99999999999999999999",
+                                              "1e400"};
+    const std::vector<std::string> codes = {"Aa", "Cz", "B1", "12", "X.", "-e", " \t", "A", ""};
+    const std::vector<std::string> ends = {"\r\n", "\r\n",   "\r\n",     "\r\n",
+                                           "\n",   "\r\r\n", "\r\n\r\n", "\n\n"};
+    // After a number: no "XX" (longitude 0), a lone 'X', "XXX", 'X' in the
+    // longitude.
+    const std::vector<std::string> odd = {"Ab\r\n",       "X2.5Ab\r\n",    "XY-2.5Ab\r\n",
+                                          "XXX2.5Ab\r\n", "XX-X2.5Ab\r\n", "XX2.5XAb\r\n"};
+    std::string text;
+    for (std::size_t i = 0; text.size() < 700 * 1024; ++i) {
+        if (i == 9000)
+            text += std::string(300 * 1024, '7') + "XX1.5AB\r\n";
+        text += numbers[i % numbers.size()] + "XX" +
+                numbers[(i * 7 + i / numbers.size()) % numbers.size()] +
+                codes[(i / 5) % codes.size()] + ends[(i * 3) % ends.size()];
+        if (i % 97 == 0)
+            text += numbers[i % numbers.size()] + odd[(i / 97) % odd.size()];
+    }
+    text += "-45.5XX10.25Cb\r";
+    for (const int step : {1, 3}) {
+        const Loaded got = Load(text, false, step);
+        EXPECT_EQ(got.result, 1);
+        coastrules::ExpectSamePoints(got.points.data(), static_cast<int>(got.points.size()),
+                                     coastrules::XXPoints(text, step),
+                                     "step " + std::to_string(step));
+    }
+}
+
+// The "XX" file goes through a small buffer, not one as large as the file: a
+// 48 MB file of lines that give no point leaves the process's peak memory
+// well below the file's size.
+TEST(WorldMapTest, XXFileIsReadInPieces)
+{
+    TempFolder folder("isovane-coast");
+    {
+        std::ofstream out(folder.File("big.xmp"), std::ios::binary);
+        const std::string line = std::string(999, '5') + "\n"; // no CR: no point
+        for (int i = 0; i < 48 * 1024; ++i)
+            out << line;
+    }
+    auto map = std::make_unique<CWorldMap>();
+    map->folder = folder.Slash();
+    map->systemFolder = "";
+    ASSERT_TRUE(testmemory::ResetPeakResident());
+    const long before = testmemory::PeakResidentKiB();
+    EXPECT_EQ(map->LoadYFileSet("big.xmp"), 1);
+    const long grown = testmemory::PeakResidentKiB() - before;
+    EXPECT_EQ(map->count, 0);
+    EXPECT_LT(grown, 16 * 1024) << "KiB";
 }
 
 TEST(WorldMapTest, NumbersReadTheSameInADecimalCommaLocale)
