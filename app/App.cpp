@@ -89,6 +89,7 @@ bool WXTervaloApp::OnInit()
     // What the libraries have to tell the user comes as boxes (or status
     // lines).
     SetNoticeSink(&notices);
+    splashHook.Register();
 
     // The one configuration object; nothing may create a second one behind
     // our back and write it at exit.
@@ -211,10 +212,21 @@ void WXTervaloApp::ShowSplash()
     }
     // Without a parent, the splash stays above the chart window that start-up
     // opens after it (as the framework's own splash style does), and keeps
-    // out of the task bar.
-    new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kSplashMilliseconds,
-                       nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                       wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
+    // out of the task bar; a box shown meanwhile takes it down (splashHook).
+    splashHook.splash =
+        new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT,
+                           kSplashMilliseconds, nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                           wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR);
+}
+
+int WXTervaloApp::SplashMakesWayForBoxes::Enter(wxDialog*)
+{
+    if (splash) {
+        splash->Hide();
+        splash->Destroy();
+        splash = nullptr;
+    }
+    return wxID_NONE; // the box shows
 }
 
 void WXTervaloApp::MacOpenFile(const wxString& fileName)

@@ -9,6 +9,9 @@
 #include <wx/docview.h>
 #include <wx/longlong.h>
 #include <wx/datetime.h>
+#include <wx/modalhook.h>
+#include <wx/splash.h>
+#include <wx/weakref.h>
 
 #include "AppShell.h"
 #include "ProgramNotices.h"
@@ -97,6 +100,17 @@ private:
     void MakeMainFrame();
 
     ProgramNotices notices; // installed as the program's notice sink
+
+    // Takes the start-up splash down before any modal box shows: the splash
+    // stays above every window, so the box would stand beneath it, and the
+    // box disables it, so it could not be clicked away.
+    class SplashMakesWayForBoxes : public wxModalDialogHook {
+    public:
+        wxWeakRef<wxSplashScreen> splash; // null once it has gone
+    protected:
+        int Enter(wxDialog* dialog) override;
+    };
+    SplashMakesWayForBoxes splashHook;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -6,28 +6,24 @@
 #include "Pictures.h"
 #include "Toolbar.h"
 
-#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/toolbar.h>
-#include <wx/time.h>
-
-#include <memory>
-
-namespace {
-// Longest wait for the window manager to map a new chart window.
-constexpr int kMapWaitMilliseconds = 2000;
-} // namespace
 
 ChartFrame::ChartFrame(wxDocument* doc, wxView* view, wxFrame* parent, const wxString& title,
                        const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxDocChildFrame(doc, view, parent, wxID_ANY, title, pos, size, style, name)
 {
-    // The toolkit tells the show when the window is mapped: at once without
-    // a window manager, later with one.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        onScreen = event.IsShown();
-        event.Skip();
-    });
+#ifdef __WXGTK__
+    // Under a window manager the toolkit holds back the first window of a
+    // kind until the manager has told it the size of the window's frame,
+    // which takes the event loop; the window opens its file before then, and
+    // a box or progress window raised meanwhile would reach the screen first
+    // and stand beneath it. Asked for at once, the chart window reaches the
+    // manager before anything raised over it, as every later chart window
+    // does (the toolkit then knows the frame's size). The manager sizes the
+    // maximised window itself.
+    m_deferShow = false;
+#endif
 }
 
 ChartFrame::~ChartFrame()
@@ -45,41 +41,6 @@ ChartFrame::~ChartFrame()
     WXTervaloFrame* main = app.GetMainFrame();
     if (main && main->gribCombo && IsDescendant(main->gribCombo))
         main->gribCombo = nullptr;
-}
-
-bool ChartFrame::Show(bool show)
-{
-    const bool changed = wxDocChildFrame::Show(show);
-    if (show && changed)
-        WaitUntilOnScreen();
-    return changed;
-}
-
-void ChartFrame::WaitUntilOnScreen()
-{
-    // Under a window manager the toolkit maps a new window only once the
-    // manager has answered its question for the frame's size, which takes
-    // the event loop. A box shown before then (the view opens its file at
-    // once) would be mapped first, and the manager would stack the window
-    // over its own box. Window-system events only run meanwhile: no input
-    // reaches a window, and the wait is bounded.
-    std::unique_ptr<wxGUIEventLoop> startUpLoop;
-    std::unique_ptr<wxEventLoopActivator> activator;
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    if (!loop) {
-        // Start-up runs before the main loop.
-        startUpLoop = std::make_unique<wxGUIEventLoop>();
-        activator = std::make_unique<wxEventLoopActivator>(startUpLoop.get());
-        loop = startUpLoop.get();
-    }
-    if (loop->IsYielding())
-        return;
-    const wxLongLong end = wxGetLocalTimeMillis() + kMapWaitMilliseconds;
-    while (!onScreen && wxGetLocalTimeMillis() < end) {
-        loop->YieldFor(wxEVT_CATEGORY_UI);
-        if (!onScreen)
-            wxMilliSleep(5);
-    }
 }
 
 bool ChartFrame::TryBefore(wxEvent& event)

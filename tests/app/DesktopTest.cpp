@@ -1,12 +1,15 @@
-// The program's windows on a desktop of their own (run under
-// tests/support/with_window_manager.sh: a display with a window manager,
-// where no other test takes the keyboard): a box raised while a chart window
-// opens, at start-up or later, stands above that window, and the splash
-// stands above the chart window start-up opens; the time-zone notice is left
-// with its close box and with keys through the X server. The dialogs really
-// show; the stacking order is read from the X server.
+// The program's windows on a desktop: each test runs in a process and on an X
+// server of its own with a window manager (tests/support/with_window_manager.sh,
+// where no other test takes the keyboard), and starts the program once. A box
+// raised while a chart window opens, at start-up or later, stands above that
+// window, and the splash goes before it; the splash stands above the chart
+// window start-up opens; a new chart window is first drawn with its file
+// loaded; the time-zone notice is left with its close box and with keys
+// through the X server. The dialogs really show; the stacking order is read
+// from the X server.
 #include "App.h"
-#include "ChartFrame.h"
+#include "ChartCanvas.h"
+#include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
@@ -26,7 +29,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -36,6 +39,7 @@ using windowstack::ClientWindow;
 using Stack = std::vector<ClientWindow>;
 
 const char* const kNotGrib = ISOVANE_FIXTURES_DIR "/app/not_grib.grb";
+const char* const kGrib = ISOVANE_SHARED_DATA_DIR "/grib/gfs_wind_1deg_tasman_sea.grb";
 
 // Position of the first window of this process that `match` picks, counted
 // from the bottom of the stack; -1 when none is listed.
@@ -62,32 +66,47 @@ int Splash(const Stack& stack)
     return IndexOf(stack, [](const ClientWindow& w) { return w.type == "SPLASH"; });
 }
 
+// Runs events, as a modal loop would, for `duration`.
+void Pump(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end) {
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxMilliSleep(10);
+    }
+}
+
 // The stacking order once `ready` holds, after the window manager has had a
-// moment more to restack; events run meanwhile, as in a modal loop. Bounded
-// to 10 s.
+// moment more to restack; events run meanwhile. Bounded to 10 s.
 Stack StackOnce(const std::function<bool(const Stack&)>& ready)
 {
-    auto pump = [](int milliseconds) {
-        const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
-        while (wxGetLocalTimeMillis() < end) {
-            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-                loop->YieldFor(wxEVT_CATEGORY_ALL);
-            wxMilliSleep(10);
-        }
-    };
-    for (int i = 0; i < 200 && !ready(windowstack::StackingOrder()); ++i)
-        pump(50);
-    pump(500);
+    using std::chrono::milliseconds;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ready(windowstack::StackingOrder()) && std::chrono::steady_clock::now() < end)
+        Pump(milliseconds(50));
+    Pump(milliseconds(500));
     return windowstack::StackingOrder();
 }
 
-// The stack while the next "Bad Data" box is up, read from inside its modal
-// loop; the box is then closed with OK.
-void ReadStackWhileBadDataShows(Stack* stack)
+// The splash goes by itself after a few seconds, which a slow machine could
+// let pass before the stack is read: from here on its own timer no longer
+// closes it (a box still takes it down).
+void KeepSplashUp()
 {
-    guitest::ShowNext([stack](wxDialog& box) {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* splash = dynamic_cast<wxSplashScreen*>(window))
+            splash->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent&) {});
+}
+
+// The stack while the next box titled `caption` is up, read from inside its
+// modal loop; the box is then closed with OK.
+void ReadStackWhileShown(const char* caption, Stack* stack)
+{
+    guitest::ShowNext([caption, stack](wxDialog& box) {
+        KeepSplashUp();
         *stack = StackOnce(
-            [](const Stack& s) { return ChartWindow(s) >= 0 && Titled(s, "Bad Data") >= 0; });
+            [caption](const Stack& s) { return ChartWindow(s) >= 0 && Titled(s, caption) >= 0; });
         box.EndModal(wxID_OK);
     });
 }
@@ -100,14 +119,12 @@ std::string Describe(const Stack& stack)
     return text;
 }
 
-// Start-up with a splash picture and a file that is no GRIB file, once per
-// process; the stack read while its "Bad Data" box was up.
-const Stack& StartUpStack()
+// Starts the program as the desktop does, with a splash picture and `file`
+// (none when null), once per test process.
+void StartUp(const char* file)
 {
-    static Stack stack;
     static bool started = false;
-    if (started)
-        return stack;
+    ASSERT_FALSE(started) << "the program starts once per process";
     started = true;
     {
         wxFFile settings(guitest::TestHome() + "/.KESTA1", "w");
@@ -124,43 +141,104 @@ const Stack& StartUpStack()
     wxSetEnv("ISOVANE_RESOURCES", resources);
 
     WXTervaloApp& app = wxGetApp();
-    static const char* args[] = {"isovane", kNotGrib, nullptr};
-    app.argc = 2;
-    app.argv.Init(2, const_cast<char**>(args));
-    ReadStackWhileBadDataShows(&stack);
+    static const char* args[] = {"isovane", file, nullptr};
+    app.argc = file ? 2 : 1;
+    app.argv.Init(app.argc, const_cast<char**>(args));
     EXPECT_TRUE(app.CallOnInit());
     guitest::RunPendingEvents();
-    return stack;
 }
 
-TEST(Desktop, StartUpBoxAndSplashStandAboveTheChartWindow)
+class Desktop : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(windowstack::WindowManagerRunning())
+            << "needs a window manager: run under tests/support/with_window_manager.sh";
+    }
+};
+
+// A file given at start-up that fails to load: its box stands above the chart
+// window it was opened in, and the splash, which stays above every window,
+// has gone before it.
+TEST_F(Desktop, StartUpBoxStandsAboveTheChartWindowAndTheSplashGoes)
 {
-    ASSERT_TRUE(windowstack::WindowManagerRunning())
-        << "needs a window manager: run under tests/support/with_window_manager.sh";
-    const Stack& stack = StartUpStack();
+    Stack stack;
+    ReadStackWhileShown("Bad Data", &stack);
+    StartUp(kNotGrib);
     ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
     EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Bad Data");
 
     const int chart = ChartWindow(stack);
     const int box = Titled(stack, "Bad Data");
-    const int splash = Splash(stack);
     ASSERT_GE(chart, 0) << Describe(stack);
     ASSERT_GE(box, 0) << Describe(stack);
-    ASSERT_GE(splash, 0) << Describe(stack);
     EXPECT_GT(box, chart) << Describe(stack);
     EXPECT_EQ(stack[box].transientFor, stack[chart].id);
+    const int splash = Splash(stack);
+    EXPECT_TRUE(splash < 0 || splash < box) << "the splash covers the box: " << Describe(stack);
+}
+
+TEST_F(Desktop, StartUpSplashStandsAboveTheChartWindow)
+{
+    StartUp(kGrib);
+    KeepSplashUp();
+    const Stack stack =
+        StackOnce([](const Stack& s) { return ChartWindow(s) >= 0 && Splash(s) >= 0; });
+    const int chart = ChartWindow(stack);
+    const int splash = Splash(stack);
+    ASSERT_GE(chart, 0) << Describe(stack);
+    ASSERT_GE(splash, 0) << Describe(stack);
     EXPECT_GT(splash, chart) << Describe(stack);
+}
+
+// Counts the paints of chart canvases, apart by whether their document had
+// its file loaded.
+class PaintCounter : public wxEventFilter {
+public:
+    PaintCounter() { wxEvtHandler::AddFilter(this); }
+    ~PaintCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_PAINT)
+            return Event_Skip;
+        auto* canvas = dynamic_cast<MyCanvas*>(event.GetEventObject());
+        auto* doc = canvas && canvas->view
+                        ? wxDynamicCast(canvas->view->GetDocument(), WXTervaloDoc)
+                        : nullptr;
+        if (doc)
+            ++(doc->loaded ? withFile : withoutFile);
+        return Event_Skip;
+    }
+    int withFile = 0;
+    int withoutFile = 0;
+};
+
+// A chart window that opens a file, at start-up or from the desktop, is
+// drawn once its file is loaded, not empty before: opening runs no events.
+TEST_F(Desktop, ChartWindowIsFirstDrawnWithItsFileLoaded)
+{
+    PaintCounter paints;
+    StartUp(kGrib);
+    wxGetApp().MacOpenFile(kGrib);
+    guitest::RunPendingEvents();
+    ASSERT_EQ(wxGetApp().docManager->GetDocumentsVector().size(), 2u);
+    // Both windows are drawn once they are on the screen.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (paints.withFile < 2 && std::chrono::steady_clock::now() < end)
+        Pump(std::chrono::milliseconds(50));
+    EXPECT_GE(paints.withFile, 2);
+    EXPECT_EQ(paints.withoutFile, 0);
 }
 
 // A file from the desktop opens in a new chart window; its box stands above
 // that window, not beneath it.
-TEST(Desktop, DesktopOpenBoxStandsAboveItsNewWindow)
+TEST_F(Desktop, DesktopOpenBoxStandsAboveItsNewWindow)
 {
-    StartUpStack();
+    StartUp(nullptr);
     WXTervaloApp& app = wxGetApp();
     guitest::ClearAsked();
     Stack stack;
-    ReadStackWhileBadDataShows(&stack);
+    ReadStackWhileShown("Bad Data", &stack);
     const size_t before = app.docManager->GetDocumentsVector().size();
     app.MacOpenFile(kNotGrib);
     guitest::RunPendingEvents();
@@ -177,17 +255,13 @@ TEST(Desktop, DesktopOpenBoxStandsAboveItsNewWindow)
     ASSERT_GE(box, 0) << Describe(stack);
     EXPECT_GT(box, chart) << Describe(stack);
     EXPECT_EQ(stack[box].transientFor, stack[chart].id);
-
-    wxDocument* opened = app.docManager->GetDocumentsVector().back();
-    opened->GetFirstView()->GetFrame()->Close(true);
-    guitest::RunPendingEvents();
 }
 
 // What a library tells the user as a box belongs to the chart window in
 // front: owned by it and stacked above it.
-TEST(Desktop, NoticeBoxStandsAboveTheChartWindowInFront)
+TEST_F(Desktop, NoticeBoxStandsAboveTheChartWindowInFront)
 {
-    StartUpStack();
+    StartUp(nullptr);
     guitest::ClearAsked();
     Stack stack;
     guitest::ShowNext([&stack](wxDialog& box) {
@@ -196,7 +270,7 @@ TEST(Desktop, NoticeBoxStandsAboveTheChartWindowInFront)
     });
     TellUser(MessageNotice("Could not connect to the AIS server\n"));
     ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
-    // The one chart window left.
+    // The one chart window.
     ASSERT_EQ(wxGetApp().docManager->GetDocumentsVector().size(), 1u);
     wxView* front = wxGetApp().docManager->GetDocumentsVector()[0]->GetFirstView();
     EXPECT_EQ(guitest::AskedDialogs()[0].parent, front->GetFrame());
@@ -212,9 +286,9 @@ TEST(Desktop, NoticeBoxStandsAboveTheChartWindowInFront)
 // The notice on the screen, left as a user leaves it: the box ticked, then
 // Return (its OK button), Escape through the X server, or a close of its
 // window. Only OK stores the box.
-TEST(Desktop, TimeZoneNoticeCloseBoxAndEscapeAreCancel)
+TEST_F(Desktop, TimeZoneNoticeCloseBoxAndEscapeAreCancel)
 {
-    StartUpStack();
+    StartUp(nullptr);
     WXTervaloApp& app = wxGetApp();
     struct Case {
         const char* name;
@@ -234,12 +308,17 @@ TEST(Desktop, TimeZoneNoticeCloseBoxAndEscapeAreCancel)
         guitest::ShowNext([&](wxDialog& dialog) {
             auto& notice = dynamic_cast<TZDlg&>(dialog);
             notice.GetTzcheck()->SetValue(true);
-            // The keys go to the window that has the focus.
+            // The keys go to the window that has the focus, which the window
+            // manager gives it.
             notice.GetTzcheck()->SetFocus();
-            for (int i = 0; i < 100 && !notice.HasFocus() && !notice.GetTzcheck()->HasFocus();
-                 ++i) {
-                wxMilliSleep(10);
-                wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_UI);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!notice.HasFocus() && !notice.GetTzcheck()->HasFocus() &&
+                   std::chrono::steady_clock::now() < end)
+                Pump(std::chrono::milliseconds(10));
+            if (!notice.HasFocus() && !notice.GetTzcheck()->HasFocus()) {
+                ADD_FAILURE() << "the notice did not get the keyboard focus within 10 s";
+                notice.EndModal(wxID_CANCEL);
+                return;
             }
             ticked = true;
             c.leave(notice);
