@@ -2,39 +2,63 @@
 # Runs a test on an X server of its own with a window manager (Debian's
 # openbox), for the tests that need windows stacked, mapped and focused as on
 # a desktop. The display of the surrounding test run is left without one, so
-# the tests running beside it are not moved or stacked by it.
+# the tests running beside it are not moved or stacked by it. Many of these
+# runs start at once: the X server picks a free display number itself, where
+# two picks by xvfb-run -a could meet on the same number.
 # Usage: with_window_manager.sh <command> [arguments...]
 set -u
-if ! command -v openbox >/dev/null 2>&1 || ! command -v xvfb-run >/dev/null 2>&1 ||
-   ! command -v xprop >/dev/null 2>&1; then
-    echo "openbox, xvfb-run or xprop is missing (tools/install-deps.sh)" >&2
-    exit 1
-fi
+for tool in Xvfb openbox xprop; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$tool is missing (tools/install-deps.sh)" >&2
+        exit 1
+    fi
+done
 
-# The window manager's own files go to a folder of its own, removed at the end.
-wmhome=$(mktemp -d /tmp/isovane-wm-XXXXXX) || exit 1
-trap 'rm -rf "$wmhome"' EXIT INT TERM
+# The server's and the window manager's own files go to a folder of their
+# own, removed with them at the end.
+work=$(mktemp -d /tmp/isovane-wm-XXXXXX) || exit 1
+xserver=
+wm=
+cleanup() {
+    for pid in $wm $xserver; do
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
 
-WMHOME=$wmhome xvfb-run -a -s "-screen 0 1920x1200x24 -nolisten tcp" sh -c '
-    HOME=$WMHOME XDG_CONFIG_HOME=$WMHOME XDG_CACHE_HOME=$WMHOME XDG_DATA_HOME=$WMHOME \
-        openbox --sm-disable >"$WMHOME/openbox.log" 2>&1 &
-    wm=$!
-    # The window manager names itself on the root window once it manages
-    # the screen.
+# Waits until the check $2 holds while process $1 runs, bounded to 10 s;
+# else tells that $4 did not start, with its log $3, and ends the run.
+wait_for() {
     tries=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    until eval "$2"; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
-            echo "the window manager did not start:" >&2
-            cat "$WMHOME/openbox.log" >&2
-            kill "$wm" 2>/dev/null
+        if [ "$tries" -gt 100 ] || ! kill -0 "$1" 2>/dev/null; then
+            echo "$4 did not start:" >&2
+            cat "$3" >&2
             exit 1
         fi
         sleep 0.1
     done
-    "$@"
-    status=$?
-    kill "$wm" 2>/dev/null
-    wait "$wm" 2>/dev/null
-    exit "$status"
-' sh "$@"
+}
+
+# The server writes its display number once it takes connections.
+Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xserver=$!
+wait_for "$xserver" '[ -s "$work/display" ]' "$work/xvfb.log" "the X server"
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+HOME=$work XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work XDG_DATA_HOME=$work \
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+# The window manager names itself on the root window once it manages the
+# screen.
+wait_for "$wm" 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+    "$work/openbox.log" "the window manager"
+
+"$@"
+status=$?
+exit "$status"
