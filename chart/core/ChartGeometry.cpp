@@ -130,10 +130,13 @@ double NearestLongitude(double lon, double centreLon)
 {
     if (!std::isfinite(lon) || !std::isfinite(centreLon))
         return lon;
-    // Already near the centre: kept exactly, without the rounding of the
-    // difference taken and added back.
+    // Near the centre, or one turn away: lon itself or lon -+ 360, rounded
+    // once, without the rounding of the difference taken and added back.
     if (lon >= centreLon - 180 && lon <= centreLon + 180)
         return lon;
+    const double turned = lon > centreLon ? lon - 360 : lon + 360;
+    if (turned >= centreLon - 180 && turned <= centreLon + 180)
+        return turned;
     return centreLon + NormaliseLongitude(lon - centreLon);
 }
 
