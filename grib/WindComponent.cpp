@@ -208,9 +208,10 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
     if (progress && stream != nullptr && fstat(fileno(stream), &info) == 0 && info.st_size > 0)
         fileSize = static_cast<std::uint64_t>(info.st_size);
 
+    std::shared_ptr<ValueBlock> block;
     try {
         // The values of the whole load in one block (see ValueBlock).
-        const auto block = std::make_shared<ValueBlock>(ValuesAhead());
+        block = std::make_shared<ValueBlock>(ValuesAhead());
         while (stream != nullptr) {
             if (progress &&
                 !progress(static_cast<std::uint64_t>(std::max<long>(0, std::ftell(stream))),
@@ -286,6 +287,10 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
         // counts still agree; the caller decides what to keep.
         lastStop = LoadStop::OutOfMemory;
     }
+    // What the headers promised and the load did not file is not kept.
+    if (block)
+        block->GiveBackRest();
+    block.reset();
     CleanUp(record);
 
     if (lastStop != LoadStop::None)

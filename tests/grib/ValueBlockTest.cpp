@@ -58,4 +58,24 @@ TEST(ValueBlock, LivesAsLongAsAPartTakenFromIt)
     }
 }
 
+TEST(ValueBlock, GivesBackTheRoomNotTaken)
+{
+    for (const std::size_t size : kSizes) {
+        SCOPED_TRACE(size);
+        auto block = std::make_shared<ValueBlock>(size);
+        const std::size_t used = size / 3;
+        const std::shared_ptr<double[]> part = ValueBlock::Take(block, used);
+        ASSERT_TRUE(part);
+        block->GiveBackRest();
+        EXPECT_EQ(used, block->Capacity());
+        EXPECT_FALSE(ValueBlock::Take(block, 1));
+        part[used - 1] = 2.5; // what was taken stays
+        EXPECT_EQ(2.5, part[used - 1]);
+    }
+    auto unused = std::make_shared<ValueBlock>(1000);
+    unused->GiveBackRest();
+    EXPECT_EQ(0u, unused->Capacity());
+    EXPECT_FALSE(ValueBlock::Take(unused, 1));
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BZip.h"
+#include "FileBytes.h"
 #include "MemoryBudget.h"
 #include "NoticeRecorder.h"
 #include "OracleFiles.h"
@@ -688,6 +689,36 @@ TEST(WindComponent, ALoadTakesAtMostTwiceItsValues)
     const long valueKiB = values * static_cast<long>(sizeof(double)) / 1024;
     EXPECT_GT(valueKiB, 2000);
     EXPECT_LE(peak, 2 * valueKiB);
+}
+
+// Headers that promise more than the file holds: 200 messages of 500 x 500
+// points whose values are missing (and whose date is impossible), each
+// followed by a good 2 x 2 wind field. What was set aside for the promised
+// values is not kept with the fields filed.
+TEST(WindComponent, ValuesPromisedButNeverFiledAreNotKept)
+{
+    const std::string pair = ReadFileBytes(kFixtures + "fields_bad_month.grb");
+    ASSERT_EQ(176u, pair.size());
+    std::string broken = pair.substr(0, 88);
+    const std::string good = pair.substr(88);
+    for (std::size_t octet : {42, 44}) { // Ni and Nj: 500
+        broken[octet] = 0x01;
+        broken[octet + 1] = static_cast<char>(0xf4);
+    }
+    const TempFolder folder("isovane-promised-values");
+    const std::string path = folder.File("promised.grb");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 200; ++i)
+            out << broken << good;
+    }
+    const long before = testmemory::StatusKiB("VmSize");
+    int result = 0;
+    auto c = FreshLoad(path, &result);
+    const long mapped = testmemory::StatusKiB("VmSize") - before;
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(100, c->vectorCount); // the vector list's stop
+    EXPECT_LT(mapped, 16 * 1024) << "KiB";
 }
 
 TEST(WindComponent, ALoadStopsWhenItsProgressSaysSo)
