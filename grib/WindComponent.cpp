@@ -50,13 +50,13 @@ constexpr int kRangeLimit = 20000;
 // highest. Most rows lie wholly within the limits or wholly beyond them
 // (pressure in pascals): the row's own extremes, found without a branch on
 // each value, settle those; only a row that mixes the two is taken value by
-// value.
+// value. A NaN, wherever it stands, enters neither: std::min and std::max
+// keep their first argument, the extreme so far, when the comparison with a
+// NaN fails. A row of nothing but NaN changes nothing.
 void FoldRowRange(const double* v, int count, double& lowest, double& highest)
 {
-    if (count <= 0)
-        return;
-    double least = v[0], most = v[0];
-    for (int i = 1; i < count; ++i) {
+    double least = HUGE_VAL, most = -HUGE_VAL;
+    for (int i = 0; i < count; ++i) {
         least = std::min(least, v[i]);
         most = std::max(most, v[i]);
     }

@@ -249,6 +249,33 @@ TEST(WindComponent, ValueAtPositionFromOracleNeighbours)
                 wam->UVFact(wam->vectorRecords[0], 60.1, 1.1), 1e-3);
 }
 
+// The value range takes every value within the limits, whatever stands beside
+// it. prmsl_bitmap.grb (pressure 999.5 to 1013.3 hPa once its decimal scale
+// is made 1) read column by column, with its three absent points read as NaN:
+// the row that holds the lowest value begins with one of them.
+TEST(WindComponent, TheValueRangeSkipsOnlyWhatLiesOutsideIt)
+{
+    std::string octets = ReadFileBytes(kFixtures + "prmsl_bitmap.grb");
+    ASSERT_EQ(110u, octets.size());
+    octets[8 + 26] = 0; // PDS octets 27-28, D: 1 in place of -1
+    octets[8 + 27] = 1;
+    octets[8 + 28 + 27] = 0x20; // GDS octet 28, the scanning mode: by columns
+    const TempFolder folder("isovane-nan-row");
+    const std::string path = folder.File("prmsl_by_columns.grb");
+    std::ofstream(path, std::ios::binary) << octets;
+
+    auto c = std::make_unique<CWindComponent>();
+    ResetForFreshLoad(*c);
+    c->missingValue = std::nan("");
+    ASSERT_EQ(1, Load(*c, path));
+    ASSERT_EQ(1, c->bitmapCount);
+    const WaveData& w = c->bitmapRecords[0];
+    ASSERT_TRUE(std::isnan(w.data[2][0]));
+    EXPECT_EQ(999.5, w.data[2][3]);
+    EXPECT_EQ(999, c->valueMin);
+    EXPECT_EQ(1013, c->valueMax);
+}
+
 TEST(WindComponent, FixtureEdgeCases)
 {
     NoticeRecorder recorder;
