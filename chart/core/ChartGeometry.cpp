@@ -73,9 +73,7 @@ float ChartGeom::PixToLat(int py) const
 float ChartGeom::PixToLon(int px) const
 {
     const float half = (px / 60.0f) / 2;
-    const int t = CosineLatitude(centreLat);
-    float lon = static_cast<float>(centreLon +
-                                   static_cast<double>(scale) * half / std::cos(kChartRadian * t));
+    float lon = static_cast<float>(centreLon + LonAcross(half));
     if (lon < -180)
         lon = lon + 360;
     if (lon > 180)
@@ -84,6 +82,11 @@ float ChartGeom::PixToLon(int px) const
     if (lon < -180 || lon > 180)
         lon = static_cast<float>(NormaliseLongitude(lon));
     return lon;
+}
+
+double ChartGeom::LonAcross(double units) const
+{
+    return static_cast<double>(scale) * units / std::cos(kChartRadian * CosineLatitude(centreLat));
 }
 
 void ChartGeom::PixToPos(ChartPoint p, float* lat, float* lon) const
