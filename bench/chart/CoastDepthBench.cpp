@@ -47,8 +47,8 @@ void DropCache(const std::string& path)
     ::close(fd);
 }
 
-// The file read into a new buffer, with the hint the loader gives its own
-// file buffer (large pages), so that both sides pay alike for new memory.
+// The file read into a new buffer, with the 2 MB-page hint the loader gives
+// its large blocks, so that both sides pay alike for new memory.
 long long PlainRead(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
