@@ -10,9 +10,9 @@
 
 namespace {
 
-// Sizes in values: smaller than a large page (128 octets, 1.2 MB: all of
-// the block made present at once), one large page exactly, and one with a
-// last part of small pages (2.4 MB).
+// Sizes in values: smaller than a large page (128 octets, 1.2 MB: small
+// pages only, made present as parts are taken), one large page exactly, and
+// one with a last part of small pages (2.4 MB).
 const std::size_t kSizes[] = {16, 150000, 262144, 300000};
 
 TEST(ValueBlock, HandsOutConsecutivePartsWithinItsRoom)
