@@ -14,12 +14,13 @@ std::size_t RoundUp(std::size_t n, std::size_t unit) { return RoundDown(n + unit
 
 // bytes (a multiple of the page) of new memory, starting on a large page
 // when it holds one: the kernel backs only whole aligned 2 MB ranges with
-// large pages. nullptr when the memory is not there.
+// large pages. No memory is reserved for it: the system counts only the
+// pages written. nullptr when the address space is not there.
 void* Map(std::size_t bytes)
 {
     const std::size_t slack = bytes >= kLargePage ? kLargePage : 0;
-    void* raw =
-        ::mmap(nullptr, bytes + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* raw = ::mmap(nullptr, bytes + slack, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (raw == MAP_FAILED)
         return nullptr;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
@@ -44,18 +45,14 @@ ValueBlock::ValueBlock(std::size_t count)
     mappedBytes = length;
     capacity = count;
     // Large pages for the whole 2 MB ranges: one fault for each. What is
-    // left (all of a block smaller than a large page) is a few small pages,
-    // made present at once: one call in place of a fault for each 4 KB. Both
-    // are hints; where the system does not take them, pages come as they are
-    // first written.
-    const std::size_t large = RoundDown(length, kLargePage);
+    // left (all of a block smaller than a large page) is small pages, made
+    // present as the parts taken reach them (see Take). Both are hints;
+    // where the system does not take them, pages come as they are first
+    // written.
+    presentBytes = RoundDown(length, kLargePage);
 #ifdef MADV_HUGEPAGE
-    if (large > 0)
-        ::madvise(values, large, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    if (length > large)
-        ::madvise(reinterpret_cast<char*>(values) + large, length - large, MADV_POPULATE_WRITE);
+    if (presentBytes > 0)
+        ::madvise(values, presentBytes, MADV_HUGEPAGE);
 #endif
 }
 
@@ -70,7 +67,30 @@ std::shared_ptr<double[]> ValueBlock::Take(const std::shared_ptr<ValueBlock>& bl
 {
     if (!block || count > block->capacity - block->taken)
         return nullptr;
-    double* part = block->values + block->taken;
-    block->taken += count;
+    ValueBlock& b = *block;
+    double* part = b.values + b.taken;
+    b.taken += count;
+    // The small pages of the part, present in one call in place of a fault
+    // for each 4 KB; only pages the caller is about to write.
+    const std::size_t end = RoundUp(b.taken * sizeof(double), kPage);
+    if (end > b.presentBytes) {
+#ifdef MADV_POPULATE_WRITE
+        ::madvise(reinterpret_cast<char*>(b.values) + b.presentBytes, end - b.presentBytes,
+                  MADV_POPULATE_WRITE);
+#endif
+        b.presentBytes = end;
+    }
     return std::shared_ptr<double[]>(block, part);
+}
+
+void ValueBlock::GiveBackRest()
+{
+    const std::size_t kept = RoundUp(taken * sizeof(double), kPage);
+    if (kept < mappedBytes) {
+        ::munmap(reinterpret_cast<char*>(values) + kept, mappedBytes - kept);
+        mappedBytes = kept;
+        if (kept == 0)
+            values = nullptr;
+    }
+    capacity = taken;
 }

@@ -1,9 +1,9 @@
 #include "WindComponent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <new>
 #include <utility>
@@ -50,13 +50,13 @@ constexpr int kRangeLimit = 20000;
 // highest. Most rows lie wholly within the limits or wholly beyond them
 // (pressure in pascals): the row's own extremes, found without a branch on
 // each value, settle those; only a row that mixes the two is taken value by
-// value.
+// value. A NaN, wherever it stands, enters neither: std::min and std::max
+// keep their first argument, the extreme so far, when the comparison with a
+// NaN fails. A row of nothing but NaN changes nothing.
 void FoldRowRange(const double* v, int count, double& lowest, double& highest)
 {
-    if (count <= 0)
-        return;
-    double least = v[0], most = v[0];
-    for (int i = 1; i < count; ++i) {
+    double least = HUGE_VAL, most = -HUGE_VAL;
+    for (int i = 0; i < count; ++i) {
         least = std::min(least, v[i]);
         most = std::max(most, v[i]);
     }
@@ -73,20 +73,36 @@ void FoldRowRange(const double* v, int count, double& lowest, double& highest)
     }
 }
 
-// The most records of a kind one collection files (0 for None).
-int MaxRecords(FieldKind kind)
+// Record counts of a collection by kind (None, Vector, Scalar, Rain).
+using KindCounts = std::array<int, 4>;
+
+// The most records of each kind a collection files.
+constexpr KindCounts kMaxRecords = {0, kMaxVectorRecords, kMaxScalarRecords, kMaxRainRecords};
+
+KindCounts FiledCounts(const CWindComponent& c)
 {
-    switch (kind) {
-    case FieldKind::Vector:
-        return kMaxVectorRecords;
-    case FieldKind::Scalar:
-        return kMaxScalarRecords;
-    case FieldKind::Rain:
-        return kMaxRainRecords;
-    case FieldKind::None:
-        break;
-    }
-    return 0;
+    return {0, c.vectorCount, c.bitmapCount, c.extraCount};
+}
+
+// What a load does with the next message, of a kind, with the records filed
+// so far: the one rule of the load and of its look-ahead. A full vector list
+// ends the load; a kind not taken, a message that cannot be placed on the
+// chart (fileable() false; asked only for a kind taken) and a full list of
+// its kind are skipped.
+enum class Filing { File, Skip, EndLoad };
+template <class Fileable>
+Filing FilingOf(FieldKind kind, const KindCounts& filed, bool acceptScalars, Fileable fileable)
+{
+    if (filed[int(FieldKind::Vector)] >= kMaxVectorRecords)
+        return Filing::EndLoad;
+    if (kind == FieldKind::None || (kind == FieldKind::Scalar && !acceptScalars) || !fileable())
+        return Filing::Skip;
+    return filed[int(kind)] < kMaxRecords[int(kind)] ? Filing::File : Filing::Skip;
+}
+
+bool IsLatLonGrid(int dataRepresentation)
+{
+    return dataRepresentation == 0 || dataRepresentation == 4;
 }
 
 } // namespace
@@ -97,7 +113,7 @@ CWindComponent::~CWindComponent() = default;
 
 bool CWindComponent::IsFileable()
 {
-    if (record.dataRepresentation != 0 && record.dataRepresentation != 4) {
+    if (!IsLatLonGrid(record.dataRepresentation)) {
         std::fprintf(
             stderr,
             "Warning: grid type %d is not a latitude/longitude grid; parameter %d skipped\n",
@@ -121,35 +137,18 @@ bool CWindComponent::IsFileable()
     return true;
 }
 
-int CWindComponent::FiledCount(FieldKind kind) const
-{
-    switch (kind) {
-    case FieldKind::Vector:
-        return vectorCount;
-    case FieldKind::Scalar:
-        return bitmapCount;
-    case FieldKind::Rain:
-        return extraCount;
-    case FieldKind::None:
-        break;
-    }
-    return 0;
-}
-
 std::size_t CWindComponent::ValuesAhead() const
 {
-    // The records of each kind the lists would hold, message by message.
-    std::map<FieldKind, int> filed;
-    for (FieldKind kind : {FieldKind::Vector, FieldKind::Scalar, FieldKind::Rain})
-        filed[kind] = FiledCount(kind);
+    KindCounts filed = FiledCounts(*this); // as the load would count them, message by message
     std::size_t values = 0;
     LookAhead([&](const MessageGrid& m) {
         const FieldKind kind = GribParameterOf(m.parameter).kind;
-        int& count = filed[kind];
-        if ((kind == FieldKind::Scalar && !acceptScalars) || count >= MaxRecords(kind) ||
-            (m.dataRepresentation != 0 && m.dataRepresentation != 4))
+        const auto fileable = [&m] {
+            return IsLatLonGrid(m.dataRepresentation) && m.nx > 0 && m.ny > 0;
+        };
+        if (FilingOf(kind, filed, acceptScalars, fileable) != Filing::File)
             return;
-        ++count;
+        ++filed[int(kind)];
         values += static_cast<std::size_t>(std::min(m.nx, kWaveDataSize)) *
                   static_cast<std::size_t>(std::min(m.ny, kWaveDataSize));
     });
@@ -208,9 +207,10 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
     if (progress && stream != nullptr && fstat(fileno(stream), &info) == 0 && info.st_size > 0)
         fileSize = static_cast<std::uint64_t>(info.st_size);
 
+    std::shared_ptr<ValueBlock> block;
     try {
         // The values of the whole load in one block (see ValueBlock).
-        const auto block = std::make_shared<ValueBlock>(ValuesAhead());
+        block = std::make_shared<ValueBlock>(ValuesAhead());
         while (stream != nullptr) {
             if (progress &&
                 !progress(static_cast<std::uint64_t>(std::max<long>(0, std::ftell(stream))),
@@ -220,15 +220,14 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
             }
             if (unpackgrib(stream, record) != 0)
                 break;
-            if (vectorCount >= kMaxVectorRecords)
-                break; // the message just read is dropped and the load ends
             const GribParameter& parameter = GribParameterOf(record.parameter);
             const FieldKind kind = parameter.kind;
-            if (kind == FieldKind::None || (kind == FieldKind::Scalar && !acceptScalars) ||
-                !IsFileable())
-                continue;
-            if (kind != FieldKind::Vector && FiledCount(kind) >= MaxRecords(kind))
-                continue; // that list is full; other kinds may still come
+            const Filing filing =
+                FilingOf(kind, FiledCounts(*this), acceptScalars, [this] { return IsFileable(); });
+            if (filing == Filing::EndLoad)
+                break; // the message just read is dropped
+            if (filing == Filing::Skip)
+                continue; // a full list leaves room for other kinds
 
             switch (kind) {
             case FieldKind::Vector:
@@ -286,6 +285,10 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
         // counts still agree; the caller decides what to keep.
         lastStop = LoadStop::OutOfMemory;
     }
+    // What the headers promised and the load did not file is not kept.
+    if (block)
+        block->GiveBackRest();
+    block.reset();
     CleanUp(record);
 
     if (lastStop != LoadStop::None)

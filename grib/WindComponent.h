@@ -88,8 +88,6 @@ private:
     // Whether the current message can be placed on the chart; warns and
     // counts it as skipped if not.
     bool IsFileable();
-    // The number of records of a kind filed (0 for None).
-    int FiledCount(FieldKind kind) const;
     // The values the rest of the file brings, as the headers of its
     // messages tell: what the load will file at most, so that one block can
     // hold it all.

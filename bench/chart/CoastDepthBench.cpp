@@ -9,7 +9,8 @@
 //    grid of each layout, against plain fills of the raster: warm, and the
 //    first render after opening the grid with its pages dropped.
 //   build/bench/chart/coast_depth_bench [coastline folder]
-// The coastline folder defaults to the files the build converted.
+// The coastline folder defaults to the files the build converted. A short
+// run (ISOVANE_BENCH_SHORT) drops no pages and writes small grids.
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -36,9 +37,12 @@ using namespace chart;
 namespace {
 
 // Drops the file's pages from the page cache, so the next read comes from
-// the disk as at the first start after a boot.
+// the disk as at the first start after a boot. Not in a short run: that runs
+// beside the tests, which read the same coastline files.
 void DropCache(const std::string& path)
 {
+    if (ShortRun())
+        return;
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return;
@@ -47,8 +51,8 @@ void DropCache(const std::string& path)
     ::close(fd);
 }
 
-// The file read into a new buffer, with the hint the loader gives its own
-// file buffer (large pages), so that both sides pay alike for new memory.
+// The file read into a new buffer, with the 2 MB-page hint the loader gives
+// its large blocks, so that both sides pay alike for new memory.
 long long PlainRead(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -159,12 +163,15 @@ void BenchCoast(const std::string& folder, const std::string& name)
 }
 
 // A full grid of the layout with made-up relief: an ocean deepening away from
-// the equator's coasts and ridges of land, every cell written.
+// the equator's coasts and ridges of land, every cell written. A short run
+// writes its first rows only (the rest reads as 0): enough to run through.
 bool WriteSyntheticGrid(const std::string& path, const GridLayout& layout)
 {
+    constexpr int kShortRunRows = 32;
+    const int rows = ShortRun() ? std::min(layout.rows, kShortRunRows) : layout.rows;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     std::vector<unsigned char> row(static_cast<size_t>(layout.columns) * layout.cellBytes);
-    for (int r = 0; r < layout.rows; ++r) {
+    for (int r = 0; r < rows; ++r) {
         const double lat = 90.0 - (r + 0.5) / layout.cellsPerDegree;
         for (int c = 0; c < layout.columns; ++c) {
             const double lon = c / layout.cellsPerDegree;

@@ -73,9 +73,7 @@ float ChartGeom::PixToLat(int py) const
 float ChartGeom::PixToLon(int px) const
 {
     const float half = (px / 60.0f) / 2;
-    const int t = CosineLatitude(centreLat);
-    float lon = static_cast<float>(centreLon +
-                                   static_cast<double>(scale) * half / std::cos(kChartRadian * t));
+    float lon = static_cast<float>(centreLon + LonAcross(half));
     if (lon < -180)
         lon = lon + 360;
     if (lon > 180)
@@ -84,6 +82,11 @@ float ChartGeom::PixToLon(int px) const
     if (lon < -180 || lon > 180)
         lon = static_cast<float>(NormaliseLongitude(lon));
     return lon;
+}
+
+double ChartGeom::LonAcross(double units) const
+{
+    return static_cast<double>(scale) * units / std::cos(kChartRadian * CosineLatitude(centreLat));
 }
 
 void ChartGeom::PixToPos(ChartPoint p, float* lat, float* lon) const
@@ -130,10 +133,13 @@ double NearestLongitude(double lon, double centreLon)
 {
     if (!std::isfinite(lon) || !std::isfinite(centreLon))
         return lon;
-    // Already near the centre: kept exactly, without the rounding of the
-    // difference taken and added back.
+    // Near the centre, or one turn away: lon itself or lon -+ 360, rounded
+    // once, without the rounding of the difference taken and added back.
     if (lon >= centreLon - 180 && lon <= centreLon + 180)
         return lon;
+    const double turned = lon > centreLon ? lon - 360 : lon + 360;
+    if (turned >= centreLon - 180 && turned <= centreLon + 180)
+        return turned;
     return centreLon + NormaliseLongitude(lon - centreLon);
 }
 

@@ -48,6 +48,10 @@ struct ChartGeom {
     // only on the column; PixToPos is made of exactly these two.
     float PixToLat(int py) const;
     float PixToLon(int px) const;
+    // Degrees of longitude across a width of the chart given in units of 120
+    // pixels (x / 120 for x pixels): scale * units / cos(t), the expression
+    // PixToLon places a column with.
+    double LonAcross(double units) const;
 };
 
 // Chart centre for a paint: whole degrees (truncated toward zero) at scale 1

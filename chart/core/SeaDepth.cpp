@@ -162,9 +162,7 @@ ColumnSpan ChartColumns(const ElevationFile& grid, const ChartGeom& geom, int le
     const ColumnSpan wholeRow{0, columns};
     // Degrees of longitude from left to right, as PixToLon spaces them; a
     // degree short of a turn is near enough to read the whole row.
-    const double degrees = static_cast<double>(geom.scale) * (right - left) / 120 /
-                           std::cos(kChartRadian * CosineLatitude(geom.centreLat));
-    if (!(degrees < 359))
+    if (!(geom.LonAcross((right - left) / 120.0) < 359))
         return wholeRow;
     const int west = grid.Column(geom.PixToLon(left));
     const int east = grid.Column(geom.PixToLon(right));

@@ -98,12 +98,13 @@ constexpr std::size_t kXXReach = 64;
 // Fast reading of the line the converted files write,
 // "<lat>XX<lon><kind><segment>" CR LF, both numbers plain decimals of at most
 // 8 digits ("82.12091XX-88.35267Aa", "82.12091XX-88Aa"), on processors with
-// AVX2 and BMI2 (most x86-64 ones made since 2013; on others every line goes
-// through the general rules). The whole line is looked at in one 32-byte
-// register: where its LF, CR, points, minus signs and "XX" are comes from byte
-// compares, the digits of both numbers are gathered into one register by a
-// byte shuffle chosen by where the point is, checked, and turned into
-// integers together, and one division gives both values. No branch depends
+// AVX2 and BMI1, whose TZCNT it uses (most x86-64 ones made since 2013; on
+// others every line goes through the general rules). The whole line is
+// looked at in one 32-byte register: where its LF, CR, points, minus signs
+// and "XX" are comes from byte compares, the digits of both numbers are
+// gathered into one register by a byte shuffle chosen by where the point
+// is, checked, and turned into integers together, and one division gives
+// both values. No branch depends
 // on how many digits a number has. It gives the same point as the general
 // rules or declines the line, which then goes through them; it declines
 // numbers of more than 8 digits and lines of more than 32 bytes.
@@ -143,7 +144,7 @@ constexpr XXTables MakeXXTables()
 constexpr XXTables kXX = MakeXXTables();
 
 // The bit i set where byte i of v is c.
-[[gnu::target("avx2,bmi,bmi2")]] std::uint64_t Matches(__m256i v, char c)
+[[gnu::target("avx2,bmi")]] std::uint64_t Matches(__m256i v, char c)
 {
     return static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(c))));
@@ -152,7 +153,7 @@ constexpr XXTables kXX = MakeXXTables();
 // The n digits of the number at s with w of them before its point, as
 // values 0-9 in bytes 0 to n - 1 and 0 in the others; a byte that was no
 // ASCII digit comes out above 9.
-[[gnu::target("avx2,bmi,bmi2")]] __m128i DigitsOf(const char* s, std::uint64_t w, std::uint64_t n)
+[[gnu::target("avx2,bmi")]] __m128i DigitsOf(const char* s, std::uint64_t w, std::uint64_t n)
 {
     const __m128i values =
         _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), _mm_set1_epi8('0'));
@@ -165,9 +166,9 @@ constexpr XXTables kXX = MakeXXTables();
 // a line of another shape, or the first line with no room. [p, end +
 // kXXReach) must be readable, end being the end of the file or just past an
 // LF.
-[[gnu::target("avx2,bmi,bmi2")]] const char* ReadCommonXXLines(const char* p, const char* const end,
-                                                               CoastPoint** next,
-                                                               const CoastPoint* const last)
+[[gnu::target("avx2,bmi")]] const char* ReadCommonXXLines(const char* p, const char* const end,
+                                                          CoastPoint** next,
+                                                          const CoastPoint* const last)
 {
     static_assert(offsetof(CoastPoint, lon) == offsetof(CoastPoint, lat) + sizeof(double) &&
                       offsetof(CoastPoint, segment) == offsetof(CoastPoint, kind) + 1,
@@ -230,8 +231,7 @@ constexpr XXTables kXX = MakeXXTables();
 // Whether this processor can take the fast reading.
 bool CanReadCommonXXLinesFast()
 {
-    static const bool can = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                            __builtin_cpu_supports("bmi2");
+    static const bool can = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
     return can;
 }
 
@@ -328,9 +328,9 @@ private:
 } // namespace
 
 // Asks for large pages under a big block that is about to be written from
-// start to end (the store, a file's buffer): one fault for each 2 MB in
-// place of one for each 4 KB, which is most of the time a load takes on
-// some machines. Only a hint; nothing changes where it is not taken.
+// start to end (the store, the buffer of a tab-format file): one fault for
+// each 2 MB in place of one for each 4 KB, which is most of the time a load
+// takes on some machines. Only a hint; nothing changes where it is not taken.
 void PreferLargePages(void* block, std::size_t bytes)
 {
 #ifdef MADV_HUGEPAGE

@@ -64,8 +64,9 @@ wxString CoastNoticeText(CoastFileStatus status);
 double ParseCoastNumber(const char* begin, const char* end);
 
 // Asks for 2 MB pages under the whole 2 MB ranges of a big block that is
-// about to be written from start to end (the store, a file's buffer). Only
-// a hint; nothing changes where it is not taken.
+// about to be written from start to end (the store, the buffer that holds a
+// tab-format file whole; the "XX" files are read in small pieces). Only a
+// hint; nothing changes where it is not taken.
 void PreferLargePages(void* block, std::size_t bytes);
 
 } // namespace chart

@@ -164,8 +164,12 @@ void CAIS::Close()
 {
     serialPort->Close();
     portOpen = false;
-    tcpLink->Close();
-    tcpLink = std::make_shared<SocketLink>();
+    // The link is dropped, not closed for reuse: a connect of it still under
+    // way (a FeedAttempt holds it) then finds it is no longer this
+    // receiver's. The next connect makes a fresh one.
+    if (tcpLink)
+        tcpLink->Close();
+    tcpLink.reset();
     connected = false;
 }
 
@@ -197,8 +201,10 @@ bool CAIS::FeedAttempt::Connect()
     return connected;
 }
 
-CAIS::FeedAttempt CAIS::NewFeedAttempt() const
+CAIS::FeedAttempt CAIS::NewFeedAttempt()
 {
+    if (!tcpLink)
+        tcpLink = std::make_shared<SocketLink>();
     FeedAttempt attempt;
     attempt.link = tcpLink;
     attempt.host = host;

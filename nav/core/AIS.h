@@ -73,7 +73,7 @@ public:
     // and the view's tick connects it once that wait is over. The connect
     // lets events run: the caller keeps this receiver alive meanwhile.
     int Open();
-    // Closes the source of the last Open. The TCP link is given up: a
+    // Closes the source of the last Open. The TCP link is dropped: a
     // connect of it still under way (a FeedAttempt) is not kept.
     void Close();
     // Whether a port name names a source ("NONE" and an empty name do not).
@@ -103,8 +103,9 @@ public:
         // SocketLink::kConnectTimeoutSeconds each); true when connected.
         bool Connect();
     };
-    // An attempt on the TCP source of the last Open.
-    FeedAttempt NewFeedAttempt() const;
+    // An attempt on the TCP source of the last Open, through the receiver's
+    // link (a fresh one when Close dropped it).
+    FeedAttempt NewFeedAttempt();
     // Takes a connection made by the attempt when this receiver still has
     // the attempt's link (its source was not closed meanwhile); else the
     // connection is closed. True when the feed is now connected.
@@ -145,8 +146,9 @@ public:
     wxString* destinationText = nullptr;
     wxString host;
     wxString portText;
-    // Shared, so that a connect under way keeps it alive (FeedAttempt).
-    std::shared_ptr<SocketLink> tcpLink = std::make_shared<SocketLink>();
+    // Shared, so that a connect under way keeps it alive (FeedAttempt); none
+    // until the first connect of a TCP source and after Close.
+    std::shared_ptr<SocketLink> tcpLink;
     char* socketBuffer = nullptr;
     bool connected = false;
     wxString portName;

@@ -82,27 +82,25 @@ bool FtpClient::Fail(Failure why)
     return false;
 }
 
-FtpClient::Clock::time_point FtpClient::WaitEnd(long waitSeconds) const
+FtpClient::Wait FtpClient::StartWait(long waitSeconds) const
 {
-    const Clock::time_point end = Clock::now() + std::chrono::seconds(waitSeconds);
-    return std::min(end, deadline);
+    using std::chrono::milliseconds;
+    const milliseconds wait = std::chrono::seconds(waitSeconds);
+    // Rounded up, as the wait's own end is: neither ends early.
+    const milliseconds toDeadline = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+    const bool byDeadline = toDeadline <= wait;
+    return {WaitDeadline(static_cast<long>((byDeadline ? toDeadline : wait).count())), byDeadline};
 }
 
-FtpClient::Failure FtpClient::TimedOut(Clock::time_point end) const
+FtpClient::Failure FtpClient::TimedOut(const Wait& wait)
 {
-    return end >= deadline ? Failure::Deadline : Failure::NoReply;
-}
-
-long FtpClient::MillisecondsTo(Clock::time_point end)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-    return static_cast<long>(std::max<long long>(0, left.count()));
+    return wait.byDeadline ? Failure::Deadline : Failure::NoReply;
 }
 
 bool FtpClient::BoundSocketWaits(CSMTPSocket& socket)
 {
-    socketWaitsEnd = WaitEnd(timeout);
-    const long left = MillisecondsTo(socketWaitsEnd);
+    socketWaits = StartWait(timeout);
+    const long left = socketWaits.end.LeftMs();
     if (left <= 0)
         return Fail(Failure::Deadline);
     socket.socket.SetTimeout((left + 999) / 1000);
@@ -116,14 +114,14 @@ bool FtpClient::Command(const std::string& line)
         return false;
     if (control->Send(text.data(), text.size()))
         return true;
-    return Fail(control->IsConnected() ? TimedOut(socketWaitsEnd) : Failure::Lost);
+    return Fail(control->IsConnected() ? TimedOut(socketWaits) : Failure::Lost);
 }
 
 bool FtpClient::ReadReply(long waitSeconds)
 {
     replyCode = 0;
     replyText.clear();
-    const Clock::time_point end = WaitEnd(waitSeconds);
+    const Wait wait = StartWait(waitSeconds);
     for (;;) {
         int code = 0;
         const size_t length = WholeReply(pending, &code);
@@ -135,9 +133,9 @@ bool FtpClient::ReadReply(long waitSeconds)
         }
         if (pending.size() > kMaxReplyLength)
             return Fail(Failure::Lost);
-        const long left = MillisecondsTo(end);
+        const long left = wait.end.LeftMs();
         if (left <= 0 || !control->WaitForData(left))
-            return Fail(control->IsConnected() ? TimedOut(end) : Failure::Lost);
+            return Fail(control->IsConnected() ? TimedOut(wait) : Failure::Lost);
         char buffer[4096];
         const size_t n = control->Read(buffer, sizeof buffer);
         if (n == 0 && (control->Error() || !control->IsConnected()))
@@ -236,7 +234,7 @@ bool FtpClient::Store(const wxString& name, const std::string& bytes)
         // A data connection that stays open but takes nothing more is a server
         // that stopped answering; a closed one was refused, with a reply to read.
         if (data.IsConnected())
-            return Fail(TimedOut(socketWaitsEnd));
+            return Fail(TimedOut(socketWaits));
         data.Close();
         if (!ReadReply(timeout))
             return false;

@@ -14,7 +14,7 @@
 #include <string>
 #include <wx/string.h>
 
-class CSMTPSocket;
+#include "SMTPSocket.h"
 
 class FtpClient {
 public:
@@ -66,16 +66,19 @@ public:
 
 private:
     bool Fail(Failure why);
-    // When a wait of at most waitSeconds that starts now ends: then, or at
-    // the deadline when that comes first.
-    Clock::time_point WaitEnd(long waitSeconds) const;
-    // The failure of a wait that ran out at `end`: the deadline's when the
-    // deadline was its end.
-    Failure TimedOut(Clock::time_point end) const;
-    static long MillisecondsTo(Clock::time_point end);
-    // Lets a socket's own waits (whole seconds) last until WaitEnd(timeout),
-    // noted in socketWaitsEnd; false, failing with Failure::Deadline, when
-    // the deadline has passed.
+    // A wait of at most waitSeconds that starts now, cut short by the
+    // deadline when that comes first.
+    struct Wait {
+        WaitDeadline end;
+        bool byDeadline; // the deadline is its end
+    };
+    Wait StartWait(long waitSeconds) const;
+    // The failure of a wait that ran out: the deadline's when the deadline
+    // was its end.
+    static Failure TimedOut(const Wait& wait);
+    // Lets a socket's own waits (whole seconds) last as long as
+    // StartWait(timeout), noted in socketWaits; false, failing with
+    // Failure::Deadline, when the deadline has passed.
     bool BoundSocketWaits(CSMTPSocket& socket);
     bool Command(const std::string& line);
     // Reads one whole reply (all lines of a multi-line reply) into replyCode
@@ -87,8 +90,8 @@ private:
 
     long timeout;
     Clock::time_point deadline = Clock::time_point::max();
-    Clock::time_point socketWaitsEnd; // of the last BoundSocketWaits
-    wxString peer;                    // the dotted address the control connection reached
+    Wait socketWaits{WaitDeadline(0), false}; // of the last BoundSocketWaits
+    wxString peer;                            // the dotted address the control connection reached
     std::unique_ptr<CSMTPSocket> control;
     std::string pending; // bytes after the last whole reply
     int replyCode = 0;

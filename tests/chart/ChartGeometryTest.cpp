@@ -60,6 +60,15 @@ TEST(ChartGeometry, PosToXYTakesTheLongitudeNearestTheCentreOnEitherSide)
     EXPECT_DOUBLE_EQ(NearestLongitude(-179.9, 179.5), 180.1);
     EXPECT_DOUBLE_EQ(NearestLongitude(179.9, -179.5), -180.1);
     EXPECT_DOUBLE_EQ(NearestLongitude(-1085, 0), -5);
+    // One turn away: exactly lon -+ 360, not the difference taken and added back.
+    const struct {
+        double lon, centreLon;
+    } oneTurn[] = {
+        {152.59291, -171.2179}, {104.275, -100.21}, {-129.35, 98.36}, {163.512, -154.73}};
+    for (const auto& c : oneTurn) {
+        const double expected = c.lon > c.centreLon ? c.lon - 360 : c.lon + 360;
+        EXPECT_EQ(NearestLongitude(c.lon, c.centreLon), expected) << c.lon << " " << c.centreLon;
+    }
     // Exactly opposite, however many turns away: on its own side.
     EXPECT_EQ(NearestLongitude(900, 0), 180);
     EXPECT_EQ(NearestLongitude(-890, 10), -170);

@@ -37,8 +37,10 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
@@ -924,16 +926,39 @@ std::string SlowLoopbackResolver(const std::string&)
     return "127.0.0.1";
 }
 
-// Runs a call once, at a moment of the test's choice, from the event loop.
-class CallAt : public wxTimer {
-public:
-    CallAt(int milliseconds, std::function<void()> call) : call(std::move(call))
-    {
-        StartOnce(milliseconds);
-    }
-    void Notify() override { call(); }
-    std::function<void()> call;
+// A name server that answers once a call of the test has run: the look-up
+// queues the call for the GUI thread, where the waiting tick's event loop
+// runs it, and answers 127.0.0.1 when it is through (within 8 s). What the
+// call does happens during the look-up by the order of events, however late
+// the GUI thread gets to it.
+struct LookUpCall {
+    std::function<void()> call; // set before the look-up; run once
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool ran = false;
 };
+LookUpCall lookUpCall; // outlives a look-up thread the socket gave up on
+
+void CallDuringLookUp(std::function<void()> call)
+{
+    std::lock_guard<std::mutex> lock(lookUpCall.mutex);
+    lookUpCall.call = std::move(call);
+    lookUpCall.ran = false;
+}
+
+std::string LoopbackResolverAfterTheCall(const std::string&)
+{
+    wxTheApp->CallAfter([] {
+        if (std::function<void()> call = std::exchange(lookUpCall.call, nullptr))
+            call();
+        std::lock_guard<std::mutex> lock(lookUpCall.mutex);
+        lookUpCall.ran = true;
+        lookUpCall.condition.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(lookUpCall.mutex);
+    lookUpCall.condition.wait_for(lock, std::chrono::seconds(8), [] { return lookUpCall.ran; });
+    return "127.0.0.1";
+}
 
 // Puts a view's AIS on with its TCP feed down, to be connected by its tick.
 void FeedDown(WXTervaloView& view, const wxString& host, int port)
@@ -978,9 +1003,11 @@ TEST_F(ViewAis, FeedReconnectLeavesTheWindowsUsable)
     view->aisReceiver.ReadAIS();
     ASSERT_TRUE(view->aisReceiver.FeedDown());
     told.notices.clear();
-    CallAt switchOff(1300, [&] { ViewCommand(ID_AIS_ENABLE); });
+    CSMTPSocket::SetResolver(&LoopbackResolverAfterTheCall);
+    CallDuringLookUp([&] { ViewCommand(ID_AIS_ENABLE); });
     ViewTick();
     CSMTPSocket::SetResolver(nullptr);
+    EXPECT_TRUE(lookUpCall.ran);
     EXPECT_FALSE(view->aisActive);
     EXPECT_FALSE(view->aisReceiver.connected);
     EXPECT_EQ(1u, told.Texts(Notice::Kind::Status).size()) << "told as reconnected";
@@ -996,21 +1023,27 @@ TEST_F(ViewAis, FeedReconnectLeavesTheWindowsUsable)
 TEST_F(ViewAis, ChartWindowClosedWhileItsFeedWaitsToConnectAgain)
 {
     LoopbackListener feed;
-    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
-    for (const int closeAtMs : {100, 1300}) {
-        SCOPED_TRACE(closeAtMs == 100 ? "closed in the pause" : "closed in the look-up");
+    CSMTPSocket::SetResolver(&LoopbackResolverAfterTheCall);
+    for (const bool inLookUp : {false, true}) {
+        SCOPED_TRACE(inLookUp ? "closed in the look-up" : "closed in the pause");
         WXTervaloDoc* second = NewChart();
         WXTervaloView* secondView = ViewOf(second);
         ASSERT_TRUE(secondView);
         FeedDown(*secondView, "ais.boat", feed.port);
         wxWeakRef<WXTervaloView> watched(secondView);
 
-        CallAt closer(closeAtMs, [&] { FrameOf(second)->Close(true); });
+        // The pause is the tick's first wait: a call queued now runs in it.
+        const auto close = [&] { FrameOf(second)->Close(true); };
+        if (inLookUp)
+            CallDuringLookUp(close);
+        else
+            wxTheApp->CallAfter(close);
         wxUpdateUIEvent tick(ID_VIEW_TICK);
         secondView->ProcessEvent(tick);
         guitest::RunPendingEvents();
         EXPECT_FALSE(watched);
-        if (closeAtMs > 1000) {
+        if (inLookUp) {
+            EXPECT_TRUE(lookUpCall.ran);
             ASSERT_TRUE(feed.AcceptClient());
             SettleIo();
             char byte;

@@ -10,9 +10,9 @@
 
 namespace {
 
-// Sizes in values: smaller than a large page (128 octets, 1.2 MB: all of
-// the block made present at once), one large page exactly, and one with a
-// last part of small pages (2.4 MB).
+// Sizes in values: smaller than a large page (128 octets, 1.2 MB: small
+// pages only, made present as parts are taken), one large page exactly, and
+// one with a last part of small pages (2.4 MB).
 const std::size_t kSizes[] = {16, 150000, 262144, 300000};
 
 TEST(ValueBlock, HandsOutConsecutivePartsWithinItsRoom)
@@ -56,6 +56,26 @@ TEST(ValueBlock, LivesAsLongAsAPartTakenFromIt)
         parts[1].reset();
         EXPECT_TRUE(watch.expired());
     }
+}
+
+TEST(ValueBlock, GivesBackTheRoomNotTaken)
+{
+    for (const std::size_t size : kSizes) {
+        SCOPED_TRACE(size);
+        auto block = std::make_shared<ValueBlock>(size);
+        const std::size_t used = size / 3;
+        const std::shared_ptr<double[]> part = ValueBlock::Take(block, used);
+        ASSERT_TRUE(part);
+        block->GiveBackRest();
+        EXPECT_EQ(used, block->Capacity());
+        EXPECT_FALSE(ValueBlock::Take(block, 1));
+        part[used - 1] = 2.5; // what was taken stays
+        EXPECT_EQ(2.5, part[used - 1]);
+    }
+    auto unused = std::make_shared<ValueBlock>(1000);
+    unused->GiveBackRest();
+    EXPECT_EQ(0u, unused->Capacity());
+    EXPECT_FALSE(ValueBlock::Take(unused, 1));
 }
 
 } // namespace

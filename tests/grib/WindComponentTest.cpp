@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BZip.h"
+#include "FileBytes.h"
 #include "MemoryBudget.h"
 #include "NoticeRecorder.h"
 #include "OracleFiles.h"
@@ -246,6 +247,33 @@ TEST(WindComponent, ValueAtPositionFromOracleNeighbours)
                 wam->Pressure(wam->bitmapRecords[0], 60.1, 1.1), 1e-4);
     EXPECT_NEAR(184.862 + (184.962 - 184.862) * 0.4 + (186.873 - 184.862) * 0.4,
                 wam->UVFact(wam->vectorRecords[0], 60.1, 1.1), 1e-3);
+}
+
+// The value range takes every value within the limits, whatever stands beside
+// it. prmsl_bitmap.grb (pressure 999.5 to 1013.3 hPa once its decimal scale
+// is made 1) read column by column, with its three absent points read as NaN:
+// the row that holds the lowest value begins with one of them.
+TEST(WindComponent, TheValueRangeSkipsOnlyWhatLiesOutsideIt)
+{
+    std::string octets = ReadFileBytes(kFixtures + "prmsl_bitmap.grb");
+    ASSERT_EQ(110u, octets.size());
+    octets[8 + 26] = 0; // PDS octets 27-28, D: 1 in place of -1
+    octets[8 + 27] = 1;
+    octets[8 + 28 + 27] = 0x20; // GDS octet 28, the scanning mode: by columns
+    const TempFolder folder("isovane-nan-row");
+    const std::string path = folder.File("prmsl_by_columns.grb");
+    std::ofstream(path, std::ios::binary) << octets;
+
+    auto c = std::make_unique<CWindComponent>();
+    ResetForFreshLoad(*c);
+    c->missingValue = std::nan("");
+    ASSERT_EQ(1, Load(*c, path));
+    ASSERT_EQ(1, c->bitmapCount);
+    const WaveData& w = c->bitmapRecords[0];
+    ASSERT_TRUE(std::isnan(w.data[2][0]));
+    EXPECT_EQ(999.5, w.data[2][3]);
+    EXPECT_EQ(999, c->valueMin);
+    EXPECT_EQ(1013, c->valueMax);
 }
 
 TEST(WindComponent, FixtureEdgeCases)
@@ -688,6 +716,36 @@ TEST(WindComponent, ALoadTakesAtMostTwiceItsValues)
     const long valueKiB = values * static_cast<long>(sizeof(double)) / 1024;
     EXPECT_GT(valueKiB, 2000);
     EXPECT_LE(peak, 2 * valueKiB);
+}
+
+// Headers that promise more than the file holds: 200 messages of 500 x 500
+// points whose values are missing (and whose date is impossible), each
+// followed by a good 2 x 2 wind field. What was set aside for the promised
+// values is not kept with the fields filed.
+TEST(WindComponent, ValuesPromisedButNeverFiledAreNotKept)
+{
+    const std::string pair = ReadFileBytes(kFixtures + "fields_bad_month.grb");
+    ASSERT_EQ(176u, pair.size());
+    std::string broken = pair.substr(0, 88);
+    const std::string good = pair.substr(88);
+    for (std::size_t octet : {42, 44}) { // Ni and Nj: 500
+        broken[octet] = 0x01;
+        broken[octet + 1] = static_cast<char>(0xf4);
+    }
+    const TempFolder folder("isovane-promised-values");
+    const std::string path = folder.File("promised.grb");
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 200; ++i)
+            out << broken << good;
+    }
+    const long before = testmemory::StatusKiB("VmSize");
+    int result = 0;
+    auto c = FreshLoad(path, &result);
+    const long mapped = testmemory::StatusKiB("VmSize") - before;
+    EXPECT_EQ(1, result);
+    EXPECT_EQ(100, c->vectorCount); // the vector list's stop
+    EXPECT_LT(mapped, 16 * 1024) << "KiB";
 }
 
 TEST(WindComponent, ALoadStopsWhenItsProgressSaysSo)

@@ -886,6 +886,9 @@ TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
     EXPECT_FALSE(ais.ConnectFeed());
     EXPECT_TRUE(ais.FeedDown());
     EXPECT_TRUE(messages.texts.empty());
+    // Closing lets the link go and makes no new socket in its place.
+    ais.Close();
+    EXPECT_EQ(nullptr, ais.tcpLink);
 
     // A serial source has no feed to keep.
     CAIS serial;
