@@ -1,6 +1,7 @@
 #include "GpsSelectDialog.h"
 
 #include "CommandIds.h"
+#include "ControlWidth.h"
 #include "GpsPoll.h"
 
 #include <wx/button.h>
@@ -72,25 +73,29 @@ wxSizer* GPSFix(wxWindow* parent, bool callFit, bool setSizer)
 
     auto* portRow = new wxBoxSizer(wxHORIZONTAL);
     portRow->Add(new wxStaticText(parent, ID_STATIC_TEXT, "Nav Interface Port"), 0, flags, border);
-    wxArrayString entries;
-    for (const wxString& entry : GpsPortChoices())
-        entries.Add(entry);
-    portRow->Add(
-        new wxChoice(parent, ID_REQ_FILE_TYPE, wxDefaultPosition, wxSize(100, -1), entries), 0,
-        flags, border);
+    // The choice and the two boxes below are at least as wide as the layout
+    // asks, and wide enough for their longest entry, the longest dotted
+    // address and the highest port number in the platform's font.
+    const std::vector<wxString> ports = GpsPortChoices();
+    auto* choice = new wxChoice(parent, ID_REQ_FILE_TYPE, wxDefaultPosition, wxSize(100, -1),
+                                wxArrayString(ports.size(), ports.data()));
+    FitWidthToTexts(choice, 100, ports);
+    portRow->Add(choice, 0, flags, border);
     portRow->Add(new wxBoxSizer(wxHORIZONTAL), 0, flags, border);
     body->Add(portRow, 0, flags, border);
 
     auto* box = new wxStaticBox(parent, wxID_ANY, "TCP/IP Settings");
     auto* tcp = new wxStaticBoxSizer(box, wxHORIZONTAL);
     tcp->Add(new wxStaticText(parent, ID_STATIC_TEXT, "HOST"), 0, flags, border);
-    tcp->Add(
-        new wxTextCtrl(parent, ID_SRC_HOST, wxEmptyString, wxDefaultPosition, wxSize(100, -1), 0),
-        0, flags, border);
+    auto* host =
+        new wxTextCtrl(parent, ID_SRC_HOST, wxEmptyString, wxDefaultPosition, wxSize(100, -1), 0);
+    FitWidthToTexts(host, 100, {"255.255.255.255"});
+    tcp->Add(host, 0, flags, border);
     tcp->Add(new wxStaticText(parent, ID_STATIC_TEXT, "PORT"), 0, flags, border);
-    tcp->Add(new wxTextCtrl(parent, ID_REQ_SMTP_PORT, wxEmptyString, wxDefaultPosition,
-                            wxSize(60, -1), 0),
-             0, flags, border);
+    auto* port = new wxTextCtrl(parent, ID_REQ_SMTP_PORT, wxEmptyString, wxDefaultPosition,
+                                wxSize(60, -1), 0);
+    FitWidthToTexts(port, 60, {"65535"});
+    tcp->Add(port, 0, flags, border);
     body->Add(tcp, 0, flags, border);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);

@@ -90,6 +90,29 @@ TEST(PortDialog, ControlsByIdWithTheirTexts)
     EXPECT_GE(dialog.GetClientSize().y, min.y);
 }
 
+// Every port entry, the longest dotted address and the highest port number
+// can be read whole in their controls, as the toolkit draws them here.
+TEST(PortDialog, ControlsShowTheirContentWhole)
+{
+    CGPSSel dialog(StartedApp().GetMainFrame(), 1, "Select COM port for GPS");
+    dialog.comPort = "TCP/IP";
+    dialog.ipAddress = "255.255.255.255";
+    dialog.ipPort = "65535";
+    dialog.Show();
+    dialog.TransferDataToWindow();
+    guitest::RunPendingEvents();
+    wxChoice* choice = dialog.GetChoice();
+    for (const wxString& entry : choice->GetStrings()) {
+        wxString why;
+        EXPECT_TRUE(guitest::ShowsWhole(*choice, entry, &why)) << why;
+    }
+    for (wxTextCtrl* field : {dialog.GetIp(), dialog.GetPort()}) {
+        wxString why;
+        EXPECT_TRUE(guitest::ShowsWhole(*field, field->GetValue(), &why)) << why;
+    }
+    dialog.Hide();
+}
+
 TEST(PortDialog, PresetsGoInAndTheChoiceComesBack)
 {
     struct Case {
