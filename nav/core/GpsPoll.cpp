@@ -54,8 +54,18 @@ GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
             return result;
         }
         if (!gpsConnected) {
-            unsigned short port = PortFromText(gpsIpPort);
-            if (port == 0 || !link.Connect(gpsHost, port)) {
+            // The look-up and the connect let events run as well: a server
+            // the user has switched away from meanwhile is let go, and a
+            // later tick follows the source chosen now.
+            const wxString host = gpsHost, portText = gpsIpPort;
+            unsigned short port = PortFromText(portText);
+            if (port == 0 || !link.Connect(host, port)) {
+                gps.fixValid = false;
+                return result;
+            }
+            if (GpsSourceOf(gpsPort) != GpsSource::Tcp || gpsHost != host ||
+                gpsIpPort != portText) {
+                link.Close();
                 gps.fixValid = false;
                 return result;
             }

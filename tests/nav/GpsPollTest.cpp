@@ -6,6 +6,8 @@
 #include "SocketLink.h"
 
 #include <chrono>
+#include <functional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -154,6 +156,69 @@ TEST(GpsPoll, PauseBeforeConnectSeesWhatChangedMeanwhile)
     EXPECT_TRUE(f.gpsConnected);
     ASSERT_TRUE(server.AcceptClient());
     EXPECT_FALSE(server.Pending(100)) << "connected twice";
+}
+
+namespace {
+
+// What the user does while a tick waits for the GPS server: run once, from
+// the wait's hook.
+std::function<void()> userMeanwhile;
+void UserActsOnce()
+{
+    if (std::function<void()> act = std::exchange(userMeanwhile, nullptr))
+        act();
+}
+
+// A name look-up that takes a while, so the hook runs during it.
+std::string SlowLoopbackResolver(const std::string&)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return "127.0.0.1";
+}
+
+} // namespace
+
+// The connect lets events run as well (a look-up and a connect of seconds
+// each): a server the user no longer wants when it answers is let go, and
+// the source chosen meanwhile is the one followed.
+TEST(GpsPoll, ConnectSeesWhatChangedMeanwhile)
+{
+    struct Case {
+        const char* what;
+        bool toOtherServer; // else switched off
+    } cases[] = {{"switched off", false}, {"switched to another server", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackListener first, second;
+        Frame f;
+        f.gpsPort = "TCP/IP";
+        f.gpsHost = "gps.boat";
+        f.gpsIpPort = wxString::Format("%d", first.port);
+        userMeanwhile = [&f, &c, &second] {
+            if (c.toOtherServer)
+                f.UseServerAt(second.port);
+            else
+                f.gpsPort = "NONE";
+        };
+        CSMTPSocket::SetResolver(&SlowLoopbackResolver);
+        CSMTPSocket::SetWaitHook(&UserActsOnce);
+        f.Tick();
+        CSMTPSocket::SetWaitHook(nullptr);
+        CSMTPSocket::SetResolver(nullptr);
+        EXPECT_FALSE(userMeanwhile) << "the user did not act during the connect";
+        EXPECT_FALSE(f.gpsConnected);
+        // The first server's connection is closed as soon as it is made.
+        if (first.AcceptClient(500)) {
+            SettleIo();
+            char byte;
+            EXPECT_EQ(0, ::recv(first.client, &byte, 1, MSG_DONTWAIT)) << "still open";
+        }
+        if (c.toOtherServer) {
+            f.Tick();
+            EXPECT_TRUE(f.gpsConnected);
+            EXPECT_TRUE(second.AcceptClient(500));
+        }
+    }
 }
 
 TEST(GpsPoll, NoSourceStillTicksTheView)
