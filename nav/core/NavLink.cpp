@@ -8,7 +8,7 @@ size_t ReadLinkWaiting(NavLink& link, char* buffer, size_t bufferSize, std::stri
 {
     size_t total = 0;
     while (total < limit && bufferSize > 0) {
-        long n = link.ReadWaiting(buffer, std::min(bufferSize, limit - total));
+        long n = link.ReadWaiting(buffer, std::min({bufferSize, kNavReadPiece, limit - total}));
         if (n <= 0)
             break;
         total += static_cast<size_t>(n);

@@ -30,9 +30,14 @@ const size_t kNavTickReadLimit = 64 * 1024;
 // port.
 const long kNavConnectPauseMs = 1000;
 
+// The most one read takes from a feed. Each read is taken as text, which
+// ends at a NUL byte, so a stray NUL costs at most the rest of this much.
+const size_t kNavReadPiece = 1000;
+
 // Reads from the link while data wait, through buffer (bufferSize bytes),
-// until limit bytes were taken. Each read is cut at its first NUL byte, as a
-// text read would be. Returns the number of bytes read.
+// in reads of at most kNavReadPiece bytes, until limit bytes were taken.
+// Each read is cut at its first NUL byte, as a text read would be. Returns
+// the number of bytes read.
 size_t ReadLinkWaiting(NavLink& link, char* buffer, size_t bufferSize, std::string& text,
                        size_t limit = kNavTickReadLimit);
 

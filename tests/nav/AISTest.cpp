@@ -834,11 +834,18 @@ TEST(AisSource, TcpFeedOnLoopbackIsReadWhileDataWait)
     EXPECT_EQ(1, UsedSlots(ais));
     EXPECT_EQ(232008128, ais.targets[0].mmsi);
 
-    // A zero byte ends the text of its read.
+    // A zero byte ends the text of its read, and only of that read: reads
+    // are short enough that a stray one costs a few sentences, not a burst.
     server.Send(std::string("abc\0def\r\n", 9));
     SettleIo();
     ais.ReadAIS();
     EXPECT_EQ("abc", ais.receivedText);
+    ais.receivedText.clear();
+    const std::string burst = std::string(1, '\0') + feed.substr(0, 9000);
+    server.Send(burst);
+    SettleIo();
+    ais.ReadAIS();
+    EXPECT_GE(ais.receivedText.length(), burst.size() - kNavReadPiece);
 }
 
 // A feed whose server closes: found down, then connected again to the same
