@@ -1,5 +1,7 @@
 #include "GribFile.h"
 
+#include "InputFile.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -155,7 +157,7 @@ int CGribFile::OpenFile(const wxString& path)
     record.grid.clear();
     record.gridRowCount = 0;
     skipped.Clear();
-    stream = std::fopen(path.fn_str(), "rb");
+    stream = OpenInputFile(path);
     // Whole messages are read one after another: a large buffer saves a
     // system call for every few kilobytes.
     if (stream)

@@ -2,6 +2,8 @@
 // of small fixtures, and on damaged input.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -684,6 +686,20 @@ TEST(GribFile, OpenAndCloseManageTheStream)
     for (int i = 0; i < 3000; ++i) {
         CGribFile other;
         ASSERT_EQ(other.OpenFile(path), 1) << i; // the destructor closes
+    }
+}
+
+// Only a regular file is read: a FIFO nobody writes, a device that never
+// ends and a folder are refused at once, as a missing file is.
+TEST(GribFile, OnlyARegularFileOpens)
+{
+    TempFolder folder{"isovane-open"};
+    const std::string fifo = folder.File("fifo.grb");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder.Path()}) {
+        CGribFile reader;
+        EXPECT_EQ(reader.OpenFile(wxString::FromUTF8(path.c_str())), 0) << path;
+        EXPECT_EQ(reader.stream, nullptr) << path;
     }
 }
 
