@@ -1,5 +1,7 @@
 #include "BZip.h"
 
+#include "InputFile.h"
+
 #include <cstring>
 #include <vector>
 
@@ -35,7 +37,7 @@ int CBZip::Decompress(const wxString& source, const wxString& destination,
         failure = BZipFailure::CannotOpen;
         return 0;
     }
-    input = std::fopen(source.fn_str(), "rb");
+    input = OpenInputFile(source);
     if (!input) {
         Close();
         failure = BZipFailure::CannotOpen;
@@ -50,6 +52,16 @@ int CBZip::Decompress(const wxString& source, const wxString& destination,
     // compressors, files joined with cat); each is opened in turn with the
     // octets the previous one read beyond its end.
     std::vector<char> buffer(std::size_t(1) << 16);
+    // Where the source stood when progress was last asked: streams that
+    // expand to little or nothing still move through the source, and the
+    // user sees that and may stop it.
+    std::uint64_t askedAt = 0;
+    auto ask = [&] {
+        const long at = std::ftell(input);
+        askedAt = at > 0 ? std::uint64_t(at) : 0;
+        if (progress && !progress(askedAt, sourceSize))
+            failure = BZipFailure::Cancelled;
+    };
     char unused[BZ_MAX_UNUSED];
     int unusedCount = 0;
     bool firstStream = true;
@@ -74,9 +86,7 @@ int CBZip::Decompress(const wxString& source, const wxString& destination,
                 failure = BZipFailure::WriteFailed;
             } else {
                 expandedOctets += std::uint64_t(got);
-                const long at = std::ftell(input);
-                if (progress && !progress(at > 0 ? std::uint64_t(at) : 0, sourceSize))
-                    failure = BZipFailure::Cancelled;
+                ask();
             }
         }
         if (failure != BZipFailure::None)
@@ -101,6 +111,12 @@ int CBZip::Decompress(const wxString& source, const wxString& destination,
         BZ2_bzReadClose(&status, bzFile);
         bzFile = nullptr;
         firstStream = false;
+        const long at = std::ftell(input);
+        if (at > 0 && std::uint64_t(at) >= askedAt + buffer.size()) {
+            ask();
+            if (failure != BZipFailure::None)
+                break;
+        }
         if (unusedCount == 0) {
             int c = std::fgetc(input);
             if (c == EOF) {

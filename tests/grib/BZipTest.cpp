@@ -165,4 +165,46 @@ TEST_F(BZipTest, ProgressMayCancelTheExpansion)
     EXPECT_LE(bz.expandedOctets, 3u << 16);
 }
 
+// Sources that never end or would hold the open: refused at once, as a
+// file that cannot be opened.
+TEST_F(BZipTest, OnlyARegularFileIsExpanded)
+{
+    const std::string fifo = dir + "/fifo.grb.bz2";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& source : {fifo, std::string("/dev/zero"), dir}) {
+        CBZip bz;
+        EXPECT_EQ(
+            bz.Decompress(wxString::FromUTF8(source.c_str()), wxString::FromUTF8(work.c_str())), 0)
+            << source;
+        EXPECT_EQ(bz.failure, BZipFailure::CannotOpen) << source;
+    }
+}
+
+// A source of many streams that expand to nothing asks the progress too,
+// and may be cancelled.
+TEST_F(BZipTest, EmptyStreamsAskTheProgress)
+{
+    char empty[64];
+    char nothing[1] = {};
+    unsigned length = sizeof empty;
+    ASSERT_EQ(BZ2_bzBuffToBuffCompress(empty, &length, nothing, 0, 9, 0, 0), BZ_OK);
+    const std::string source = dir + "/empty_streams.bz2";
+    {
+        std::ofstream out(source, std::ios::binary);
+        for (int i = 0; i < (4 << 20) / int(length); ++i)
+            out.write(empty, length);
+    }
+    int asked = 0;
+    CBZip bz;
+    EXPECT_EQ(bz.Decompress(wxString::FromUTF8(source.c_str()), wxString::FromUTF8(work.c_str()),
+                            [&](std::uint64_t done, std::uint64_t total) {
+                                EXPECT_LE(done, total);
+                                return ++asked < 3;
+                            }),
+              0);
+    EXPECT_EQ(bz.failure, BZipFailure::Cancelled);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(bz.expandedOctets, 0u);
+}
+
 } // namespace
