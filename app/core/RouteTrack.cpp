@@ -5,7 +5,9 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -15,29 +17,47 @@ bool ReadNumberField(wxString field, double& value)
     return !field.empty() && field.ToCDouble(&value) && std::isfinite(value);
 }
 
-bool StartsWithEither(wxString field, char upper)
+// The first character of the field from `from` up to `to` that is not white
+// space as a trim takes it (ASCII white space only), or 0 when there is none.
+wxUniChar FirstNonBlank(const wxString& line, size_t from, size_t to)
 {
-    field.Trim(false);
-    return !field.empty() && (field[0] == upper || field[0] == wxTolower(upper));
+    for (size_t i = from; i < to; ++i)
+        if (!(line[i] < 127 && wxIsspace(line[i])))
+            return line[i];
+    return 0;
 }
+
+bool IsEither(wxUniChar c, char upper) { return c == upper || c == wxTolower(upper); }
 
 bool ParseLine(const wxString& line, TrackPoint& point)
 {
-    const wxArrayString fields = wxSplit(line, ',', '\0');
-    if (fields.size() < 6)
-        return false;
+    // Where each of the first six comma-separated fields begins, and where
+    // the sixth ends; what follows the sixth is not looked at, so a long
+    // tail costs no copy.
+    size_t begin[6];
+    begin[0] = 0;
+    for (int f = 1; f < 6; ++f) {
+        const size_t comma = line.find(',', begin[f - 1]);
+        if (comma == wxString::npos)
+            return false; // fewer than six fields
+        begin[f] = comma + 1;
+    }
+    const size_t sixthEnd = std::min(line.find(',', begin[5]), line.length());
+    auto end = [&begin, sixthEnd](int f) { return f < 5 ? begin[f + 1] - 1 : sixthEnd; };
+    auto field = [&line, &begin, &end](int f) { return line.substr(begin[f], end(f) - begin[f]); };
     double latDegrees = 0, latMinutes = 0, lonDegrees = 0, lonMinutes = 0;
-    if (!ReadNumberField(fields[0], latDegrees) || !ReadNumberField(fields[1], latMinutes) ||
-        !ReadNumberField(fields[3], lonDegrees) || !ReadNumberField(fields[4], lonMinutes))
+    if (!ReadNumberField(field(0), latDegrees) || !ReadNumberField(field(1), latMinutes) ||
+        !ReadNumberField(field(3), lonDegrees) || !ReadNumberField(field(4), lonMinutes))
         return false;
-    if (wxString(fields[2]).Trim(true).Trim(false).empty() ||
-        wxString(fields[5]).Trim(true).Trim(false).empty())
+    const wxUniChar latHemisphere = FirstNonBlank(line, begin[2], end(2));
+    const wxUniChar lonHemisphere = FirstNonBlank(line, begin[5], end(5));
+    if (latHemisphere == 0 || lonHemisphere == 0)
         return false;
     double lat = latDegrees + latMinutes / 60.0;
     double lon = lonDegrees + lonMinutes / 60.0;
-    if (StartsWithEither(fields[2], 'S'))
+    if (IsEither(latHemisphere, 'S'))
         lat = -lat;
-    if (StartsWithEither(fields[5], 'W'))
+    if (IsEither(lonHemisphere, 'W'))
         lon = -lon;
     point.lat = static_cast<float>(lat);
     point.lon = static_cast<float>(lon);
@@ -67,10 +87,23 @@ std::vector<TrackPoint> ReadTrackFile(const wxString& path, size_t limit)
         return {};
     wxLogNull quiet; // an unreadable track only means no track
     wxFFile file(path, "rb");
-    wxString text;
+    if (!file.IsOpened())
+        return {};
+    // One octet beyond the limit tells a file that goes on past it.
+    const wxFileOffset length = std::max<wxFileOffset>(file.Length(), 0);
+    std::string bytes(static_cast<size_t>(std::min<wxFileOffset>(
+                          length, static_cast<wxFileOffset>(kTrackFileReadLimit + 1))),
+                      '\0');
+    const size_t got = file.Read(&bytes[0], bytes.size());
+    if (file.Error())
+        return {};
+    bytes.resize(got);
+    if (got > kTrackFileReadLimit) {
+        // Only whole lines within the limit are read.
+        const size_t end = bytes.rfind('\n', kTrackFileReadLimit - 1);
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+    }
     // Latin-1 takes any byte, so a stray byte in a comment cannot lose the
     // whole file; the fields that matter are plain ASCII.
-    if (!file.IsOpened() || !file.ReadAll(&text, wxConvISO8859_1))
-        return {};
-    return ParseTrack(text, limit);
+    return ParseTrack(wxString(bytes.data(), wxConvISO8859_1, bytes.size()), limit);
 }

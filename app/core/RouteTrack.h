@@ -22,5 +22,11 @@ constexpr int kTrackPointLimit = 4000;
 // most limit points are kept.
 std::vector<TrackPoint> ParseTrack(const wxString& text, size_t limit = kTrackPointLimit);
 
-// Reads and parses the file; no points when it is missing or empty.
+// Most octets of the file that are read: far more than a full track takes
+// (a point is a line of some 30 characters), so a runaway file costs
+// bounded memory and time.
+constexpr size_t kTrackFileReadLimit = size_t(4) << 20;
+
+// Reads and parses the file, up to kTrackFileReadLimit octets (a line cut
+// there is dropped); no points when it is missing or empty.
 std::vector<TrackPoint> ReadTrackFile(const wxString& path, size_t limit = kTrackPointLimit);

@@ -7,6 +7,9 @@
 #include "RouteTrack.h"
 #include "ValidTime.h"
 
+#include "MemoryBudget.h"
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/memconf.h>
@@ -14,6 +17,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -313,6 +318,28 @@ TEST(RouteTrack, File)
     EXPECT_NEAR(points[2].lat, -33.866667, 1e-5);
     EXPECT_NEAR(points[2].lon, 151.21, 1e-5);
     EXPECT_TRUE(ReadTrackFile(ISOVANE_FIXTURES_DIR "/app/no_such_route.txt").empty());
+}
+
+// A runaway track file (here 256 MiB, sparse: no disk taken) is read no
+// further than a track can reach, in bounded memory: the points within the
+// limit are kept, a line cut at the limit and all behind it are not.
+TEST(RouteTrack, RunawayFileIsReadOnlyAsFarAsATrackReaches)
+{
+    TempFolder folder{"isovane-route"};
+    const std::string path = folder.File("route.txt");
+    const std::string point = "1, 0.0, N, 2, 0.0, E\n";
+    std::string text = point;
+    text.append(kTrackFileReadLimit - 2 * point.size() + 5, 'x');
+    text += "\n" + point; // straddles the limit
+    folder.Write("route.txt", text + point);
+    ASSERT_EQ(::truncate(path.c_str(), off_t(256) << 20), 0);
+    if (!testmemory::ResetPeakResident())
+        GTEST_SKIP() << "the peak memory cannot be reset here";
+    const long before = testmemory::PeakResidentKiB();
+    const std::vector<TrackPoint> points = ReadTrackFile(wxString::FromUTF8(path.c_str()));
+    const long grown = testmemory::PeakResidentKiB() - before;
+    EXPECT_EQ(points.size(), 1u);
+    EXPECT_LT(grown, 64 * 1024) << "KiB";
 }
 
 } // namespace
