@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
 
 #include <wx/combobox.h>
 #include <wx/config.h>
@@ -15,6 +16,7 @@
 #include <wx/progdlg.h>
 #include <wx/stopwatch.h>
 
+#include <cstdlib>
 #include <unistd.h>
 
 #include "AppShell.h"
@@ -140,6 +142,19 @@ void RemoveWorkFile(const wxString& workFile)
 {
     if (!workFile.empty())
         ::unlink(workFile.fn_str());
+}
+
+// A new, empty file of one load's own in the work folder: "wkfile.grb."
+// and a unique ending. Two instances expanding files at once then never
+// write or read each other's expansion. Empty when it cannot be made.
+wxString NewWorkFile(const wxString& folder)
+{
+    std::string name = std::string(folder.fn_str()) + kWorkFileName + ".XXXXXX";
+    const int fd = ::mkstemp(&name[0]);
+    if (fd < 0)
+        return wxString();
+    ::close(fd);
+    return wxString(name.c_str(), *wxConvFileName);
 }
 } // namespace
 
@@ -374,14 +389,18 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
     // Expand and open before anything is replaced, so a file that cannot be
     // read leaves the loaded fields as they are.
     wxString readable = path;
-    wxString workFile;
+    wxString workFile, keptWorkFile;
     if (NamesBzip2File(path)) {
         const wxString folder = WorkFolder();
         BZipFailure failure = BZipFailure::CannotOpen;
         if (!folder.empty()) {
-            workFile = readable = folder + kWorkFileName;
-            // Made anew each time: never a leftover of an earlier file.
-            RemoveWorkFile(workFile);
+            // The work file of the last load goes: a load that fails leaves
+            // none, never one of an earlier file.
+            keptWorkFile = folder + kWorkFileName;
+            RemoveWorkFile(keptWorkFile);
+            workFile = readable = NewWorkFile(folder);
+        }
+        if (!workFile.empty()) {
             CBZip bzip;
             bzip.Decompress(path, workFile, progress.Step("Expanding"));
             failure = bzip.failure;
@@ -445,6 +464,9 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
         ShowBox(kBadDataText, "Bad Data", wxOK | wxICON_STOP);
         return false;
     }
+    // This load's expansion is kept as the work file of the last load.
+    if (!workFile.empty())
+        ::rename(workFile.fn_str(), keptWorkFile.fn_str());
 
     thyrFile = path.Lower().Contains("thyr");
     loaded = true;

@@ -19,10 +19,16 @@
 
 #include <bzlib.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace apptest;
 
@@ -188,6 +194,47 @@ TEST_F(DocumentTest, Bzip2WorkFileLivesInThePrivateFolder)
     ASSERT_TRUE(wxCopyFile(kMediterranean + ".bz2", upper));
     EXPECT_TRUE(doc->OpenGrib(upper));
     EXPECT_EQ(doc->vectorLabelCount, 13);
+}
+
+// Two instances that expand files at the same time: what the other writes
+// into the work folder while this one expands never becomes this one's data,
+// and no expansion of a load is left behind but the last good one.
+TEST_F(DocumentTest, AnotherInstancesExpansionIsNeverReadAsThisOnes)
+{
+    ASSERT_TRUE(doc->OpenGrib(kMediterranean));
+    const Snapshot own = Take();
+    const std::string folder(WorkFolder().fn_str());
+    const std::string kept = folder + "wkfile.grb";
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+    // The other instance: as soon as a file appears in the work folder, it
+    // makes its own expansion (the North Sea waves) the work file there, as
+    // a load of its own starts by doing.
+    std::thread other([&] {
+        alignas(inotify_event) char events[4096];
+        if (::read(watch, events, sizeof events) <= 0)
+            return;
+        ::unlink(kept.c_str());
+        wxFFile in(kNorthSeaWaves, "rb"), out(kept, "wb");
+        std::vector<char> data(static_cast<size_t>(in.Length()));
+        in.Read(data.data(), data.size());
+        out.Write(data.data(), data.size());
+    });
+    const bool opened = doc->OpenGrib(kMediterranean + ".bz2");
+    other.join();
+    ::close(watch);
+    ASSERT_TRUE(opened);
+    Snapshot loaded = Take();
+    loaded.file = own.file;
+    EXPECT_TRUE(loaded == own) << doc->gribFields.vectorCount << " vector and "
+                               << doc->gribFields.bitmapCount << " scalar records";
+
+    ASSERT_FALSE(doc->OpenGrib(kGribFixtures + "damaged_wind.grb.bz2"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
 }
 
 TEST_F(DocumentTest, FilesWithoutGribDataAreBadData)
