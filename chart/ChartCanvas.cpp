@@ -84,14 +84,8 @@ void MyCanvas::OnDraw(wxDC& dc)
         return;
     view->OnDraw(&dc);
     // The view may have lost its window while painting.
-    if (!view || !view->chartFrame)
-        return;
-    wxStatusBar* status = view->chartFrame->GetStatusBar();
-    if (status && status->GetFieldsCount() >= 4) {
-        status->SetStatusText(view->titleText, 1);
-        status->SetStatusText(view->sogText, 2);
-        status->SetStatusText(view->cogText, 3);
-    }
+    if (view)
+        view->ShowPaintTexts();
 }
 
 void MyCanvas::OnMouseEvent(wxMouseEvent& event)

@@ -3,6 +3,7 @@
 #include <wx/config.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -376,6 +377,18 @@ void WXTervaloView::RebuildRasterIfNeeded(WXTervaloDoc* doc)
 const wxBitmap& WXTervaloView::ScaledRaster(const chart::RasterBlit& blit)
 {
     return colourMap.Scaled(*this, blit);
+}
+
+void WXTervaloView::ShowPaintTexts()
+{
+    if (!chartFrame)
+        return;
+    wxStatusBar* status = chartFrame->GetStatusBar();
+    if (status && status->GetFieldsCount() >= 4) {
+        status->SetStatusText(titleText, 1);
+        status->SetStatusText(sogText, 2);
+        status->SetStatusText(cogText, 3);
+    }
 }
 
 chart::MapParams WXTervaloView::MapParamsOf(WXTervaloDoc* doc)

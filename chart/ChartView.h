@@ -301,6 +301,10 @@ public:
     // range of the document's loaded fields.
     static chart::MapParams MapParamsOf(WXTervaloDoc* doc);
 
+    // Puts the texts the last paint wrote (record title, speed, course) into
+    // status fields 1-3 of the chart window; after every paint.
+    void ShowPaintTexts();
+
 private:
     // Parts of the tick.
     void StepAnimation(WXTervaloDoc& doc);

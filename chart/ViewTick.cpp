@@ -67,6 +67,7 @@ void WXTervaloView::StepAnimation(WXTervaloDoc& doc)
         wxClientDC dc(canvas);
         canvas->PrepareDC(dc);
         OnDraw(&dc);
+        ShowPaintTexts();
     }
 }
 

@@ -275,8 +275,11 @@ TEST_F(ViewAis, AnimationStepsThroughTheRecordsAndTurnsBackAtTheShorterList)
         const int expected = step <= last ? step : step - last - 1;
         ASSERT_EQ(expected, doc->currentRecord) << "step " << step;
         EXPECT_EQ(expected, doc->gribCombo->GetSelection());
-        // Drawn at once, with the map of the new record.
+        // Drawn at once, with the map of the new record, and its time in
+        // the status bar beside it.
         EXPECT_GT(view->rasterGeneration, generation);
+        EXPECT_TRUE(view->titleText.StartsWith(doc->vectorLabels[expected])) << view->titleText;
+        EXPECT_EQ(view->titleText, view->chartFrame->GetStatusBar()->GetStatusText(1));
         EXPECT_EQ(0, view->tickCount); // no cycle runs while animating
     }
 
