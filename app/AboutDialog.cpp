@@ -19,6 +19,13 @@ CAbout::CAbout(wxWindow* parent, wxWindowID id, const wxString& title, const wxP
     : wxDialog(parent, id, title, pos, size, style, wxDialogNameStr)
 {
     About(this, true, true);
+    // The box has no button for Escape to press: Escape is its close box.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            Close();
+        else
+            event.Skip();
+    });
 }
 
 wxSizer* About(wxWindow* parent, bool callFit, bool setSizer)

@@ -330,4 +330,29 @@ TEST_F(Desktop, TimeZoneNoticeCloseBoxAndEscapeAreCancel)
     }
 }
 
+// The About box has no buttons: Escape closes it, as its close box does.
+TEST_F(Desktop, AboutBoxClosesWithEscape)
+{
+    StartUp(nullptr);
+    bool focused = false, closed = false;
+    guitest::ShowNext([&](wxDialog& about) {
+        about.SetFocus();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!about.HasFocus() && std::chrono::steady_clock::now() < end)
+            Pump(std::chrono::milliseconds(10));
+        focused = about.HasFocus();
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+        const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (about.IsModal() && std::chrono::steady_clock::now() < stop)
+            Pump(std::chrono::milliseconds(10));
+        closed = !about.IsModal();
+        if (!closed)
+            about.EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent command(wxEVT_MENU, ID_ABOUT);
+    wxGetApp().ProcessEvent(command);
+    EXPECT_TRUE(focused) << "the box did not get the keyboard focus within 10 s";
+    EXPECT_TRUE(closed);
+}
+
 } // namespace
