@@ -138,6 +138,43 @@ bool skipsFirstValue(int representation, int gridId)
     return gridId == 23 || gridId == 24 || gridId == 26 || gridId == 63 || gridId == 64;
 }
 
+// Octets a search passes over between two questions to a load's progress:
+// some milliseconds of searching.
+const std::uint64_t kAskEvery = std::uint64_t(4) << 20;
+// Octets the reader searches at a time before counting them as passed over.
+const std::uint64_t kSearchChunk = std::uint64_t(1) << 20;
+
+std::uint64_t positionOf(FILE* fp)
+{
+    const long position = std::ftell(fp);
+    return position > 0 ? std::uint64_t(position) : 0;
+}
+
+// Reads octets from the stream until the last four read are "GRIB", at most
+// limit of them, and returns how many it read: fewer than limit without the
+// marker means the stream has ended. matched is how many octets of the
+// marker the octets read so far end with; it carries over from one call to
+// the next, so a marker may begin in one and end in the next.
+std::uint64_t readToMarker(FILE* fp, std::uint64_t limit, int& matched)
+{
+    static const char marker[] = "GRIB";
+    std::uint64_t read = 0;
+    // Octet by octet through the stream's own buffer: reading ahead in
+    // blocks would take the octets behind the marker out of the stream.
+    flockfile(fp);
+    while (matched < 4 && read < limit) {
+        const int c = getc_unlocked(fp);
+        if (c == EOF)
+            break;
+        ++read;
+        // The marker holds no second 'G': on a mismatch it can only begin
+        // again at this octet.
+        matched = c == marker[matched] ? matched + 1 : (c == 'G' ? 1 : 0);
+    }
+    funlockfile(fp);
+    return read;
+}
+
 void warnSections()
 {
     std::fputs("Warning: section lengths do not fit the message, message skipped\n", stderr);
@@ -186,12 +223,26 @@ void CGribFile::CleanUp(GRIBRecord& rec)
     }
 }
 
-void CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen) const
+bool CGribFile::PassedOctets::Pass(std::uint64_t octets, std::uint64_t position)
+{
+    if (!progress)
+        return true;
+    sinceAsked += octets;
+    if (sinceAsked < kAskEvery)
+        return true;
+    sinceAsked = 0;
+    struct stat file;
+    const bool sized = fd >= 0 && ::fstat(fd, &file) == 0 && file.st_size > 0;
+    return progress(position, sized ? std::uint64_t(file.st_size) : 0);
+}
+
+bool CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen,
+                          const LoadProgress& progress) const
 {
     const long position = stream ? std::ftell(stream) : -1;
     struct stat file;
     if (position < 0 || ::fstat(fileno(stream), &file) != 0)
-        return;
+        return true;
     // The headers are read with pread into a window of their own, so the
     // stream's position and buffer stay as they are. A window holds the
     // headers of many small messages at once.
@@ -209,6 +260,8 @@ void CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen) c
         }
         return window + (offset - windowStart);
     };
+    PassedOctets passed(progress, fd);
+    bool stopped = false;
     // The next "GRIB" at or after offset, as unpackgrib searches for it.
     auto findMessage = [&](std::uint64_t& offset) {
         for (;;) {
@@ -223,24 +276,28 @@ void CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen) c
                 return true;
             }
             offset += length - 3; // a "GRIB" may straddle the window's end
+            if (!passed.Pass(length - 3, offset)) {
+                stopped = true;
+                return false;
+            }
         }
     };
     for (std::uint64_t offset = std::uint64_t(position); findMessage(offset);) {
         const unsigned char* is = octets(offset, 8);
         if (!is)
-            return;
+            return true;
         const unsigned total = u24(is + 4);
         if (total == 24) { // edition 0: skipped, the search goes on behind it
             offset += 8;
             continue;
         }
         if (is[7] != 1 || total <= 10)
-            return; // edition 2 and later: the end of the edition 1 data
+            return true; // edition 2 and later: the end of the edition 1 data
         if (offset + total > std::uint64_t(file.st_size))
-            return; // cut short: the reader ends there
+            return true; // cut short: the reader ends there
         const unsigned char* pds = octets(offset + 8, 28);
         if (!pds)
-            return;
+            return true;
         const unsigned pdsLength = u24(pds);
         if ((pds[7] & 0x80) && pdsLength >= 28 && 8 + pdsLength + 10 <= total) {
             MessageGrid grid;
@@ -254,6 +311,7 @@ void CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen) c
         }
         offset += total;
     }
+    return !stopped;
 }
 
 bool CGribFile::getBits(const unsigned char* octets, unsigned int* result, std::size_t bitPos,
@@ -315,10 +373,11 @@ FieldLayout CGribFile::GRIBRecord::Layout() const
     return g;
 }
 
-int CGribFile::unpackgrib(FILE* fp, GRIBRecord& rec)
+int CGribFile::unpackgrib(FILE* fp, GRIBRecord& rec, const LoadProgress& progress)
 {
+    PassedOctets passed(progress, fp ? fileno(fp) : -1);
     for (;;) {
-        int result = unpackIS(fp, rec);
+        int result = unpackIS(fp, rec, passed);
         if (result != 0)
             return result;
         SectionResult skip = unpackPDS(rec);
@@ -335,33 +394,32 @@ int CGribFile::unpackgrib(FILE* fp, GRIBRecord& rec)
         if (!skip)
             return 0;
         skipped.Skip(*skip);
+        if (!passed.Pass(std::uint64_t(rec.totalLength), positionOf(fp)))
+            return kStopped;
     }
 }
 
-int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec)
+int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
 {
     if (!fp)
         return -1;
     unsigned char head[8];
     for (;;) {
-        std::size_t got = std::fread(head, 1, 4, fp);
-        if (got == 0)
-            return -1;
-        if (got < 4)
-            return 1;
-        // Look for "GRIB", keeping any trailing 'G' of the octets skipped.
-        while (std::memcmp(head, "GRIB", 4) != 0) {
-            std::size_t shift = 4;
-            if (head[1] == 'G')
-                shift = 1;
-            else if (head[2] == 'G')
-                shift = 2;
-            else if (head[3] == 'G')
-                shift = 3;
-            std::memmove(head, head + shift, 4 - shift);
-            if (std::fread(head + 4 - shift, 1, shift, fp) != shift)
-                return -1;
+        // Look for "GRIB" from the stream's position on, telling the
+        // progress of the octets passed over.
+        std::uint64_t searched = 0;
+        int matched = 0;
+        for (;;) {
+            const std::uint64_t read = readToMarker(fp, kSearchChunk, matched);
+            searched += read;
+            if (matched == 4)
+                break;
+            if (read < kSearchChunk) // the end; 1 to 3 octets are a message cut short
+                return searched > 0 && searched < 4 ? 1 : -1;
+            if (!passed.Pass(read, positionOf(fp)))
+                return kStopped;
         }
+        std::memcpy(head, "GRIB", 4);
         if (std::fread(head + 4, 1, 4, fp) != 4)
             return 1;
 

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include "FieldLayout.h"
+#include "LoadProgress.h"
 #include "SkippedMessages.h"
 
 class CGribFile {
@@ -87,10 +88,13 @@ public:
     // Closes the stream. Always 1.
     int CloseFile();
     // Reads and decodes the next usable message: 0 decoded, -1 end of data,
-    // 1 read error or message cut short. Messages that cannot be decoded
-    // are reported on standard error, counted in skipped with their reason,
-    // and skipped.
-    int unpackgrib(FILE* stream, GRIBRecord& record);
+    // 1 read error or message cut short, kStopped when progress said to stop.
+    // Messages that cannot be decoded are reported on standard error,
+    // counted in skipped with their reason, and skipped. progress, when
+    // given, is asked every few megabytes of octets passed over on the way
+    // (searched through for a message, or of messages skipped).
+    int unpackgrib(FILE* stream, GRIBRecord& record, const LoadProgress& progress = LoadProgress());
+    static constexpr int kStopped = 2;
     // Releases the message buffer, the grid and the PDS extension.
     void CleanUp(GRIBRecord& record);
 
@@ -105,8 +109,11 @@ public:
     // calls seen for each that has a grid description, without decoding
     // anything or moving the stream. Finds the messages as unpackgrib does:
     // octets between them are searched through, edition 0 messages passed
-    // over, and an edition 2 message ends the edition 1 data.
-    void LookAhead(const std::function<void(const MessageGrid&)>& seen) const;
+    // over, and an edition 2 message ends the edition 1 data. progress, when
+    // given, is asked every few megabytes searched through; false when it
+    // said to stop.
+    bool LookAhead(const std::function<void(const MessageGrid&)>& seen,
+                   const LoadProgress& progress = LoadProgress()) const;
 
     // Unsigned value of count bits (at most 32) at bitPos, most significant
     // bit first. A count of 0 leaves result untouched; a wider count writes an
@@ -133,7 +140,25 @@ protected:
     using SectionResult = std::optional<SkipReason>;
     static constexpr std::nullopt_t SectionOk = std::nullopt;
 
-    int unpackIS(FILE* stream, GRIBRecord& record);
+    // The octets a search passes over without a message to show for them,
+    // for a load's progress: it is asked each time a few more megabytes of
+    // them have gone by, so that a long search can be followed and stopped.
+    class PassedOctets {
+    public:
+        // fd: the file searched, whose size the progress is told (0 when
+        // it cannot be known).
+        PassedOctets(const LoadProgress& progress, int fd) : progress(progress), fd(fd) {}
+        // Counts octets passed over, the search having reached position;
+        // false when the progress was asked and said to stop.
+        bool Pass(std::uint64_t octets, std::uint64_t position);
+
+    private:
+        const LoadProgress& progress;
+        int fd;
+        std::uint64_t sinceAsked = 0;
+    };
+
+    int unpackIS(FILE* stream, GRIBRecord& record, PassedOctets& passed);
     SectionResult unpackPDS(GRIBRecord& record);
     SectionResult unpackGDS(GRIBRecord& record);
     SectionResult unpackBDS(GRIBRecord& record);

@@ -137,11 +137,11 @@ bool CWindComponent::IsFileable()
     return true;
 }
 
-std::size_t CWindComponent::ValuesAhead() const
+std::optional<std::size_t> CWindComponent::ValuesAhead(const LoadProgress& progress) const
 {
     KindCounts filed = FiledCounts(*this); // as the load would count them, message by message
     std::size_t values = 0;
-    LookAhead([&](const MessageGrid& m) {
+    auto count = [&](const MessageGrid& m) {
         const FieldKind kind = GribParameterOf(m.parameter).kind;
         const auto fileable = [&m] {
             return IsLatLonGrid(m.dataRepresentation) && m.nx > 0 && m.ny > 0;
@@ -151,7 +151,9 @@ std::size_t CWindComponent::ValuesAhead() const
         ++filed[int(kind)];
         values += static_cast<std::size_t>(std::min(m.nx, kWaveDataSize)) *
                   static_cast<std::size_t>(std::min(m.ny, kWaveDataSize));
-    });
+    };
+    if (!LookAhead(count, progress))
+        return std::nullopt;
     return values;
 }
 
@@ -210,15 +212,22 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
     std::shared_ptr<ValueBlock> block;
     try {
         // The values of the whole load in one block (see ValueBlock).
-        block = std::make_shared<ValueBlock>(ValuesAhead());
-        while (stream != nullptr) {
+        const std::optional<std::size_t> values = ValuesAhead(progress);
+        if (values)
+            block = std::make_shared<ValueBlock>(*values);
+        else
+            lastStop = LoadStop::Cancelled;
+        while (block && stream != nullptr) {
             if (progress &&
                 !progress(static_cast<std::uint64_t>(std::max<long>(0, std::ftell(stream))),
                           fileSize)) {
                 lastStop = LoadStop::Cancelled;
                 break;
             }
-            if (unpackgrib(stream, record) != 0)
+            const int read = unpackgrib(stream, record, progress);
+            if (read == kStopped)
+                lastStop = LoadStop::Cancelled;
+            if (read != 0)
                 break;
             const GribParameter& parameter = GribParameterOf(record.parameter);
             const FieldKind kind = parameter.kind;

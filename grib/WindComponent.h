@@ -4,6 +4,8 @@
 // the chart asks of them.
 #pragma once
 
+#include <optional>
+
 #include <wx/string.h>
 
 #include "GribFile.h"
@@ -29,8 +31,10 @@ public:
     // Reads the rest of the opened file and files its fields. Returns 1 when
     // this load filed a vector or scalar record and read to the end, else 0.
     // A full list files no more records of its kind; the vector stop ends
-    // the load. progress, when given, is asked before each message; a false
-    // answer ends the load with lastStop Cancelled. Memory running out ends
+    // the load. progress, when given, is asked before each message and every
+    // few megabytes of octets searched through, also while the load looks
+    // ahead at the file; a false answer ends the load with lastStop
+    // Cancelled. Memory running out ends
     // it with OutOfMemory. Either way what was filed so far stays filed.
     int UnpackWaveData();
     int UnpackWaveData(const LoadProgress& progress);
@@ -90,8 +94,8 @@ private:
     bool IsFileable();
     // The values the rest of the file brings, as the headers of its
     // messages tell: what the load will file at most, so that one block can
-    // hold it all.
-    std::size_t ValuesAhead() const;
+    // hold it all. Empty when progress said to stop.
+    std::optional<std::size_t> ValuesAhead(const LoadProgress& progress) const;
     void FillWork(bool trackRange, const std::shared_ptr<ValueBlock>& block);
 };
 

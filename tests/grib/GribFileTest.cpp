@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "GribFile.h"
 #include "GribTestSupport.h"
 #include "OracleFiles.h"
+#include "SparseFile.h"
 #include "TempFolder.h"
 
 using gribtest::decodeBytes;
@@ -719,6 +722,102 @@ TEST(GribFile, CleanUpReleasesTheBuffers)
     EXPECT_TRUE(reader.record.grid.empty());
     EXPECT_EQ(reader.record.gridRowCount, 0);
     EXPECT_EQ(reader.unpackgrib(reader.stream, reader.record), -1);
+}
+
+// ---------------------------------------------------------------------------
+// Long searches: megabytes of junk before a message.
+
+// However long the junk before them, the messages decode as they do alone,
+// wherever their marker lies and whatever beginnings of one come just
+// before it; the look ahead sees them too. Both searches ask the progress
+// given every few megabytes, each time further on.
+TEST(GribFile, MessagesBehindMegabytesOfJunkDecodeAsAlone)
+{
+    const std::string wind = ReadFileBytes(fixture("wind_uv_ll.grb"));
+    const oracle::Inventory inv = oracle::readInventory(expected("wind_uv_ll.headers.txt"));
+    const auto blocks = oracle::readValues(expected("wind_uv_ll.values.txt"));
+    ASSERT_EQ(inv.rows.size(), 4u);
+    ASSERT_EQ(blocks.size(), 4u);
+    const std::int64_t mib = std::int64_t(1) << 20;
+    struct Case {
+        std::int64_t zeros; // then the stray octets, then the messages
+        const char* stray;
+    };
+    const Case cases[] = {{4 * mib - 2, ""}, {9 * mib - 3, "GGRI"}, {17 * mib - 1, "GR"}};
+    const TempFolder folder("isovane-junk-first");
+    const std::string path = folder.File("junk_first.grb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zeros << " zeros, then '" << c.stray << "'");
+        const std::string tail = c.stray + wind;
+        const std::uint64_t size = std::uint64_t(c.zeros) + tail.size();
+        ASSERT_TRUE(
+            WriteSparseFile(path, std::int64_t(size),
+                            {{c.zeros, std::vector<unsigned char>(tail.begin(), tail.end())}}));
+        std::vector<std::uint64_t> told; // the positions the progress was told
+        const LoadProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+            EXPECT_EQ(total, size);
+            EXPECT_LE(done, size);
+            told.push_back(done);
+            return true;
+        };
+        // At least once per 5 MiB of junk, each time further on.
+        auto expectAsked = [&](const char* search) {
+            EXPECT_GE(told.size(), std::size_t(c.zeros / (5 * mib))) << search;
+            EXPECT_EQ(std::adjacent_find(told.begin(), told.end(), std::greater_equal<>()),
+                      told.end())
+                << search;
+            told.clear();
+        };
+
+        CGribFile reader;
+        ASSERT_EQ(reader.OpenFile(wxString::FromUTF8(path)), 1);
+        std::size_t seen = 0;
+        EXPECT_TRUE(reader.LookAhead([&seen](const CGribFile::MessageGrid&) { ++seen; }, progress));
+        EXPECT_EQ(seen, 4u);
+        expectAsked("look ahead");
+        for (std::size_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(reader.unpackgrib(reader.stream, reader.record, progress), 0) << i;
+            const std::string what = "message " + std::to_string(i + 1);
+            gribtest::expectHeader(reader.record, inv.rows[i], what);
+            gribtest::expectValues(reader.record, blocks[i], true, what);
+        }
+        EXPECT_EQ(reader.unpackgrib(reader.stream, reader.record, progress), -1);
+        expectAsked("reading");
+        reader.CleanUp(reader.record);
+    }
+}
+
+// A file of junk far larger than a search should take unasked: each search
+// stops at the progress's first no, long before the end.
+TEST(GribFile, SearchesThroughJunkStopWhenTheProgressSaysSo)
+{
+    const TempFolder folder("isovane-junk-only");
+    const std::string path = folder.File("junk.grb");
+    const std::uint64_t size = std::uint64_t(256) << 20;
+    ASSERT_TRUE(WriteSparseFile(path, std::int64_t(size), {}));
+    int asked = 0;
+    std::uint64_t reached = 0;
+    const LoadProgress stopAtTheThird = [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, size);
+        EXPECT_GT(done, reached);
+        reached = done;
+        return ++asked < 3;
+    };
+    CGribFile reader;
+    ASSERT_EQ(reader.OpenFile(wxString::FromUTF8(path)), 1);
+    EXPECT_FALSE(
+        reader.LookAhead([](const CGribFile::MessageGrid&) { ADD_FAILURE(); }, stopAtTheThird));
+    EXPECT_EQ(asked, 3);
+    EXPECT_LT(reached, size / 16);
+    EXPECT_EQ(std::ftell(reader.stream), 0); // the look ahead leaves the stream alone
+
+    asked = 0;
+    reached = 0;
+    EXPECT_EQ(reader.unpackgrib(reader.stream, reader.record, stopAtTheThird), CGribFile::kStopped);
+    EXPECT_EQ(asked, 3);
+    EXPECT_LT(reached, size / 16);
+    EXPECT_EQ(std::uint64_t(std::ftell(reader.stream)), reached);
+    EXPECT_EQ(reader.skipped.FoundCount(), 0);
 }
 
 // ---------------------------------------------------------------------------

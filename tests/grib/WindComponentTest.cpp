@@ -20,6 +20,7 @@
 #include "MemoryBudget.h"
 #include "NoticeRecorder.h"
 #include "OracleFiles.h"
+#include "SparseFile.h"
 #include "TempFolder.h"
 #include "WindComponent.h"
 
@@ -806,6 +807,63 @@ std::vector<std::string> Contents(const CWindComponent& c)
 }
 
 } // namespace
+
+// A file that begins with megabytes of junk: the load asks its progress
+// while it searches through them, in the look ahead and in the reading, and
+// a no in either ends it as a Cancel does, before anything is filed and
+// without reading on. Answered yes all the way, the load files the fields
+// behind the junk as it files them alone.
+TEST(WindComponent, ALoadSearchingThroughJunkAsksItsProgress)
+{
+    const std::string wind = ReadFileBytes(kFixtures + "wind_uv_ll.grb");
+    const std::int64_t junk = std::int64_t(24) << 20;
+    const TempFolder folder("isovane-junk-load");
+    const std::string path = folder.File("junk_first.grb");
+    ASSERT_TRUE(WriteSparseFile(path, junk + std::int64_t(wind.size()),
+                                {{junk, std::vector<unsigned char>(wind.begin(), wind.end())}}));
+    const std::uint64_t size = std::filesystem::file_size(path);
+    enum class Search { None, LookAhead, Reading };
+    struct Case {
+        const char* name;
+        Search stopIn; // the search whose second question is answered no
+    };
+    for (const Case& k :
+         {Case{"yes all the way", Search::None}, Case{"no in the look ahead", Search::LookAhead},
+          Case{"no in the reading", Search::Reading}}) {
+        SCOPED_TRACE(k.name);
+        const Search stopIn = k.stopIn;
+        auto c = std::make_unique<CWindComponent>();
+        ResetForFreshLoad(*c);
+        ASSERT_EQ(1, c->OpenFile(wxString::FromUTF8(path)));
+        // The reading's first question tells the start of the file, which the
+        // look ahead never does: it tells the positions its search reaches.
+        int lookAheadAsks = 0, readingAsks = 0;
+        bool reading = false, stopped = false;
+        const int result = c->UnpackWaveData([&](std::uint64_t done, std::uint64_t total) {
+            EXPECT_FALSE(stopped) << "asked again after a no";
+            EXPECT_EQ(size, total);
+            reading = reading || done == 0;
+            const int asks = reading ? ++readingAsks : ++lookAheadAsks;
+            stopped = asks == 2 && stopIn == (reading ? Search::Reading : Search::LookAhead);
+            return !stopped;
+        });
+        const long position = std::ftell(c->stream);
+        c->CloseFile();
+        if (stopIn == Search::None) {
+            EXPECT_EQ(1, result);
+            EXPECT_EQ(LoadStop::None, c->lastStop);
+            EXPECT_GE(lookAheadAsks, 3);
+            EXPECT_GE(readingAsks, 4); // before the first message, then while searching
+            EXPECT_EQ(Contents(*FreshLoad(kFixtures + "wind_uv_ll.grb")), Contents(*c));
+            continue;
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(0, result);
+        EXPECT_EQ(LoadStop::Cancelled, c->lastStop);
+        EXPECT_EQ(0, c->vectorCount + c->bitmapCount + c->extraCount);
+        EXPECT_LT(position, junk / 2);
+    }
+}
 
 TEST(WindComponent, ACheckpointPutsTheEarlierFieldsBack)
 {
