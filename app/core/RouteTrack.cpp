@@ -3,7 +3,6 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
-#include <wx/tokenzr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,38 +18,44 @@ bool ReadNumberField(wxString field, double& value)
 
 // The first character of the field from `from` up to `to` that is not white
 // space as a trim takes it (ASCII white space only), or 0 when there is none.
-wxUniChar FirstNonBlank(const wxString& line, size_t from, size_t to)
+wxUniChar FirstNonBlank(const wxString& text, size_t from, size_t to)
 {
     for (size_t i = from; i < to; ++i)
-        if (!(line[i] < 127 && wxIsspace(line[i])))
-            return line[i];
+        if (!(text[i] < 127 && wxIsspace(text[i])))
+            return text[i];
     return 0;
 }
 
 bool IsEither(wxUniChar c, char upper) { return c == upper || c == wxTolower(upper); }
 
-bool ParseLine(const wxString& line, TrackPoint& point)
+// The line of text from `from` up to `to`, read in place: no line is copied.
+bool ParseLine(const wxString& text, size_t from, size_t to, TrackPoint& point)
 {
     // Where each of the first six comma-separated fields begins, and where
     // the sixth ends; what follows the sixth is not looked at, so a long
     // tail costs no copy.
+    // The next comma of the line at or after `at`, or `to`.
+    const wxString::const_iterator start = text.begin();
+    auto comma = [&start, to](size_t at) {
+        return static_cast<size_t>(std::find(start + at, start + to, ',') - start);
+    };
     size_t begin[6];
-    begin[0] = 0;
+    begin[0] = from;
     for (int f = 1; f < 6; ++f) {
-        const size_t comma = line.find(',', begin[f - 1]);
-        if (comma == wxString::npos)
+        const size_t at = comma(begin[f - 1]);
+        if (at == to)
             return false; // fewer than six fields
-        begin[f] = comma + 1;
+        begin[f] = at + 1;
     }
-    const size_t sixthEnd = std::min(line.find(',', begin[5]), line.length());
+    const size_t sixthEnd = comma(begin[5]);
     auto end = [&begin, sixthEnd](int f) { return f < 5 ? begin[f + 1] - 1 : sixthEnd; };
-    auto field = [&line, &begin, &end](int f) { return line.substr(begin[f], end(f) - begin[f]); };
+    auto field = [&text, &begin, &end](int f) { return text.substr(begin[f], end(f) - begin[f]); };
     double latDegrees = 0, latMinutes = 0, lonDegrees = 0, lonMinutes = 0;
     if (!ReadNumberField(field(0), latDegrees) || !ReadNumberField(field(1), latMinutes) ||
         !ReadNumberField(field(3), lonDegrees) || !ReadNumberField(field(4), lonMinutes))
         return false;
-    const wxUniChar latHemisphere = FirstNonBlank(line, begin[2], end(2));
-    const wxUniChar lonHemisphere = FirstNonBlank(line, begin[5], end(5));
+    const wxUniChar latHemisphere = FirstNonBlank(text, begin[2], end(2));
+    const wxUniChar lonHemisphere = FirstNonBlank(text, begin[5], end(5));
     if (latHemisphere == 0 || lonHemisphere == 0)
         return false;
     double lat = latDegrees + latMinutes / 60.0;
@@ -69,14 +74,13 @@ bool ParseLine(const wxString& line, TrackPoint& point)
 std::vector<TrackPoint> ParseTrack(const wxString& text, size_t limit)
 {
     std::vector<TrackPoint> points;
-    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    while (lines.HasMoreTokens() && points.size() < limit) {
-        wxString line = lines.GetNextToken();
-        if (line.EndsWith("\r"))
-            line.RemoveLast();
+    for (size_t from = 0; from < text.length() && points.size() < limit;) {
+        const size_t lineEnd = std::min(text.find('\n', from), text.length());
+        const size_t to = lineEnd > from && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
         TrackPoint point;
-        if (ParseLine(line, point))
+        if (ParseLine(text, from, to, point))
             points.push_back(point);
+        from = lineEnd + 1;
     }
     return points;
 }
@@ -105,5 +109,7 @@ std::vector<TrackPoint> ReadTrackFile(const wxString& path, size_t limit)
     }
     // Latin-1 takes any byte, so a stray byte in a comment cannot lose the
     // whole file; the fields that matter are plain ASCII.
-    return ParseTrack(wxString(bytes.data(), wxConvISO8859_1, bytes.size()), limit);
+    const wxString text(bytes.data(), wxConvISO8859_1, bytes.size());
+    std::string().swap(bytes);
+    return ParseTrack(text, limit);
 }
