@@ -313,10 +313,11 @@ private:
     // Opens the AIS source of the settings; true when it opened.
     bool OpenAisSource();
     void CloseAisSource();
-    // Once a tick with AIS on: while the TCP feed is down (its server closed
-    // it, or it never connected), says so (status field, list window's
-    // title), pauses with the windows alive and tries once to connect it
-    // again, as the GPS source does, with the windows usable throughout.
+    // Once a tick with AIS on: while the feed is down (its server closed
+    // it, it never connected, or its serial device went away), says so
+    // (status field, list window's title), pauses with the windows alive and
+    // tries once to connect it (or open the port) again, as the GPS source
+    // does, with the windows usable throughout.
     // False when the view was closed during the pause or the connect:
     // nothing of it may be touched.
     bool KeepAisFeed();

@@ -54,7 +54,7 @@ bool WXTervaloView::KeepAisFeed()
         return true;
     // Said on every tick while the feed is down: the cursor readout writes
     // the same field.
-    const wxString peer = aisReceiver.host + ":" + aisReceiver.portText;
+    const wxString peer = aisReceiver.FeedName();
     TellUser(StatusNotice("AIS feed lost (" + peer + "): reconnecting"));
     ShowAisFeedDown(true);
     // As the GPS source does: a pause with the windows alive, then one try.
@@ -69,6 +69,14 @@ bool WXTervaloView::KeepAisFeed()
         return true;
     if (!aisActive || !aisReceiver.FeedDown())
         return true;
+    if (aisReceiver.SerialSource()) {
+        // The device may be back (plugged in again); opening never waits.
+        if (aisReceiver.ReopenSerial()) {
+            TellUser(StatusNotice("AIS feed reconnected (" + peer + ")"));
+            ShowAisFeedDown(false);
+        }
+        return true;
+    }
     // The connect lets events run too, and may take a name look-up and a
     // connect of up to ten seconds each, on every tick while the server
     // cannot be reached: the windows stay usable meanwhile. The user may

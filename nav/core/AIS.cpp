@@ -175,6 +175,8 @@ void CAIS::Close()
 
 bool CAIS::FeedDown()
 {
+    if (SerialSource())
+        return !portOpen;
     if (portName != "TCP/IP")
         return false;
     if (connected && tcpLink->Lost()) {
@@ -182,6 +184,23 @@ bool CAIS::FeedDown()
         connected = false;
     }
     return !connected;
+}
+
+bool CAIS::SerialSource() const { return SourceChosen(portName) && portName != "TCP/IP"; }
+
+wxString CAIS::FeedName() const { return SerialSource() ? portName : host + ":" + portText; }
+
+bool CAIS::ReopenSerial()
+{
+    if (!SerialSource() || portOpen)
+        return portOpen;
+    SerialSettings settings; // 8N1, no RTS/CTS
+    if (serialPort->Open(devicePath, settings) < 0)
+        return false;
+    serialPort->SetBaudRate(38400);
+    serialPort->GetSettingsText(portSettings, sizeof portSettings);
+    portOpen = true;
+    return true;
 }
 
 bool CAIS::ConnectFeed()
@@ -239,6 +258,12 @@ void CAIS::ReadAIS()
     if (n > 0)
         receivedText += wxString(reinterpret_cast<const char*>(serialBuffer), wxConvISO8859_1,
                                  static_cast<size_t>(n));
+    // A port whose device has gone is closed: the feed is down until the
+    // view's tick opens it again.
+    if (n < 0 && portOpen) {
+        serialPort->Close();
+        portOpen = false;
+    }
 }
 
 void CAIS::ClearSlot(AISLog& slot)

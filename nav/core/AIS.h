@@ -79,11 +79,19 @@ public:
     // Whether a port name names a source ("NONE" and an empty name do not).
     static bool SourceChosen(const wxString& port);
 
-    // The TCP feed, kept by the view's tick while AIS is on.
-    // The TCP source was opened (or tried) and is not connected. A feed
-    // found broken (its peer closed it) is closed first, to be connected
-    // again.
+    // The feed, kept by the view's tick while AIS is on.
+    // The TCP source was opened (or tried) and is not connected, or the
+    // serial port is not open (its device went away while it was read). A
+    // TCP feed found broken (its peer closed it) is closed first, to be
+    // connected again.
     bool FeedDown();
+    // The source of the last Open is a serial port (not TCP, not none).
+    bool SerialSource() const;
+    // What the user knows the feed by: the device path, or "host:port".
+    wxString FeedName() const;
+    // One quiet try to open the serial port of the last Open again, with no
+    // box when it fails; true when it is open.
+    bool ReopenSerial();
     // One quiet try to connect the TCP source of the last Open (its host
     // and port), with no box when it fails; true when connected. The caller
     // keeps this receiver alive through the connect.

@@ -170,6 +170,12 @@ void CGpsi::ReadGps(bool mayReopen)
     long n = serialPort->Read(rxBuffer, rxBufferSize);
     if (n > 0)
         nmeaText.append(reinterpret_cast<const char*>(rxBuffer), static_cast<size_t>(n));
+    // A port whose device has gone is closed, to be opened again as a port
+    // that did not open is.
+    if (n < 0 && portOpen) {
+        serialPort->Close();
+        portOpen = false;
+    }
 }
 
 bool CGpsi::CheckSum(const std::string& sentence) const

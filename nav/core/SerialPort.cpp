@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 speed_t SerialSpeedConstant(int baudRate)
@@ -122,6 +123,13 @@ long SerialPort::Read(void* buffer, size_t size)
     ssize_t n = ::read(fd, buffer, size);
     if (n < 0)
         return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+    if (n == 0) {
+        // Nothing read: nothing waits, or the device has hung up, which
+        // only a poll tells apart.
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return -1;
+    }
     return n;
 }
 

@@ -31,8 +31,8 @@ public:
     // Writes a short description of the live settings ("4800 8N1 raw") into
     // text (always NUL-terminated within size). Returns the length or -1.
     int GetSettingsText(char* text, size_t size) const;
-    // Never blocks: bytes read, 0 when nothing waits, negative on error or on
-    // a closed port.
+    // Never blocks: bytes read, 0 when nothing waits, negative on error, on
+    // a closed port or on a device that has gone (unplugged, hung up).
     long Read(void* buffer, size_t size);
     long Write(const void* data, size_t size);
     // Restores the saved settings and closes; nothing on a closed port.

@@ -20,6 +20,7 @@
 #include "NoticeRecorder.h"
 #include "ProgramNotices.h"
 #include "SMTPSocket.h"
+#include "TempFolder.h"
 #include "UploadLog.h"
 
 #include <gtest/gtest.h>
@@ -838,6 +839,45 @@ TEST_F(ViewAis, ListOpensWhereItHidesNeitherTheOwnVesselNorATarget)
     ViewCommand(ID_AIS_STATUS);
     view->chartFrame->SetSize(cases[0].chart);
     SettleWindows();
+}
+
+// A serial receiver unplugged while AIS is on: told as a lost TCP feed is,
+// tried again each tick, and read again once it is plugged in.
+TEST_F(ViewAis, UnpluggedReceiverIsToldAndReadAgainWhenItIsBack)
+{
+    TempFolder folder{"isovane-view-ais"};
+    const std::string link = folder.File("ais");
+    auto first = std::make_unique<PtyPair>();
+    ASSERT_EQ(0, ::symlink(first->slaveName.c_str(), link.c_str()));
+    const std::string lost = "AIS feed lost (" + link + "): reconnecting";
+    const std::string back = "AIS feed reconnected (" + link + ")";
+    // Opened as at start-up with AIS on (the port dialog offers COM names
+    // only).
+    app->config->Write("AIS Port", wxString::FromUTF8(link.c_str()));
+    ASSERT_EQ(0, view->aisReceiver.Open());
+    view->aisActive = true;
+    guitest::ClearAsked();
+    NoticeRecorder told;
+
+    first.reset(); // unplugged: the device is gone
+    ViewTick();    // the read finds it gone
+    ViewTick();    // told; the device is not back
+    EXPECT_EQ((std::vector<std::string>{lost}), told.Texts(Notice::Kind::Status));
+    EXPECT_FALSE(view->aisReceiver.portOpen);
+
+    PtyPair second;
+    ASSERT_EQ(0, ::unlink(link.c_str()));
+    ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
+    ViewTick();
+    EXPECT_EQ((std::vector<std::string>{lost, lost, back}), told.Texts(Notice::Kind::Status));
+    EXPECT_TRUE(view->aisReceiver.portOpen);
+    EXPECT_TRUE(Boxes().empty());
+    second.Send(kMoving + "\r\n");
+    SettleIo();
+    view->tickCount = 14;
+    ViewTick();
+    EXPECT_EQ(std::multiset<int>{232008128}, Mmsis(view));
+    ViewCommand(ID_AIS_ENABLE); // off
 }
 
 // A TCP feed whose server closes is told in the status field and in the list

@@ -4,6 +4,7 @@
 // table, the line splitting, and reading from a pty and a local TCP feed.
 #include "AIS.h"
 #include "NavTestSupport.h"
+#include "TempFolder.h"
 #include "SMTPSocket.h"
 
 #include <cstring>
@@ -772,6 +773,46 @@ TEST(AisSource, SerialPtyAt38400)
     EXPECT_EQ(2, UsedSlots(ais));
 }
 
+// A serial device that goes away (unplugged) while it is read: the feed is
+// down, and the port opens again once a device is back under its name.
+TEST(AisSource, SerialDeviceThatGoesIsFoundDownAndOpenedAgain)
+{
+    TempFolder folder{"isovane-ais"};
+    const std::string link = folder.File("ais");
+    PtyPair first;
+    ASSERT_EQ(0, ::symlink(first.slaveName.c_str(), link.c_str()));
+    ScratchConfig config;
+    config.Write("AIS Port", wxString::FromUTF8(link.c_str()));
+    MessageRecorder messages;
+    CAIS ais;
+    ASSERT_EQ(0, ais.Open());
+    ais.ReadAIS();
+    EXPECT_FALSE(ais.FeedDown());
+    EXPECT_EQ(wxString::FromUTF8(link.c_str()), ais.FeedName());
+
+    ::close(first.master);
+    ::close(first.slave);
+    first.master = first.slave = -1;
+    ais.ReadAIS();
+    EXPECT_TRUE(ais.FeedDown());
+    EXPECT_FALSE(ais.ReopenSerial()); // still gone
+    EXPECT_TRUE(ais.FeedDown());
+
+    PtyPair second;
+    ASSERT_EQ(0, ::unlink(link.c_str()));
+    ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
+    EXPECT_TRUE(ais.ReopenSerial());
+    EXPECT_FALSE(ais.FeedDown());
+    EXPECT_STREQ("38400 8N1", ais.portSettings);
+    second.Send(kPos + "\r\n");
+    SettleIo();
+    ais.ReadAIS();
+    EXPECT_EQ(kPos + "\r\n", ais.receivedText.ToStdString());
+    // Only the open said something; the loss and the reopen are the view's
+    // to tell.
+    EXPECT_EQ(std::vector<wxString>{"Only COM1- COM4 allowed in UNIX"}, messages.texts);
+}
+
 TEST(AisSource, FailedOpens)
 {
     ScratchConfig config;
@@ -897,10 +938,11 @@ TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
     ais.Close();
     EXPECT_EQ(nullptr, ais.tcpLink);
 
-    // A serial source has no feed to keep.
+    // A serial source is down while its port is not open, and has no TCP
+    // feed to connect.
     CAIS serial;
     serial.portName = "/dev/null";
-    EXPECT_FALSE(serial.FeedDown());
+    EXPECT_TRUE(serial.FeedDown());
     EXPECT_FALSE(serial.ConnectFeed());
 }
 

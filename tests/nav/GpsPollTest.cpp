@@ -4,6 +4,7 @@
 #include "NavTestSupport.h"
 #include "SMTPSocket.h"
 #include "SocketLink.h"
+#include "TempFolder.h"
 
 #include <chrono>
 #include <functional>
@@ -247,6 +248,42 @@ TEST(GpsPoll, SerialPortThatDoesNotOpenIsRetriedOncePerCycleQuietly)
     EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_EQ(28, f.viewTicks);
+}
+
+// A serial port whose device goes away (unplugged) is closed, and opened
+// again, quietly, at the start of a later cycle once a device is back under
+// its name.
+TEST(GpsPoll, SerialDeviceThatGoesIsOpenedAgainWhenItIsBack)
+{
+    TempFolder folder{"isovane-gps"};
+    const std::string link = folder.File("gps");
+    PtyPair first;
+    ASSERT_EQ(0, ::symlink(first.slaveName.c_str(), link.c_str()));
+    ScratchConfig config;
+    config.Write("Com Port", wxString::FromUTF8(link.c_str()));
+    MessageRecorder messages;
+    Frame f;
+    f.gpsPort = wxString::FromUTF8(link.c_str());
+    f.Tick(); // the first tick of a cycle opens the port
+    ASSERT_TRUE(f.gps.portOpen);
+
+    ::close(first.master);
+    ::close(first.slave);
+    first.master = first.slave = -1;
+    f.Tick();
+    EXPECT_FALSE(f.gps.portOpen);
+
+    PtyPair second;
+    ASSERT_EQ(0, ::unlink(link.c_str()));
+    ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
+    f.gpsTick = 0; // the next cycle
+    f.Tick();
+    ASSERT_TRUE(f.gps.portOpen);
+    second.Send(kRmc);
+    SettleIo();
+    f.Tick();
+    EXPECT_NE(std::string::npos, f.gps.nmeaText.find("$GPRMC"));
+    EXPECT_TRUE(messages.texts.empty());
 }
 
 namespace {
