@@ -271,15 +271,18 @@ bool CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen,
             const std::size_t length = std::size_t(windowStart + windowLength - offset);
             static const unsigned char marker[] = {'G', 'R', 'I', 'B'};
             const unsigned char* hit = std::search(from, from + length, marker, marker + 4);
-            if (hit != from + length) {
-                offset += std::uint64_t(hit - from);
-                return true;
-            }
-            offset += length - 3; // a "GRIB" may straddle the window's end
-            if (!passed.Pass(length - 3, offset)) {
+            // Octets searched through count, wherever the search ends: a
+            // file may hold a marker every few octets.
+            const std::size_t step = hit != from + length
+                                         ? std::size_t(hit - from)
+                                         : length - 3; // a "GRIB" may straddle the window's end
+            offset += step;
+            if (!passed.Pass(step, offset)) {
                 stopped = true;
                 return false;
             }
+            if (hit != from + length)
+                return true;
         }
     };
     for (std::uint64_t offset = std::uint64_t(position); findMessage(offset);) {
@@ -289,6 +292,8 @@ bool CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen,
         const unsigned total = u24(is + 4);
         if (total == 24) { // edition 0: skipped, the search goes on behind it
             offset += 8;
+            if (!passed.Pass(8, offset))
+                return false;
             continue;
         }
         if (is[7] != 1 || total <= 10)
@@ -412,12 +417,15 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
         for (;;) {
             const std::uint64_t read = readToMarker(fp, kSearchChunk, matched);
             searched += read;
-            if (matched == 4)
-                break;
-            if (read < kSearchChunk) // the end; 1 to 3 octets are a message cut short
+            if (matched < 4 &&
+                read < kSearchChunk) // the end; 1 to 3 octets are a message cut short
                 return searched > 0 && searched < 4 ? 1 : -1;
+            // Every octet read counts, the marker's chunk too: a file may
+            // hold a marker every few octets.
             if (!passed.Pass(read, positionOf(fp)))
                 return kStopped;
+            if (matched == 4)
+                break;
         }
         std::memcpy(head, "GRIB", 4);
         if (std::fread(head + 4, 1, 4, fp) != 4)
@@ -431,6 +439,8 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
             std::fputs("Warning: GRIB edition 0 message skipped\n", stderr);
             skipped.Found();
             skipped.Skip(SkipReason::Edition0);
+            if (!passed.Pass(4, positionOf(fp)))
+                return kStopped;
             continue;
         }
         if (head[7] != 1 || total <= 10)

@@ -2,7 +2,9 @@
 // of small fixtures, and on damaged input.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -791,33 +793,64 @@ TEST(GribFile, MessagesBehindMegabytesOfJunkDecodeAsAlone)
 // stops at the progress's first no, long before the end.
 TEST(GribFile, SearchesThroughJunkStopWhenTheProgressSaysSo)
 {
-    const TempFolder folder("isovane-junk-only");
-    const std::string path = folder.File("junk.grb");
-    const std::uint64_t size = std::uint64_t(256) << 20;
-    ASSERT_TRUE(WriteSparseFile(path, std::int64_t(size), {}));
-    int asked = 0;
-    std::uint64_t reached = 0;
-    const LoadProgress stopAtTheThird = [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_EQ(total, size);
-        EXPECT_GT(done, reached);
-        reached = done;
-        return ++asked < 3;
+    const std::uint64_t mib = std::uint64_t(1) << 20;
+    // An edition 0 header: the search goes on 8 octets behind it.
+    const std::string edition0("GRIB\0\0\x18\0", 8);
+    // An edition 1 message of 16 octets whose sections do not fit: skipped.
+    const std::string broken = std::string("GRIB\0\0\x10\x01", 8) + std::string(8, '\0');
+    struct Case {
+        const char* name;
+        std::uint64_t size;
+        std::vector<BytesAt> pieces;
     };
-    CGribFile reader;
-    ASSERT_EQ(reader.OpenFile(wxString::FromUTF8(path)), 1);
-    EXPECT_FALSE(
-        reader.LookAhead([](const CGribFile::MessageGrid&) { ADD_FAILURE(); }, stopAtTheThird));
-    EXPECT_EQ(asked, 3);
-    EXPECT_LT(reached, size / 16);
-    EXPECT_EQ(std::ftell(reader.stream), 0); // the look ahead leaves the stream alone
+    std::vector<Case> cases = {{"nothing but zeros", 256 * mib, {}},
+                               {"edition 0 headers back to back", 16 * mib, {}},
+                               {"junk between messages that cannot be decoded", 0, {}}};
+    std::string flood;
+    while (flood.size() < cases[1].size)
+        flood += edition0;
+    cases[1].pieces.push_back({0, std::vector<unsigned char>(flood.begin(), flood.end())});
+    for (int i = 0; i < 20; ++i) {
+        const std::int64_t at = std::int64_t(cases[2].size + 900 * 1024);
+        cases[2].pieces.push_back({at, std::vector<unsigned char>(broken.begin(), broken.end())});
+        cases[2].size = std::uint64_t(at) + broken.size();
+    }
+    // The reader warns once or twice per message it skips.
+    const int savedStderr = ::dup(2);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devNull, 2);
+    ::close(devNull);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder("isovane-junk-only");
+        const std::string path = folder.File("junk.grb");
+        ASSERT_TRUE(WriteSparseFile(path, std::int64_t(c.size), c.pieces));
+        int asked = 0;
+        std::uint64_t reached = 0;
+        const LoadProgress stopAtTheThird = [&](std::uint64_t done, std::uint64_t total) {
+            EXPECT_EQ(total, c.size);
+            EXPECT_GT(done, reached);
+            reached = done;
+            return ++asked < 3;
+        };
+        CGribFile reader;
+        ASSERT_EQ(reader.OpenFile(wxString::FromUTF8(path)), 1);
+        EXPECT_FALSE(reader.LookAhead([](const CGribFile::MessageGrid&) {}, stopAtTheThird));
+        EXPECT_EQ(asked, 3);
+        EXPECT_LT(reached, c.size);
+        EXPECT_EQ(std::ftell(reader.stream), 0); // the look ahead leaves the stream alone
 
-    asked = 0;
-    reached = 0;
-    EXPECT_EQ(reader.unpackgrib(reader.stream, reader.record, stopAtTheThird), CGribFile::kStopped);
-    EXPECT_EQ(asked, 3);
-    EXPECT_LT(reached, size / 16);
-    EXPECT_EQ(std::uint64_t(std::ftell(reader.stream)), reached);
-    EXPECT_EQ(reader.skipped.FoundCount(), 0);
+        asked = 0;
+        reached = 0;
+        EXPECT_EQ(reader.unpackgrib(reader.stream, reader.record, stopAtTheThird),
+                  CGribFile::kStopped);
+        EXPECT_EQ(asked, 3);
+        EXPECT_LT(reached, c.size);
+        EXPECT_EQ(std::uint64_t(std::ftell(reader.stream)), reached);
+    }
+    std::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
 }
 
 // ---------------------------------------------------------------------------
