@@ -17,6 +17,9 @@
 #include <wx/stopwatch.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AppShell.h"
@@ -144,11 +147,33 @@ void RemoveWorkFile(const wxString& workFile)
         ::unlink(workFile.fn_str());
 }
 
+// Removes the work files of loads (below) that a program left when it ended
+// during its load: those a day old or more, as no load takes that long and
+// another instance may be loading now.
+void RemoveStaleWorkFiles(const wxString& folder)
+{
+    const std::string prefix = std::string(kWorkFileName) + ".";
+    const std::string path(folder.fn_str());
+    const time_t dayAgo = ::time(nullptr) - 24 * 60 * 60;
+    if (DIR* dir = ::opendir(path.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            struct stat info {};
+            if (name.compare(0, prefix.size(), prefix) == 0 &&
+                ::lstat((path + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                info.st_mtime < dayAgo)
+                ::unlink((path + name).c_str());
+        }
+        ::closedir(dir);
+    }
+}
+
 // A new, empty file of one load's own in the work folder: "wkfile.grb."
 // and a unique ending. Two instances expanding files at once then never
 // write or read each other's expansion. Empty when it cannot be made.
 wxString NewWorkFile(const wxString& folder)
 {
+    RemoveStaleWorkFiles(folder);
     std::string name = std::string(folder.fn_str()) + kWorkFileName + ".XXXXXX";
     const int fd = ::mkstemp(&name[0]);
     if (fd < 0)
@@ -465,8 +490,8 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
         return false;
     }
     // This load's expansion is kept as the work file of the last load.
-    if (!workFile.empty())
-        ::rename(workFile.fn_str(), keptWorkFile.fn_str());
+    if (!workFile.empty() && ::rename(workFile.fn_str(), keptWorkFile.fn_str()) != 0)
+        RemoveWorkFile(workFile);
 
     thyrFile = path.Lower().Contains("thyr");
     loaded = true;

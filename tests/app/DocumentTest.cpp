@@ -19,8 +19,10 @@
 
 #include <bzlib.h>
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -197,8 +199,9 @@ TEST_F(DocumentTest, Bzip2WorkFileLivesInThePrivateFolder)
 }
 
 // Two instances that expand files at the same time: what the other writes
-// into the work folder while this one expands never becomes this one's data,
-// and no expansion of a load is left behind but the last good one.
+// into the work folder while this one expands never becomes this one's data.
+// A load that fails leaves no expansion behind, of its own or of an earlier
+// load.
 TEST_F(DocumentTest, AnotherInstancesExpansionIsNeverReadAsThisOnes)
 {
     ASSERT_TRUE(doc->OpenGrib(kMediterranean));
@@ -212,8 +215,9 @@ TEST_F(DocumentTest, AnotherInstancesExpansionIsNeverReadAsThisOnes)
     // makes its own expansion (the North Sea waves) the work file there, as
     // a load of its own starts by doing.
     std::thread other([&] {
+        pollfd created{watch, POLLIN, 0};
         alignas(inotify_event) char events[4096];
-        if (::read(watch, events, sizeof events) <= 0)
+        if (::poll(&created, 1, 10000) != 1 || ::read(watch, events, sizeof events) <= 0)
             return;
         ::unlink(kept.c_str());
         wxFFile in(kNorthSeaWaves, "rb"), out(kept, "wb");
@@ -230,11 +234,18 @@ TEST_F(DocumentTest, AnotherInstancesExpansionIsNeverReadAsThisOnes)
     EXPECT_TRUE(loaded == own) << doc->gribFields.vectorCount << " vector and "
                                << doc->gribFields.bitmapCount << " scalar records";
 
+    // What instances that ended during their loads left: removed once a day
+    // old, never while another instance may still be loading.
+    for (const char* name : {"wkfile.grb.stale1", "wkfile.grb.fresh1"})
+        wxFFile(folder + name, "wb").Write("GRIB", 4);
+    const timeval twoDaysAgo[2] = {{::time(nullptr) - 2 * 24 * 3600, 0},
+                                   {::time(nullptr) - 2 * 24 * 3600, 0}};
+    ASSERT_EQ(0, ::utimes((folder + "wkfile.grb.stale1").c_str(), twoDaysAgo));
     ASSERT_FALSE(doc->OpenGrib(kGribFixtures + "damaged_wind.grb.bz2"));
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         left.push_back(entry.path().filename().string());
-    EXPECT_TRUE(left.empty()) << left.front();
+    EXPECT_EQ(left, std::vector<std::string>{"wkfile.grb.fresh1"});
 }
 
 TEST_F(DocumentTest, FilesWithoutGribDataAreBadData)
