@@ -28,17 +28,18 @@ wxUniChar FirstNonBlank(const wxString& text, size_t from, size_t to)
 
 bool IsEither(wxUniChar c, char upper) { return c == upper || c == wxTolower(upper); }
 
-// The line of text from `from` up to `to`, read in place: no line is copied.
+// The line of text from `from` up to `to`, read in place: the line is not
+// copied, only the four number fields are.
 bool ParseLine(const wxString& text, size_t from, size_t to, TrackPoint& point)
 {
-    // Where each of the first six comma-separated fields begins, and where
-    // the sixth ends; what follows the sixth is not looked at, so a long
-    // tail costs no copy.
     // The next comma of the line at or after `at`, or `to`.
     const wxString::const_iterator start = text.begin();
     auto comma = [&start, to](size_t at) {
         return static_cast<size_t>(std::find(start + at, start + to, ',') - start);
     };
+    // Where each of the first six comma-separated fields begins, and where
+    // the sixth ends; what follows the sixth is not looked at, so a long
+    // tail costs nothing.
     size_t begin[6];
     begin[0] = from;
     for (int f = 1; f < 6; ++f) {

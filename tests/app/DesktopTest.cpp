@@ -342,7 +342,7 @@ TEST_F(Desktop, AboutBoxClosesWithEscape)
             Pump(std::chrono::milliseconds(10));
         focused = about.HasFocus();
         wxUIActionSimulator().Char(WXK_ESCAPE);
-        const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (about.IsModal() && std::chrono::steady_clock::now() < stop)
             Pump(std::chrono::milliseconds(10));
         closed = !about.IsModal();

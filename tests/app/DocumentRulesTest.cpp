@@ -333,12 +333,13 @@ TEST(RouteTrack, RunawayFileIsReadOnlyAsFarAsATrackReaches)
     text += "\n" + point; // straddles the limit
     folder.Write("route.txt", text + point);
     ASSERT_EQ(::truncate(path.c_str(), off_t(256) << 20), 0);
-    if (!testmemory::ResetPeakResident())
-        GTEST_SKIP() << "the peak memory cannot be reset here";
+    const bool peakKnown = testmemory::ResetPeakResident();
     const long before = testmemory::PeakResidentKiB();
     const std::vector<TrackPoint> points = ReadTrackFile(wxString::FromUTF8(path.c_str()));
     const long grown = testmemory::PeakResidentKiB() - before;
     EXPECT_EQ(points.size(), 1u);
+    if (!peakKnown)
+        GTEST_SKIP() << "the peak memory cannot be reset here";
     EXPECT_LT(grown, 64 * 1024) << "KiB";
 }
 
