@@ -314,7 +314,8 @@ private:
     bool OpenAisSource();
     void CloseAisSource();
     // Once a tick with AIS on: while the feed is down (its server closed
-    // it, it never connected, or its serial device went away), says so
+    // it, it never connected, or its serial device went away or was not
+    // there at start-up), says so
     // (status field, list window's title), pauses with the windows alive and
     // tries once to connect it (or open the port) again, as the GPS source
     // does, with the windows usable throughout.

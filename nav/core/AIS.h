@@ -81,9 +81,9 @@ public:
 
     // The feed, kept by the view's tick while AIS is on.
     // The TCP source was opened (or tried) and is not connected, or the
-    // serial port is not open (its device went away while it was read). A
-    // TCP feed found broken (its peer closed it) is closed first, to be
-    // connected again.
+    // serial port is not open (its device went away while it was read, or
+    // was not there when AIS was switched on at start-up). A TCP feed found
+    // broken (its peer closed it) is closed first, to be connected again.
     bool FeedDown();
     // The source of the last Open is a serial port (not TCP, not none).
     bool SerialSource() const;

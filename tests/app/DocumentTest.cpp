@@ -214,6 +214,7 @@ TEST_F(DocumentTest, AnotherInstancesExpansionIsNeverReadAsThisOnes)
     // The other instance: as soon as a file appears in the work folder, it
     // makes its own expansion (the North Sea waves) the work file there, as
     // a load of its own starts by doing.
+    bool otherWrote = false;
     std::thread other([&] {
         pollfd created{watch, POLLIN, 0};
         alignas(inotify_event) char events[4096];
@@ -223,12 +224,13 @@ TEST_F(DocumentTest, AnotherInstancesExpansionIsNeverReadAsThisOnes)
         wxFFile in(kNorthSeaWaves, "rb"), out(kept, "wb");
         std::vector<char> data(static_cast<size_t>(in.Length()));
         in.Read(data.data(), data.size());
-        out.Write(data.data(), data.size());
+        otherWrote = out.Write(data.data(), data.size()) == data.size();
     });
     const bool opened = doc->OpenGrib(kMediterranean + ".bz2");
     other.join();
     ::close(watch);
     ASSERT_TRUE(opened);
+    EXPECT_TRUE(otherWrote) << "the other instance saw no file made in the work folder";
     Snapshot loaded = Take();
     loaded.file = own.file;
     EXPECT_TRUE(loaded == own) << doc->gribFields.vectorCount << " vector and "

@@ -859,14 +859,14 @@ TEST_F(ViewAis, UnpluggedReceiverIsToldAndReadAgainWhenItIsBack)
     guitest::ClearAsked();
     NoticeRecorder told;
 
-    first.reset(); // unplugged: the device is gone
-    ViewTick();    // the read finds it gone
-    ViewTick();    // told; the device is not back
+    first.reset(); // unplugged: the device and its name are gone
+    ASSERT_EQ(0, ::unlink(link.c_str()));
+    ViewTick(); // the read finds it gone
+    ViewTick(); // told; the device is not back
     EXPECT_EQ((std::vector<std::string>{lost}), told.Texts(Notice::Kind::Status));
     EXPECT_FALSE(view->aisReceiver.portOpen);
 
     PtyPair second;
-    ASSERT_EQ(0, ::unlink(link.c_str()));
     ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
     ViewTick();
     EXPECT_EQ((std::vector<std::string>{lost, lost, back}), told.Texts(Notice::Kind::Status));

@@ -815,11 +815,23 @@ TEST(GribFile, SearchesThroughJunkStopWhenTheProgressSaysSo)
         cases[2].pieces.push_back({at, std::vector<unsigned char>(broken.begin(), broken.end())});
         cases[2].size = std::uint64_t(at) + broken.size();
     }
-    // The reader warns once or twice per message it skips.
-    const int savedStderr = ::dup(2);
-    const int devNull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devNull, 2);
-    ::close(devNull);
+    // The reader warns once or twice per message it skips: standard error
+    // goes nowhere for the length of the test.
+    struct QuietStderr {
+        int saved = ::dup(2);
+        QuietStderr()
+        {
+            const int devNull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devNull, 2);
+            ::close(devNull);
+        }
+        ~QuietStderr()
+        {
+            std::fflush(stderr);
+            ::dup2(saved, 2);
+            ::close(saved);
+        }
+    } quiet;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFolder folder("isovane-junk-only");
@@ -848,9 +860,6 @@ TEST(GribFile, SearchesThroughJunkStopWhenTheProgressSaysSo)
         EXPECT_LT(reached, c.size);
         EXPECT_EQ(std::uint64_t(std::ftell(reader.stream)), reached);
     }
-    std::fflush(stderr);
-    ::dup2(savedStderr, 2);
-    ::close(savedStderr);
 }
 
 // ---------------------------------------------------------------------------

@@ -790,16 +790,17 @@ TEST(AisSource, SerialDeviceThatGoesIsFoundDownAndOpenedAgain)
     EXPECT_FALSE(ais.FeedDown());
     EXPECT_EQ(wxString::FromUTF8(link.c_str()), ais.FeedName());
 
+    // Unplugged: the device and its name are gone.
     ::close(first.master);
     ::close(first.slave);
     first.master = first.slave = -1;
+    ASSERT_EQ(0, ::unlink(link.c_str()));
     ais.ReadAIS();
     EXPECT_TRUE(ais.FeedDown());
     EXPECT_FALSE(ais.ReopenSerial()); // still gone
     EXPECT_TRUE(ais.FeedDown());
 
     PtyPair second;
-    ASSERT_EQ(0, ::unlink(link.c_str()));
     ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
     EXPECT_TRUE(ais.ReopenSerial());
     EXPECT_FALSE(ais.FeedDown());

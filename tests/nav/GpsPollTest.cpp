@@ -267,14 +267,15 @@ TEST(GpsPoll, SerialDeviceThatGoesIsOpenedAgainWhenItIsBack)
     f.Tick(); // the first tick of a cycle opens the port
     ASSERT_TRUE(f.gps.portOpen);
 
+    // Unplugged: the device and its name are gone.
     ::close(first.master);
     ::close(first.slave);
     first.master = first.slave = -1;
+    ASSERT_EQ(0, ::unlink(link.c_str()));
     f.Tick();
     EXPECT_FALSE(f.gps.portOpen);
 
     PtyPair second;
-    ASSERT_EQ(0, ::unlink(link.c_str()));
     ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
     f.gpsTick = 0; // the next cycle
     f.Tick();
