@@ -20,7 +20,6 @@
 #include "NoticeRecorder.h"
 #include "ProgramNotices.h"
 #include "SMTPSocket.h"
-#include "TempFolder.h"
 #include "UploadLog.h"
 
 #include <gtest/gtest.h>
@@ -845,34 +844,31 @@ TEST_F(ViewAis, ListOpensWhereItHidesNeitherTheOwnVesselNorATarget)
 // tried again each tick, and read again once it is plugged in.
 TEST_F(ViewAis, UnpluggedReceiverIsToldAndReadAgainWhenItIsBack)
 {
-    TempFolder folder{"isovane-view-ais"};
-    const std::string link = folder.File("ais");
-    auto first = std::make_unique<PtyPair>();
-    ASSERT_EQ(0, ::symlink(first->slaveName.c_str(), link.c_str()));
-    const std::string lost = "AIS feed lost (" + link + "): reconnecting";
-    const std::string back = "AIS feed reconnected (" + link + ")";
+    PluggableDevice device;
+    ASSERT_TRUE(device.ok);
+    const std::string lost = "AIS feed lost (" + device.path + "): reconnecting";
+    const std::string back = "AIS feed reconnected (" + device.path + ")";
     // Opened as at start-up with AIS on (the port dialog offers COM names
     // only).
-    app->config->Write("AIS Port", wxString::FromUTF8(link.c_str()));
+    app->config->Write("AIS Port", device.Name());
     ASSERT_EQ(0, view->aisReceiver.Open());
     view->aisActive = true;
     guitest::ClearAsked();
     NoticeRecorder told;
 
-    first.reset(); // unplugged: the device and its name are gone
-    ASSERT_EQ(0, ::unlink(link.c_str()));
+    device.Unplug();
     ViewTick(); // the read finds it gone
     ViewTick(); // told; the device is not back
     EXPECT_EQ((std::vector<std::string>{lost}), told.Texts(Notice::Kind::Status));
     EXPECT_FALSE(view->aisReceiver.portOpen);
 
-    PtyPair second;
-    ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
+    device.Plug();
+    ASSERT_TRUE(device.ok);
     ViewTick();
     EXPECT_EQ((std::vector<std::string>{lost, lost, back}), told.Texts(Notice::Kind::Status));
     EXPECT_TRUE(view->aisReceiver.portOpen);
     EXPECT_TRUE(Boxes().empty());
-    second.Send(kMoving + "\r\n");
+    device.Send(kMoving + "\r\n");
     SettleIo();
     view->tickCount = 14;
     ViewTick();

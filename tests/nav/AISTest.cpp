@@ -4,7 +4,6 @@
 // table, the line splitting, and reading from a pty and a local TCP feed.
 #include "AIS.h"
 #include "NavTestSupport.h"
-#include "TempFolder.h"
 #include "SMTPSocket.h"
 
 #include <cstring>
@@ -777,35 +776,29 @@ TEST(AisSource, SerialPtyAt38400)
 // down, and the port opens again once a device is back under its name.
 TEST(AisSource, SerialDeviceThatGoesIsFoundDownAndOpenedAgain)
 {
-    TempFolder folder{"isovane-ais"};
-    const std::string link = folder.File("ais");
-    PtyPair first;
-    ASSERT_EQ(0, ::symlink(first.slaveName.c_str(), link.c_str()));
+    PluggableDevice device;
+    ASSERT_TRUE(device.ok);
     ScratchConfig config;
-    config.Write("AIS Port", wxString::FromUTF8(link.c_str()));
+    config.Write("AIS Port", device.Name());
     MessageRecorder messages;
     CAIS ais;
     ASSERT_EQ(0, ais.Open());
     ais.ReadAIS();
     EXPECT_FALSE(ais.FeedDown());
-    EXPECT_EQ(wxString::FromUTF8(link.c_str()), ais.FeedName());
+    EXPECT_EQ(device.Name(), ais.FeedName());
 
-    // Unplugged: the device and its name are gone.
-    ::close(first.master);
-    ::close(first.slave);
-    first.master = first.slave = -1;
-    ASSERT_EQ(0, ::unlink(link.c_str()));
+    device.Unplug();
     ais.ReadAIS();
     EXPECT_TRUE(ais.FeedDown());
     EXPECT_FALSE(ais.ReopenSerial()); // still gone
     EXPECT_TRUE(ais.FeedDown());
 
-    PtyPair second;
-    ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
+    device.Plug();
+    ASSERT_TRUE(device.ok);
     EXPECT_TRUE(ais.ReopenSerial());
     EXPECT_FALSE(ais.FeedDown());
     EXPECT_STREQ("38400 8N1", ais.portSettings);
-    second.Send(kPos + "\r\n");
+    device.Send(kPos + "\r\n");
     SettleIo();
     ais.ReadAIS();
     EXPECT_EQ(kPos + "\r\n", ais.receivedText.ToStdString());

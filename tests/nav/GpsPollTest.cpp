@@ -4,7 +4,6 @@
 #include "NavTestSupport.h"
 #include "SMTPSocket.h"
 #include "SocketLink.h"
-#include "TempFolder.h"
 
 #include <chrono>
 #include <functional>
@@ -255,32 +254,26 @@ TEST(GpsPoll, SerialPortThatDoesNotOpenIsRetriedOncePerCycleQuietly)
 // its name.
 TEST(GpsPoll, SerialDeviceThatGoesIsOpenedAgainWhenItIsBack)
 {
-    TempFolder folder{"isovane-gps"};
-    const std::string link = folder.File("gps");
-    PtyPair first;
-    ASSERT_EQ(0, ::symlink(first.slaveName.c_str(), link.c_str()));
+    PluggableDevice device;
+    ASSERT_TRUE(device.ok);
     ScratchConfig config;
-    config.Write("Com Port", wxString::FromUTF8(link.c_str()));
+    config.Write("Com Port", device.Name());
     MessageRecorder messages;
     Frame f;
-    f.gpsPort = wxString::FromUTF8(link.c_str());
+    f.gpsPort = device.Name();
     f.Tick(); // the first tick of a cycle opens the port
     ASSERT_TRUE(f.gps.portOpen);
 
-    // Unplugged: the device and its name are gone.
-    ::close(first.master);
-    ::close(first.slave);
-    first.master = first.slave = -1;
-    ASSERT_EQ(0, ::unlink(link.c_str()));
+    device.Unplug();
     f.Tick();
     EXPECT_FALSE(f.gps.portOpen);
 
-    PtyPair second;
-    ASSERT_EQ(0, ::symlink(second.slaveName.c_str(), link.c_str()));
+    device.Plug();
+    ASSERT_TRUE(device.ok);
     f.gpsTick = 0; // the next cycle
     f.Tick();
     ASSERT_TRUE(f.gps.portOpen);
-    second.Send(kRmc);
+    device.Send(kRmc);
     SettleIo();
     f.Tick();
     EXPECT_NE(std::string::npos, f.gps.nmeaText.find("$GPRMC"));

@@ -1,15 +1,17 @@
 // Shared pieces of the navigation tests: a settings file of our own, a
 // recorder of the texts the receivers show, and a pseudo-terminal pair
-// standing in for a serial device. The TCP peers on 127.0.0.1 come from the
-// test support (LoopbackListener.h).
+// standing in for a serial device (also one that can be unplugged). The TCP peers on 127.0.0.1 come
+// from the test support (LoopbackListener.h).
 #pragma once
 
 #include "LoopbackListener.h"
 #include "NoticeSink.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -83,6 +85,33 @@ public:
     }
     int master = -1, slave = -1;
     std::string slaveName;
+};
+
+// A serial device under a name of its own (a link to a pseudo-terminal) that
+// can be unplugged, the device and its name gone, and plugged in again as a
+// new device under the same name.
+class PluggableDevice {
+public:
+    PluggableDevice() { Plug(); }
+    ~PluggableDevice() { Unplug(); }
+    void Plug()
+    {
+        pty = std::make_unique<PtyPair>();
+        ok = !pty->slaveName.empty() && ::symlink(pty->slaveName.c_str(), path.c_str()) == 0;
+    }
+    void Unplug()
+    {
+        pty.reset();
+        ::unlink(path.c_str());
+    }
+    wxString Name() const { return wxString::FromUTF8(path.c_str()); }
+    // What the device receives, while it is plugged in.
+    void Send(const std::string& bytes) const { pty->Send(bytes); }
+
+    TempFolder folder{"isovane-device"};
+    const std::string path = folder.File("device");
+    std::unique_ptr<PtyPair> pty;
+    bool ok = false; // the last Plug made the device and its name
 };
 
 // Waits until the pty or socket has delivered (they are local, so briefly).
