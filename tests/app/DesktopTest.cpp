@@ -119,6 +119,16 @@ std::string Describe(const Stack& stack)
     return text;
 }
 
+// The box at `box` belongs to the chart window at `chart` (it is that
+// window's transient) and stands above it.
+void ExpectBoxAboveItsWindow(const Stack& stack, int box, int chart)
+{
+    ASSERT_GE(chart, 0) << Describe(stack);
+    ASSERT_GE(box, 0) << Describe(stack);
+    EXPECT_GT(box, chart) << Describe(stack);
+    EXPECT_EQ(stack[box].transientFor, stack[chart].id);
+}
+
 // Starts the program as the desktop does, with a splash picture and `file`
 // (none when null), once per test process.
 void StartUp(const char* file)
@@ -170,10 +180,7 @@ TEST_F(Desktop, StartUpBoxStandsAboveTheChartWindowAndTheSplashGoes)
 
     const int chart = ChartWindow(stack);
     const int box = Titled(stack, "Bad Data");
-    ASSERT_GE(chart, 0) << Describe(stack);
-    ASSERT_GE(box, 0) << Describe(stack);
-    EXPECT_GT(box, chart) << Describe(stack);
-    EXPECT_EQ(stack[box].transientFor, stack[chart].id);
+    ExpectBoxAboveItsWindow(stack, box, chart);
     const int splash = Splash(stack);
     EXPECT_TRUE(splash < 0 || splash < box) << "the splash covers the box: " << Describe(stack);
 }
@@ -251,10 +258,7 @@ TEST_F(Desktop, DesktopOpenBoxStandsAboveItsNewWindow)
         if (stack[i].pid == ::getpid() && stack[i].type == "NORMAL")
             chart = static_cast<int>(i);
     const int box = Titled(stack, "Bad Data");
-    ASSERT_GE(chart, 0) << Describe(stack);
-    ASSERT_GE(box, 0) << Describe(stack);
-    EXPECT_GT(box, chart) << Describe(stack);
-    EXPECT_EQ(stack[box].transientFor, stack[chart].id);
+    ExpectBoxAboveItsWindow(stack, box, chart);
 }
 
 // What a library tells the user as a box belongs to the chart window in
@@ -277,10 +281,7 @@ TEST_F(Desktop, NoticeBoxStandsAboveTheChartWindowInFront)
 
     const int chart = ChartWindow(stack);
     const int box = Titled(stack, "Message");
-    ASSERT_GE(chart, 0) << Describe(stack);
-    ASSERT_GE(box, 0) << Describe(stack);
-    EXPECT_GT(box, chart) << Describe(stack);
-    EXPECT_EQ(stack[box].transientFor, stack[chart].id);
+    ExpectBoxAboveItsWindow(stack, box, chart);
 }
 
 // The notice on the screen, left as a user leaves it: the box ticked, then
