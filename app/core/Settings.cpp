@@ -1,22 +1,28 @@
 #include "Settings.h"
 
+#include "NoticeSink.h"
+#include "SettingsFile.h"
+
+#include <wx/base64.h>
 #include <wx/cmdline.h>
 #include <wx/datetime.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
-constexpr int kPrivateUmask = 0077;
 const char* const kHistoryPrefix = "mru";
 constexpr int kHistoryKeysRead = 6;
+const char* const kAppName = "KESTA1";
 
 // Key names compare without regard to case, and a leading "/" names the
 // same top-level key.
@@ -28,55 +34,305 @@ wxString BareKey(const wxString& key)
     return bare;
 }
 
+std::wstring FoldedKey(const wxString& key) { return BareKey(key).Lower().ToStdWstring(); }
+
 } // namespace
 
+// ---------------------------------------------------------------- AppConfig
+
 AppConfig::AppConfig()
-    : wxFileConfig("KESTA1", wxEmptyString, wxEmptyString, wxEmptyString,
+    : wxConfigBase(kAppName, wxEmptyString, wxEmptyString, wxEmptyString,
                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE),
-      m_localFile(wxFileConfig::GetLocalFileName("KESTA1"))
+      m_localFile(wxFileConfig::GetLocalFileName(kAppName))
 {
-    Secure();
+    SetExpandEnvVars(false);
+    Load(wxFileConfig::GetGlobalFileName(kAppName));
+    Load(m_localFile);
 }
 
 AppConfig::AppConfig(const wxString& localFile)
-    : wxFileConfig(wxEmptyString, wxEmptyString, localFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE),
+    : wxConfigBase(wxEmptyString, wxEmptyString, localFile, wxEmptyString, wxCONFIG_USE_LOCAL_FILE),
       m_localFile(localFile)
 {
-    Secure();
+    SetExpandEnvVars(false);
+    Load(m_localFile);
 }
 
-void AppConfig::Secure()
+AppConfig::~AppConfig() { Save(); }
+
+void AppConfig::Load(const wxString& path)
 {
-    SetUmask(kPrivateUmask);
-    SetExpandEnvVars(false);
-    // A file written by an older version may be readable by others; tighten
-    // it before anything is written, since a rewrite keeps the old mode.
-    if (wxFileExists(m_localFile))
-        ::chmod(m_localFile.fn_str(), S_IRUSR | S_IWUSR);
-    // Take a stored password into memory and drop it from the file.
-    wxString stored;
-    if (wxFileConfig::DoReadString("SMTPpass", &stored)) {
-        m_secret = stored;
-        m_hasSecret = true;
-        wxFileConfig::DeleteEntry("SMTPpass");
+    const bool local = path == m_localFile;
+    const SettingsFile file = ReadSettingsFile(path, kMaxFileBytes);
+    if (file.cut) {
+        Tell(Problem::TooLong, path);
+        if (local)
+            m_told = Problem::TooLong;
+    }
+    // A file left readable by others by an older version is made private
+    // before anything is written to it.
+    if (local && file.exists)
+        ::chmod(path.fn_str(), S_IRUSR | S_IWUSR);
+
+    bool topLevel = true;
+    for (const wxString& line : file.lines) {
+        const SettingsLine parsed = ParseSettingsLine(line);
+        if (parsed.kind == SettingsLine::Kind::Group)
+            topLevel = parsed.topLevel;
+        if (parsed.kind != SettingsLine::Kind::Entry || !topLevel)
+            continue;
+        if (IsSecretKey(parsed.key)) {
+            // Taken into memory; the next save drops it from the file.
+            m_secret = parsed.value;
+            m_hasSecret = true;
+            m_secretInFile = m_secretInFile || local;
+            continue;
+        }
+        if (Entry* entry = Find(parsed.key)) {
+            entry->value = parsed.value; // a later line wins
+            entry->present = true;
+        } else {
+            m_index.emplace(FoldedKey(parsed.key), m_entries.size());
+            m_entries.push_back({parsed.key, parsed.value});
+        }
     }
 }
 
-AppConfig::~AppConfig()
+AppConfig::Entry* AppConfig::Find(const wxString& key)
 {
-    // The base destructor flushes without our mode check; do it here first.
-    Flush();
+    const auto found = m_index.find(FoldedKey(key));
+    return found == m_index.end() ? nullptr : &m_entries[found->second];
 }
 
-bool AppConfig::Flush(bool currentOnly)
+const AppConfig::Entry* AppConfig::Find(const wxString& key) const
 {
-    const bool ok = wxFileConfig::Flush(currentOnly);
-    if (wxFileExists(m_localFile))
-        ::chmod(m_localFile.fn_str(), S_IRUSR | S_IWUSR);
-    return ok;
+    return const_cast<AppConfig*>(this)->Find(key);
+}
+
+void AppConfig::Change(const wxString& key, const wxString* value)
+{
+    const std::wstring folded = FoldedKey(key);
+    auto found = m_index.find(folded);
+    if (found == m_index.end()) {
+        if (!value)
+            return;
+        found = m_index.emplace(folded, m_entries.size()).first;
+        m_entries.push_back({BareKey(key), wxString(), false});
+    }
+    Entry& entry = m_entries[found->second];
+    entry.present = value != nullptr;
+    entry.value = value ? *value : wxString();
+    if (!entry.changed) {
+        entry.changed = true;
+        m_changed.push_back(found->second);
+    }
+}
+
+std::vector<wxString> AppConfig::Apply(const std::vector<wxString>& lines) const
+{
+    std::vector<wxString> out;
+    out.reserve(lines.size() + m_changed.size());
+    std::vector<bool> placed(m_entries.size(), false);
+    bool topLevel = true;
+    size_t insertAt = 0;    // after the last top-level entry
+    bool haveEntry = false; // a top-level entry was met
+    size_t firstGroup = 0;  // the first group line, when no entry is met
+    bool haveGroup = false;
+    for (const wxString& line : lines) {
+        const SettingsLine parsed = ParseSettingsLine(line);
+        if (parsed.kind == SettingsLine::Kind::Group) {
+            topLevel = parsed.topLevel;
+            if (!topLevel && !haveGroup) {
+                firstGroup = out.size();
+                haveGroup = true;
+            }
+        } else if (parsed.kind == SettingsLine::Kind::Entry && topLevel) {
+            if (IsSecretKey(parsed.key))
+                continue;
+            const Entry* entry = Find(parsed.key);
+            if (entry && entry->changed) {
+                const size_t index = static_cast<size_t>(entry - m_entries.data());
+                // Deleted, or met before: a later line would override it.
+                if (!entry->present || placed[index])
+                    continue;
+                placed[index] = true;
+                out.push_back(parsed.value == entry->value
+                                  ? line
+                                  : SettingsEntryLine(parsed.key, entry->value));
+            } else {
+                out.push_back(line);
+            }
+            insertAt = out.size();
+            haveEntry = true;
+            continue;
+        }
+        out.push_back(line);
+    }
+    // Keys the file lacks join its top-level entries, ahead of any group.
+    std::vector<wxString> added;
+    for (size_t index : m_changed) {
+        const Entry& entry = m_entries[index];
+        if (entry.present && !placed[index])
+            added.push_back(SettingsEntryLine(entry.name, entry.value));
+    }
+    if (!haveEntry)
+        insertAt = haveGroup ? firstGroup : out.size();
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
+    return out;
+}
+
+bool AppConfig::HasChanges() const { return !m_changed.empty() || m_secretInFile; }
+
+bool AppConfig::Flush(bool) { return Save(); }
+
+bool AppConfig::Save()
+{
+    if (!HasChanges())
+        return true;
+    // A box telling of a failure runs events, whose end saves again.
+    if (m_saving || m_localFile.empty())
+        return false;
+    m_saving = true;
+    struct Done {
+        bool& saving;
+        ~Done() { saving = false; }
+    } done{m_saving};
+
+    // The file as it is now: another running program may have changed it.
+    const SettingsFile current = ReadSettingsFile(m_localFile, kMaxFileBytes);
+    if (current.folder)
+        return Refuse(Problem::Folder);
+    if (current.cut)
+        return Refuse(Problem::TooLong);
+    if (current.error)
+        return Refuse(Problem::Failed, wxSysErrorMsgStr(current.error));
+    const std::vector<wxString> lines = Apply(current.lines);
+    if (!current.exists || lines != current.lines) {
+        int error = 0;
+        if (!WriteSettingsFile(m_localFile, lines, &error))
+            return Refuse(Problem::Failed, wxSysErrorMsgStr(error));
+    }
+    for (size_t index : m_changed)
+        m_entries[index].changed = false;
+    m_changed.clear();
+    m_secretInFile = false;
+    m_told = Problem::None;
+    return true;
+}
+
+bool AppConfig::Refuse(Problem problem, const wxString& detail)
+{
+    // One notice for a lasting problem, not one for every command.
+    if (problem != m_told)
+        Tell(problem, detail);
+    m_told = problem;
+    return false;
+}
+
+void AppConfig::Tell(Problem problem, const wxString& detail)
+{
+    wxString text;
+    switch (problem) {
+    case Problem::TooLong:
+        // detail: the file that was cut
+        text = wxString::Format("The settings file \"%s\" is longer than 1 MiB. The settings at "
+                                "its beginning are used, and changed settings are not saved "
+                                "into it until it is shorter.",
+                                detail.empty() ? m_localFile : detail);
+        break;
+    case Problem::Folder:
+        text = wxString::Format("The settings cannot be saved: \"%s\" is a folder.", m_localFile);
+        break;
+    case Problem::Failed:
+        text = wxString::Format("The settings cannot be saved in \"%s\": %s", m_localFile, detail);
+        break;
+    case Problem::None:
+        return;
+    }
+    TellUser(MessageNotice(text));
 }
 
 bool AppConfig::IsSecretKey(const wxString& key) { return BareKey(key).CmpNoCase("SMTPpass") == 0; }
+
+void AppConfig::SetPath(const wxString&) {}
+
+bool AppConfig::GetFirstGroup(wxString&, long&) const { return false; }
+
+bool AppConfig::GetNextGroup(wxString&, long&) const { return false; }
+
+bool AppConfig::GetFirstEntry(wxString& name, long& index) const
+{
+    index = 0;
+    return GetNextEntry(name, index);
+}
+
+bool AppConfig::GetNextEntry(wxString& name, long& index) const
+{
+    for (size_t i = static_cast<size_t>(std::max(index, 0L)); i < m_entries.size(); ++i) {
+        if (m_entries[i].present) {
+            name = m_entries[i].name;
+            index = static_cast<long>(i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+size_t AppConfig::GetNumberOfEntries(bool) const
+{
+    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
+                                             [](const Entry& e) { return e.present; }));
+}
+
+size_t AppConfig::GetNumberOfGroups(bool) const { return 0; }
+
+bool AppConfig::HasGroup(const wxString& name) const { return BareKey(name).empty(); }
+
+bool AppConfig::HasEntry(const wxString& name) const
+{
+    if (IsSecretKey(name))
+        return m_hasSecret;
+    const Entry* entry = Find(name);
+    return entry && entry->present;
+}
+
+bool AppConfig::RenameEntry(const wxString& oldName, const wxString& newName)
+{
+    if (IsSecretKey(oldName) || IsSecretKey(newName) || !HasEntry(oldName) || HasEntry(newName))
+        return false;
+    const wxString value = Find(oldName)->value;
+    Change(oldName, nullptr);
+    Change(newName, &value);
+    return true;
+}
+
+bool AppConfig::RenameGroup(const wxString&, const wxString&) { return false; }
+
+bool AppConfig::DeleteEntry(const wxString& key, bool)
+{
+    if (IsSecretKey(key)) {
+        const bool had = m_hasSecret;
+        m_secret.clear();
+        m_hasSecret = false;
+        return had;
+    }
+    if (!HasEntry(key))
+        return false;
+    Change(key, nullptr);
+    return true;
+}
+
+bool AppConfig::DeleteGroup(const wxString&) { return false; }
+
+bool AppConfig::DeleteAll()
+{
+    for (const Entry& entry : std::vector<Entry>(m_entries))
+        if (entry.present)
+            Change(entry.name, nullptr);
+    m_secret.clear();
+    m_hasSecret = false;
+    return true;
+}
 
 bool AppConfig::DoReadString(const wxString& key, wxString* value) const
 {
@@ -85,7 +341,26 @@ bool AppConfig::DoReadString(const wxString& key, wxString* value) const
             *value = m_secret;
         return m_hasSecret;
     }
-    return wxFileConfig::DoReadString(key, value);
+    const Entry* entry = Find(key);
+    if (!entry || !entry->present)
+        return false;
+    *value = entry->value;
+    return true;
+}
+
+bool AppConfig::DoReadLong(const wxString& key, long* value) const
+{
+    wxString text;
+    return DoReadString(key, &text) && text.Trim(true).Trim(false).ToLong(value);
+}
+
+bool AppConfig::DoReadBinary(const wxString& key, wxMemoryBuffer* buffer) const
+{
+    wxString text;
+    if (!DoReadString(key, &text))
+        return false;
+    *buffer = wxBase64Decode(text);
+    return true;
 }
 
 bool AppConfig::DoWriteString(const wxString& key, const wxString& value)
@@ -95,18 +370,22 @@ bool AppConfig::DoWriteString(const wxString& key, const wxString& value)
         m_hasSecret = true;
         return true;
     }
-    return wxFileConfig::DoWriteString(key, value);
+    if (BareKey(key).empty())
+        return false;
+    // Marked changed even when the value is the same: the user chose it, and
+    // another program may have stored something else meanwhile.
+    Change(key, &value);
+    return true;
 }
 
-bool AppConfig::DeleteEntry(const wxString& key, bool deleteGroupIfEmpty)
+bool AppConfig::DoWriteLong(const wxString& key, long value)
 {
-    if (IsSecretKey(key)) {
-        const bool had = m_hasSecret;
-        m_secret.clear();
-        m_hasSecret = false;
-        return had;
-    }
-    return wxFileConfig::DeleteEntry(key, deleteGroupIfEmpty);
+    return DoWriteString(key, wxString::Format("%ld", value));
+}
+
+bool AppConfig::DoWriteBinary(const wxString& key, const wxMemoryBuffer& buffer)
+{
+    return DoWriteString(key, wxBase64Encode(buffer));
 }
 
 wxString FlagText(bool on) { return on ? "TRUE" : "FALSE"; }
@@ -202,9 +481,11 @@ wxArrayString ReadHistoryKeys(const wxConfigBase& config)
 void WriteHistoryKeys(wxConfigBase& config, const wxArrayString& mostRecentFirst)
 {
     for (size_t i = 0; i < mostRecentFirst.size(); ++i) {
-        if (!mostRecentFirst[i].empty())
-            config.Write(wxString::Format("%s%d", kHistoryPrefix, static_cast<int>(i + 1)),
-                         mostRecentFirst[i]);
+        const wxString key = wxString::Format("%s%d", kHistoryPrefix, static_cast<int>(i + 1));
+        // Only what differs is written: a run that opened no file leaves the
+        // history another running program stored.
+        if (!mostRecentFirst[i].empty() && config.Read(key, wxString()) != mostRecentFirst[i])
+            config.Write(key, mostRecentFirst[i]);
     }
 }
 

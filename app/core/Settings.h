@@ -2,26 +2,48 @@
 // The configuration file "KESTA1" and the small rules every reader and writer
 // of it follows. Plain wxBase: no window is needed to read or write settings.
 #include <wx/arrstr.h>
-#include <wx/fileconf.h>
-#include <wx/string.h>
+#include <wx/confbase.h>
 #include <wx/datetime.h>
+#include <wx/string.h>
 
-// The program's one configuration object: a flat wxFileConfig named "KESTA1"
-// (~/.KESTA1, global /etc/KESTA1.conf) with three safety rules on top:
-//  - the file is private to the user (created and kept at mode 0600);
-//  - stored values are taken literally, a "$NAME" in a path stays as written;
-//  - "SMTPpass" never reaches the file: it is kept in memory for the run. A
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// The program's one configuration object: the flat key space of the file
+// "KESTA1" (~/.KESTA1, read over the global /etc/KESTA1.conf), one
+// "key=value" line per setting, keys compared without regard to case.
+//  - A file is read in one pass and only up to kMaxFileBytes: a settings file
+//    is never that long, so a longer one is told of, the settings in its
+//    first part are used, and no save replaces it (the part not read would
+//    be lost) until it is shorter again.
+//  - Lines it cannot use (no key, no "=") are skipped quietly and left in the
+//    file as they are.
+//  - A save writes only the keys this object changed (written or deleted)
+//    since its last save, into the file as it is at that moment, so two
+//    running programs do not undo each other's changes. The new file is
+//    written whole to a private temporary file beside the old one and
+//    renamed over it; a failed save removes the temporary file and is told
+//    once, and the changes stay to be saved by the next save.
+//  - The file is private to the user (created and kept at mode 0600), stored
+//    values are taken literally (a "$NAME" in a path stays as written), and
+//    "SMTPpass" never reaches the file: it is kept in memory for the run. A
 //    value left in the file by an older version is read once at opening and
-//    dropped from the file at the next write.
-class AppConfig : public wxFileConfig {
+//    dropped from the file at the next save.
+class AppConfig : public wxConfigBase {
 public:
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+
     AppConfig();
     // Uses the given local file and no global file (tests, tools).
     explicit AppConfig(const wxString& localFile);
-    ~AppConfig() override;
+    ~AppConfig() override; // saves what is still to be saved
 
+    // Saves the changes made since the last save; true when nothing is left
+    // to save.
     bool Flush(bool currentOnly = false) override;
-    bool DeleteEntry(const wxString& key, bool deleteGroupIfEmpty = true) override;
+    // Whether changes wait to be saved.
+    bool HasChanges() const;
 
     // The path of the local file this object writes.
     const wxString& LocalFile() const { return m_localFile; }
@@ -29,14 +51,60 @@ public:
     // Names of the keys that are kept in memory only.
     static bool IsSecretKey(const wxString& key);
 
+    // The flat key space has no groups; the path stays the top level.
+    void SetPath(const wxString& path) override;
+    const wxString& GetPath() const override { return m_path; }
+    bool GetFirstGroup(wxString& name, long& index) const override;
+    bool GetNextGroup(wxString& name, long& index) const override;
+    bool GetFirstEntry(wxString& name, long& index) const override;
+    bool GetNextEntry(wxString& name, long& index) const override;
+    size_t GetNumberOfEntries(bool recursive = false) const override;
+    size_t GetNumberOfGroups(bool recursive = false) const override;
+    bool HasGroup(const wxString& name) const override;
+    bool HasEntry(const wxString& name) const override;
+    bool RenameEntry(const wxString& oldName, const wxString& newName) override;
+    bool RenameGroup(const wxString& oldName, const wxString& newName) override;
+    bool DeleteEntry(const wxString& key, bool deleteGroupIfEmpty = true) override;
+    bool DeleteGroup(const wxString& key) override;
+    bool DeleteAll() override;
+
 protected:
     bool DoReadString(const wxString& key, wxString* value) const override;
+    bool DoReadLong(const wxString& key, long* value) const override;
+    bool DoReadBinary(const wxString& key, wxMemoryBuffer* buffer) const override;
     bool DoWriteString(const wxString& key, const wxString& value) override;
+    bool DoWriteLong(const wxString& key, long value) override;
+    bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& buffer) override;
 
 private:
-    void Secure();
+    // One key with its value as this object sees it.
+    struct Entry {
+        wxString name; // as first met, written so into a file lacking it
+        wxString value;
+        bool present = true;  // false once deleted
+        bool changed = false; // to be applied by the next save
+    };
+    // Why the settings could not be saved (or the file not read whole).
+    enum class Problem { None, TooLong, Folder, Failed };
+
+    void Load(const wxString& path);
+    Entry* Find(const wxString& key);
+    const Entry* Find(const wxString& key) const;
+    void Change(const wxString& key, const wxString* value); // null: delete
+    // The file's lines with this object's changes applied.
+    std::vector<wxString> Apply(const std::vector<wxString>& lines) const;
+    bool Save();
+    bool Refuse(Problem problem, const wxString& detail = wxString());
+    void Tell(Problem problem, const wxString& detail);
 
     wxString m_localFile;
+    wxString m_path;
+    std::vector<Entry> m_entries;                     // in the order first met
+    std::unordered_map<std::wstring, size_t> m_index; // folded key -> entry
+    std::vector<size_t> m_changed;                    // entries changed, in that order
+    bool m_secretInFile = false;                      // the file still holds a stored password
+    bool m_saving = false;
+    Problem m_told = Problem::None; // last problem told, not told again
     wxString m_secret;
     bool m_hasSecret = false;
 };

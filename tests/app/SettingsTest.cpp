@@ -1,14 +1,21 @@
 // The configuration layer without a display: file format and safety rules,
-// the command line, the history keys and the UTC offset.
+// saving beside other running programs, bounded reading, the command line,
+// the history keys and the UTC offset.
+#include "FileBytes.h"
+#include "MemoryBudget.h"
+#include "NoticeRecorder.h"
 #include "Settings.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/dir.h>
 #include <wx/ffile.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <locale>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -189,6 +196,244 @@ TEST_F(SettingsTest, PasswordNeverReachesTheFile)
     EXPECT_FALSE(FileText().Lower().Contains("smtppass"));
     AppConfig later(file);
     EXPECT_EQ(later.Read("SMTPpass", "none"), "none");
+}
+
+// The file format stays the one the stored files have: what either side
+// writes, the other reads back unchanged (the framework's file configuration
+// is the independent reader and writer).
+TEST_F(SettingsTest, FileFormatMatchesTheFrameworkFileConfiguration)
+{
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Com Port", "COM3"},
+        {"Com IP", " "},
+        {"AIS IPPort", "2114"},
+        {"SMTPPOrt", "587"},
+        {"lead", "  two blanks ahead"},
+        {"trail", "blanks after  "},
+        {"quotes", "\"quoted\" and \"not\""},
+        {"escapes", "a\\b\tc\nd\re"},
+        {"marks", "#not a comment; [nor a group] a=b"},
+        {"empty", ""},
+        {"k=e[y]#;\\", "odd key"},
+        {"unicode", "\xC3\xA4\xE2\x82\xAC \xE6\xBC\xA2"},
+    };
+    auto value = [](const char* utf8) { return wxString::FromUTF8(utf8); };
+
+    {
+        AppConfig ours(file);
+        for (const auto& c : cases)
+            ours.Write(c.key, value(c.value));
+    }
+    {
+        wxFileConfig theirs(wxEmptyString, wxEmptyString, file, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        theirs.SetExpandEnvVars(false);
+        for (const auto& c : cases)
+            EXPECT_EQ(theirs.Read(c.key, "missing"), value(c.value)) << "written by us: " << c.key;
+    }
+
+    wxRemoveFile(file);
+    {
+        wxFileConfig theirs(wxEmptyString, wxEmptyString, file, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE);
+        for (const auto& c : cases)
+            theirs.Write(c.key, value(c.value));
+    }
+    AppConfig ours(file);
+    for (const auto& c : cases)
+        EXPECT_EQ(ours.Read(c.key, "missing"), value(c.value)) << "read by us: " << c.key;
+}
+
+// Lines that hold no usable setting do not stop the start: a line with an
+// empty key is skipped without an assertion (which the test main turns into
+// a failure), and a save leaves such lines where they are.
+TEST_F(SettingsTest, LinesWithoutAKeyAreSkippedQuietly)
+{
+    const std::string text = "=x\n"
+                             "USEAIS=FALSE\n"
+                             "  =y\n"
+                             "\\ = z\n"
+                             "no equals sign\n"
+                             "RES=HI\n";
+    folder.Write("KESTA1", text);
+    NoticeRecorder notices;
+    {
+        AppConfig config(file);
+        EXPECT_EQ(config.Read("USEAIS", ""), "FALSE");
+        EXPECT_EQ(config.Read("RES", ""), "HI");
+        EXPECT_FALSE(config.HasEntry(""));
+        config.Write("RES", "LOW");
+        EXPECT_TRUE(config.Flush());
+    }
+    EXPECT_TRUE(notices.notices.empty());
+    EXPECT_EQ(ReadFileBytes(file.ToStdString()), "=x\n"
+                                                 "USEAIS=FALSE\n"
+                                                 "  =y\n"
+                                                 "\\ = z\n"
+                                                 "no equals sign\n"
+                                                 "RES=LOW\n");
+}
+
+// A save changes only the keys this object changed, on the file as it is at
+// that moment: comments, groups and keys it did not touch stay as they are,
+// new keys join the top-level ones ahead of any group, and a key written in
+// another case keeps the spelling the file has.
+TEST_F(SettingsTest, SaveChangesOnlyWhatItChanged)
+{
+    folder.Write("KESTA1", "# kept as it is\r\n"
+                           "SMTPPOrt=25\r\n"
+                           "Speed=3\r\n"
+                           "Speed=4\r\n"
+                           "\r\n"
+                           "[group]\r\n"
+                           "Speed=in a group\r\n");
+    AppConfig config(file);
+    EXPECT_EQ(config.Read("Speed", ""), "4"); // the later line wins
+    config.Write("SMTPPort", "587");
+    config.Write("Speed", "5");
+    config.Write("Course", "270");
+    config.DeleteEntry("Course");
+    config.Write("EMAIL", "a@b");
+    ASSERT_TRUE(config.Flush());
+    EXPECT_EQ(ReadFileBytes(file.ToStdString()), "# kept as it is\n"
+                                                 "SMTPPOrt=587\n"
+                                                 "Speed=5\n"
+                                                 "EMAIL=a@b\n"
+                                                 "\n"
+                                                 "[group]\n"
+                                                 "Speed=in a group\n");
+}
+
+// Two programs running on one settings file: each save applies only what
+// that program changed, so neither undoes the other's choice. The last to
+// change a key decides its value.
+TEST_F(SettingsTest, TwoRunningProgramsKeepEachOthersChanges)
+{
+    folder.Write("KESTA1", "USEAIS=TRUE\nRES=STD\nEMAIL=old@x\n"
+                           "mru1=/a.grb\nmru2=/b.grb\n");
+    AppConfig a(file);
+    AppConfig b(file);
+
+    a.Write("USEAIS", "FALSE");
+    a.DeleteEntry("EMAIL");
+    ASSERT_TRUE(a.Flush());
+
+    // B never touched those keys; its own change and its stop come later.
+    b.Write("RES", "HI");
+    wxArrayString unchangedHistory;
+    unchangedHistory.Add("/a.grb");
+    unchangedHistory.Add("/b.grb");
+    WriteHistoryKeys(b, unchangedHistory);
+    ASSERT_TRUE(b.Flush());
+    {
+        AppConfig stored(file);
+        EXPECT_EQ(stored.Read("USEAIS", ""), "FALSE");
+        EXPECT_EQ(stored.Read("EMAIL", "deleted"), "deleted");
+        EXPECT_EQ(stored.Read("RES", ""), "HI");
+    }
+
+    // A opens a file; B then switches AIS back on: B is the later one.
+    wxArrayString newHistory;
+    newHistory.Add("/new.grb");
+    newHistory.Add("/a.grb");
+    newHistory.Add("/b.grb");
+    WriteHistoryKeys(a, newHistory);
+    ASSERT_TRUE(a.Flush());
+    b.Write("USEAIS", "TRUE");
+    ASSERT_TRUE(b.Flush());
+
+    AppConfig after(file);
+    EXPECT_EQ(after.Read("USEAIS", ""), "TRUE");
+    EXPECT_EQ(after.Read("RES", ""), "HI");
+    EXPECT_EQ(after.Read("EMAIL", "deleted"), "deleted");
+    EXPECT_EQ(after.Read("mru1", ""), "/new.grb");
+    EXPECT_EQ(after.Read("mru3", ""), "/b.grb");
+}
+
+// A settings file far longer than any real one (a million lines, 28 MB) is
+// read only up to 1 MiB: the whole lines in it are used, the user is told
+// once, naming the file, and no save replaces the file, whose unread part
+// would be lost, until it is short again.
+TEST_F(SettingsTest, LongFileIsReadOnlyToItsLimit)
+{
+    const int lineCount = 1000000;
+    const size_t lineLength = 28;
+    {
+        std::string text;
+        text.reserve(lineCount * lineLength);
+        char line[64];
+        for (int i = 0; i < lineCount; ++i) {
+            std::snprintf(line, sizeof line, "key%07d=value of row %03d\n", i, i % 1000);
+            text += line;
+        }
+        ASSERT_EQ(text.size(), lineCount * lineLength);
+        folder.Write("KESTA1", text);
+    }
+    const std::string before = ReadFileBytes(file.ToStdString());
+
+    NoticeRecorder notices;
+    testmemory::ResetPeakResident();
+    const long startKiB = testmemory::PeakResidentKiB();
+    {
+        AppConfig config(file);
+        if (startKiB > 0) {
+            EXPECT_LT(testmemory::PeakResidentKiB() - startKiB, 64 * 1024);
+        }
+        const size_t wholeLines = AppConfig::kMaxFileBytes / lineLength;
+        EXPECT_EQ(config.GetNumberOfEntries(), wholeLines);
+        EXPECT_EQ(config.Read("key0000000", ""), "value of row 000");
+        EXPECT_EQ(config.Read(wxString::Format("key%07d", static_cast<int>(wholeLines - 1)), ""),
+                  wxString::Format("value of row %03d", static_cast<int>((wholeLines - 1) % 1000)));
+        EXPECT_FALSE(config.HasEntry(wxString::Format("key%07d", static_cast<int>(wholeLines))));
+
+        ASSERT_EQ(notices.notices.size(), 1u);
+        EXPECT_TRUE(notices.notices[0].text.Contains(file)) << notices.notices[0].text;
+        EXPECT_TRUE(notices.notices[0].text.Contains("1 MiB")) << notices.notices[0].text;
+
+        config.Write("USEAIS", "FALSE");
+        EXPECT_FALSE(config.Flush());
+        EXPECT_FALSE(config.Flush());
+        EXPECT_EQ(notices.notices.size(), 1u);
+        EXPECT_TRUE(ReadFileBytes(file.ToStdString()) == before) << "the long file was replaced";
+
+        // Made short again (by the user, or another program), it takes the
+        // change.
+        folder.Write("KESTA1", "RES=HI\n");
+        EXPECT_TRUE(config.Flush());
+    }
+    EXPECT_EQ(ReadFileBytes(file.ToStdString()), "RES=HI\nUSEAIS=FALSE\n");
+    EXPECT_EQ(notices.notices.size(), 1u);
+}
+
+// A settings path that names a folder: every save fails, the user is told
+// once, and no temporary file is left beside it (in the home folder).
+TEST_F(SettingsTest, FolderAsSettingsPathIsToldOnceAndLeavesNothing)
+{
+    wxString home;
+    wxGetEnv("HOME", &home);
+    wxSetEnv("HOME", dir);
+    ASSERT_TRUE(wxMkdir(dir + "/.KESTA1"));
+    NoticeRecorder notices;
+    {
+        AppConfig config;
+        EXPECT_EQ(config.LocalFile(), dir + "/.KESTA1");
+        config.Write("USEAIS", "FALSE");
+        EXPECT_FALSE(config.Flush());
+        config.Write("RES", "HI");
+        EXPECT_FALSE(config.Flush());
+    } // and the save at the end
+    wxSetEnv("HOME", home);
+    EXPECT_EQ(notices.notices.size(), 1u);
+    for (const Notice& notice : notices.notices)
+        EXPECT_TRUE(notice.text.Contains(dir + "/.KESTA1")) << notice.text;
+
+    wxArrayString left;
+    wxDir::GetAllFiles(dir, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    EXPECT_TRUE(left.empty()) << left[0];
+    EXPECT_TRUE(wxDirExists(dir + "/.KESTA1"));
 }
 
 TEST_F(SettingsTest, CommandLine)

@@ -1,0 +1,290 @@
+#include "SettingsFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/crt.h>
+#include <wx/strconv.h>
+
+namespace {
+
+bool IsPlainKeyCharacter(wxUniChar c)
+{
+    const wxUniChar::value_type v = c.GetValue();
+    if (v >= 128)
+        return true;
+    const bool alphanumeric =
+        (v >= '0' && v <= '9') || (v >= 'a' && v <= 'z') || (v >= 'A' && v <= 'Z');
+    return alphanumeric || (v != 0 && std::strchr("@_/-!.*%()", static_cast<int>(v)) != nullptr);
+}
+
+wxString EscapeKey(const wxString& key)
+{
+    wxString out;
+    out.reserve(key.length() + 4);
+    for (wxUniChar c : key) {
+        if (!IsPlainKeyCharacter(c))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+wxString UnescapeKey(const wxString& raw)
+{
+    wxString out;
+    out.reserve(raw.length());
+    for (auto it = raw.begin(); it != raw.end(); ++it) {
+        if (*it == '\\' && ++it == raw.end())
+            break;
+        out += *it;
+    }
+    return out;
+}
+
+wxString EscapeValue(const wxString& value)
+{
+    if (value.empty())
+        return value;
+    const bool quoted = wxIsspace(value[0]) || value[0] == '"';
+    wxString out;
+    out.reserve(value.length() + 4);
+    if (quoted)
+        out += '"';
+    for (wxUniChar c : value) {
+        switch (c.GetValue()) {
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += quoted ? "\\\"" : "\"";
+            break;
+        default:
+            out += c;
+        }
+    }
+    if (quoted)
+        out += '"';
+    return out;
+}
+
+wxString UnescapeValue(const wxString& raw)
+{
+    wxString out;
+    out.reserve(raw.length());
+    auto it = raw.begin();
+    const bool quoted = it != raw.end() && *it == '"';
+    if (quoted)
+        ++it;
+    for (; it != raw.end(); ++it) {
+        if (*it == '\\') {
+            if (++it == raw.end())
+                break; // a backslash at the end stands for nothing
+            switch ((*it).GetValue()) {
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
+            default:
+                break; // an unknown escape stands for nothing
+            }
+        } else if (*it != '"' || !quoted) {
+            out += *it;
+        }
+        // A quote inside a quoted value is dropped.
+    }
+    return out;
+}
+
+std::vector<wxString> SplitLines(const wxString& text)
+{
+    std::vector<wxString> lines;
+    const wchar_t* const p = text.wc_str();
+    const size_t n = text.length();
+    size_t begin = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] != '\n' && p[i] != '\r')
+            continue;
+        lines.emplace_back(p + begin, i - begin);
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+            ++i;
+        begin = i + 1;
+    }
+    if (begin < n)
+        lines.emplace_back(p + begin, n - begin);
+    return lines;
+}
+
+} // namespace
+
+SettingsLine ParseSettingsLine(const wxString& line)
+{
+    SettingsLine parsed;
+    const size_t n = line.length();
+    size_t i = 0;
+    while (i < n && wxIsspace(line[i]))
+        ++i;
+    if (i == n || line[i] == ';' || line[i] == '#')
+        return parsed;
+
+    size_t j = i + 1;
+    if (line[i] == '[') {
+        while (j < n && line[j] != ']')
+            j += line[j] == '\\' ? 2 : 1;
+        if (j >= n)
+            return parsed; // no closing bracket: not a group
+        parsed.kind = SettingsLine::Kind::Group;
+        parsed.topLevel = UnescapeKey(line.substr(i + 1, j - i - 1)).empty();
+        return parsed;
+    }
+
+    j = i;
+    while (j < n && line[j] != '=')
+        j += line[j] == '\\' ? 2 : 1;
+    if (j >= n)
+        return parsed; // no '='
+    wxString raw = line.substr(i, j - i);
+    parsed.key = UnescapeKey(raw.Trim(true));
+    if (parsed.key.empty())
+        return parsed; // "=value": no key to file it under
+    ++j;
+    while (j < n && wxIsspace(line[j]))
+        ++j;
+    parsed.kind = SettingsLine::Kind::Entry;
+    parsed.value = UnescapeValue(line.substr(j));
+    return parsed;
+}
+
+wxString SettingsEntryLine(const wxString& key, const wxString& value)
+{
+    return EscapeKey(key) + "=" + EscapeValue(value);
+}
+
+SettingsFile ReadSettingsFile(const wxString& path, size_t maxBytes)
+{
+    SettingsFile file;
+    // Without blocking, so that a pipe at the path cannot hold the program.
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            file.error = errno;
+        return file;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        file.folder = S_ISDIR(st.st_mode);
+        file.error = file.folder ? 0 : EINVAL;
+        ::close(fd);
+        return file;
+    }
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(std::min<off_t>(st.st_size, maxBytes)) + 1);
+    char chunk[64 * 1024];
+    while (bytes.size() <= maxBytes) {
+        const size_t want = std::min(sizeof chunk, maxBytes + 1 - bytes.size());
+        const ssize_t got = ::read(fd, chunk, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            file.error = errno;
+        if (got <= 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (file.error)
+        return file;
+    file.exists = true;
+    if (bytes.size() > maxBytes) {
+        // Keep the whole lines only: a line cut short could give a wrong value.
+        file.cut = true;
+        bytes.resize(maxBytes);
+        const size_t end = bytes.find_last_of("\r\n");
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+    }
+    // A byte-order mark is no part of the first line.
+    const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    wxString text = wxString::FromUTF8(bytes.data() + start, bytes.size() - start);
+    if (text.empty() && bytes.size() > start)
+        text = wxString(bytes.data() + start, wxConvISO8859_1, bytes.size() - start);
+    file.lines = SplitLines(text);
+    return file;
+}
+
+bool WriteSettingsFile(const wxString& path, const std::vector<wxString>& lines, int* error)
+{
+    std::string bytes;
+    for (const wxString& line : lines) {
+        bytes += line.utf8_string();
+        bytes += '\n';
+    }
+    const std::string target(static_cast<const char*>(path.fn_str()));
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkostemp(&temporary[0], O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    for (size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote == 0)
+            errno = EIO;
+        ok = wrote > 0;
+        if (ok)
+            done += static_cast<size_t>(wrote);
+    }
+    // On the disk before the rename, so that an end of power leaves the old
+    // file or the new one, never an empty one.
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok)
+        *error = errno;
+    if (::close(fd) != 0 && ok) {
+        *error = errno;
+        ok = false;
+    }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        *error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // And the rename itself on the disk.
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
