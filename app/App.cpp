@@ -261,6 +261,16 @@ wxString WXTervaloApp::GpsPort() const { return mainFrame ? mainFrame->gpsPort :
 
 const CGpsi* WXTervaloApp::GpsReceiver() const { return mainFrame ? &mainFrame->gps : nullptr; }
 
+void WXTervaloApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                                    wxEvent& event) const
+{
+    wxApp::CallEventHandler(handler, functor, event);
+    // Costs nothing when no setting changed; a save that fails is told once
+    // and tried again after the next handler.
+    if (config)
+        config->Flush();
+}
+
 void WXTervaloApp::SaveSettingsForStop()
 {
     if (!config)
@@ -271,9 +281,12 @@ void WXTervaloApp::SaveSettingsForStop()
             files.Add(docManager->GetHistoryFile(i));
         WriteHistoryKeys(*config, files);
     }
-    wxConfigBase::Set(nullptr); // no dangling global; wx must not delete it again
-    delete config;              // writes the file
+    // Out of reach first: a box telling of a failed save runs event
+    // handlers, which must not save through the object being deleted.
+    wxConfigBase* stopping = config;
     config = nullptr;
+    wxConfigBase::Set(nullptr); // no dangling global; wx must not delete it again
+    delete stopping;            // writes the file
 }
 
 void WXTervaloApp::StopProgram()

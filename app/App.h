@@ -49,6 +49,13 @@ public:
     wxString GpsPort() const override;
     const CGpsi* GpsReceiver() const override;
 
+    // Every event handler of the program runs through here. A handler that
+    // changed a setting (a menu command, a dialog, a click on the chart)
+    // leaves it saved when it ends, so an abnormal end of the process loses
+    // nothing the user set.
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                          wxEvent& event) const override;
+
     // The writing half of StopProgram: history keys, then the configuration
     // object is deleted, which writes the file.
     void SaveSettingsForStop();

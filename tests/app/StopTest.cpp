@@ -1,8 +1,11 @@
-// The stop: closing the last chart window (or Quit) writes the file history
-// and the settings and ends the process with status 0. Each case runs in a
-// child process with its own HOME, which the parent then inspects.
+// The end of the process: closing the last chart window (or Quit) writes the
+// file history and the settings and ends the process with status 0; an
+// abnormal end loses no setting a command changed. Each case runs in a child
+// process with its own HOME, which the parent then inspects.
 #include "AppTestSupport.h"
 #include "ChartFrame.h"
+#include "ChartView.h"
+#include "CogSogDialog.h"
 #include "CommandIds.h"
 #include "Document.h"
 #include "GuiTest.h"
@@ -13,6 +16,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace apptest;
@@ -92,6 +96,44 @@ TEST_F(StopTest, QuitClosesEveryWindowAndExitsZero)
         },
         testing::ExitedWithCode(0), "");
     ExpectWrittenSettings();
+}
+
+// Chooses a command in a chart window's menus as the user does; a command
+// missing from the menus ends the child with status 4.
+void ChooseInWindow(WXTervaloDoc* doc, int id)
+{
+    wxMenu* menu = nullptr;
+    if (!FrameOf(doc)->GetMenuBar()->FindItem(id, &menu) || !menu)
+        std::exit(4);
+    menu->SendEvent(id);
+}
+
+// A command that changes a setting leaves it in the file when it returns, so
+// a process killed right after it loses nothing: AIS tracking switched off
+// in a chart window (the view's command) and the speed and course entered
+// (the document's command with its dialog).
+TEST_F(StopTest, SettingsChangedByACommandSurviveAKill)
+{
+    EXPECT_EXIT(
+        {
+            StartedApp();
+            WXTervaloDoc* doc = Documents()[0];
+            ViewOf(doc)->aisActive = true; // tracking on, with no source to close
+            ChooseInWindow(doc, ID_AIS_ENABLE);
+            guitest::AnswerNext([](wxDialog& dialog) {
+                auto& entry = dynamic_cast<CCogSog&>(dialog);
+                entry.speed = 6.5;
+                entry.course = 212;
+                return wxID_OK;
+            });
+            ChooseInWindow(doc, ID_COG_SOG);
+            std::raise(SIGKILL);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    AppConfig config(childHome + "/.KESTA1");
+    EXPECT_EQ(config.Read("AIS Active", ""), "FALSE");
+    EXPECT_DOUBLE_EQ(ReadNumber(config, "Speed", 0), 6.5);
+    EXPECT_DOUBLE_EQ(ReadNumber(config, "Course", 0), 212);
 }
 
 TEST_F(StopTest, ClosingOneOfTwoWindowsKeepsRunning)
