@@ -74,6 +74,8 @@ void AppConfig::Load(const wxString& path)
     if (local && file.exists)
         ::chmod(path.fn_str(), S_IRUSR | S_IWUSR);
 
+    m_entries.reserve(m_entries.size() + file.lines.size());
+    m_index.reserve(m_index.size() + file.lines.size());
     bool topLevel = true;
     for (const wxString& line : file.lines) {
         const SettingsLine parsed = ParseSettingsLine(line);

@@ -126,6 +126,9 @@ std::vector<wxString> SplitLines(const wxString& text)
     std::vector<wxString> lines;
     const wchar_t* const p = text.wc_str();
     const size_t n = text.length();
+    // Sized at once: a string copied on every growth would cost more than
+    // the reading itself.
+    lines.reserve(static_cast<size_t>(std::count(p, p + n, L'\n')) + 1);
     size_t begin = 0;
     for (size_t i = 0; i < n; ++i) {
         if (p[i] != '\n' && p[i] != '\r')

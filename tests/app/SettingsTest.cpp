@@ -376,12 +376,14 @@ TEST_F(SettingsTest, LongFileIsReadOnlyToItsLimit)
 
     NoticeRecorder notices;
     testmemory::ResetPeakResident();
-    const long startKiB = testmemory::PeakResidentKiB();
+    [[maybe_unused]] const long startKiB = testmemory::PeakResidentKiB();
     {
         AppConfig config(file);
+#if !defined(__SANITIZE_ADDRESS__) // which keeps freed memory for a while
         if (startKiB > 0) {
             EXPECT_LT(testmemory::PeakResidentKiB() - startKiB, 64 * 1024);
         }
+#endif
         const size_t wholeLines = AppConfig::kMaxFileBytes / lineLength;
         EXPECT_EQ(config.GetNumberOfEntries(), wholeLines);
         EXPECT_EQ(config.Read("key0000000", ""), "value of row 000");
