@@ -50,34 +50,36 @@ void FleetPainter::Paint(const LayerDc& out, WXTervaloView& view, const Inputs& 
         const int k = vessel.latest;
         const wxPen pen(view.SetColour(colour++), 1, wxPENSTYLE_SOLID);
         const float lat = static_cast<float>(r.lat[k]), lon = static_cast<float>(r.lon[k]);
-        const wxPoint p = view.PosToXY(lat, lon);
+        const PlacedPosition latest = geom.Place(lat, lon);
+        const wxPoint p = ToWx(latest.xy);
         view.boatPoints[k] = p;
         view.DrawShip(out, p, pen, static_cast<float>(r.course[k] * 10), lat, lon);
 
         const SpeedLinePen speedPen = SpeedLineColour(r.speed[k]);
-        ChartPoint end;
+        ChartSegment speedLine;
         if (speedPen != SpeedLinePen::None &&
-            SpeedLineEnd(geom, r.lat[k], r.lon[k], r.course[k], r.speed[k], &end)) {
+            SpeedLine(geom, r.lat[k], r.lon[k], r.course[k], r.speed[k], &speedLine)) {
             out.Dc().SetPen(speedPen == SpeedLinePen::Red       ? *view.redPen
                             : speedPen == SpeedLinePen::Magenta ? *view.magentaPen
                                                                 : *view.bluePen);
-            out.Line(p, ToWx(end));
+            out.Line(speedLine);
         }
 
         if (!in.trackHistory)
             continue;
         // The vessel's other reports, joined from the latest one back in time.
-        wxPoint previous = p;
+        PlacedPosition previous = latest;
         for (int m : vessel.history) {
             out.Dc().SetPen(pen);
-            const wxPoint q =
-                view.PosToXY(static_cast<float>(r.lat[m]), static_cast<float>(r.lon[m]));
+            const PlacedPosition q =
+                geom.Place(static_cast<float>(r.lat[m]), static_cast<float>(r.lon[m]));
             if (in.vesselTracks) {
                 if (in.positionHistory)
-                    out.Cross(q, pen, 10);
-                out.Line(previous, q);
+                    out.Cross(ToWx(q.xy), pen, 10);
+                // The short way, in its pieces where it passes the chart's edge.
+                out.Line(geom.Segment(previous, q));
             }
-            view.boatPoints[m] = q;
+            view.boatPoints[m] = ToWx(q.xy);
             previous = q;
         }
     }

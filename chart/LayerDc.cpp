@@ -37,6 +37,12 @@ void LayerDc::Line(wxPoint a, wxPoint b) const
     dc_.DrawLine(a, b);
 }
 
+void LayerDc::Line(const ChartSegment& line) const
+{
+    for (const ChartLine& piece : line)
+        Line(wxPoint(piece.a.x, piece.a.y), wxPoint(piece.b.x, piece.b.y));
+}
+
 void LayerDc::Text(const wxString& text, int x, int y) const
 {
     // A text runs right and down from its anchor; no glyph of the chart

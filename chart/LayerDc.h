@@ -44,6 +44,8 @@ public:
     // (always true without one).
     bool MayShow(int x1, int y1, int x2, int y2) const;
     void Line(wxPoint a, wxPoint b) const;
+    // A line between two positions: its pieces as the chart draws them.
+    void Line(const ChartSegment& line) const;
     // A text of a chart font, anchored at its top left.
     void Text(const wxString& text, int x, int y) const;
     // Sets the pen and draws a cross of two lines reaching arm pixels from p.

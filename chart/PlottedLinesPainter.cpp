@@ -25,12 +25,13 @@ void PlottedLinesPainter::Paint(const LayerDc& out, WXTervaloView& view, const I
     if (in.lat.empty())
         return;
     out.Dc().SetPen(*view.darkGreenPen);
+    const ChartGeom geom = view.Geom();
     for (size_t i = 0; i + 1 < in.lat.size(); i += 2) {
-        const wxPoint a =
-            view.PosToXY(static_cast<float>(in.lat[i]), static_cast<float>(in.lon[i]));
-        const wxPoint b =
-            view.PosToXY(static_cast<float>(in.lat[i + 1]), static_cast<float>(in.lon[i + 1]));
-        out.Line(a, b);
+        // The short way between the two points, in two pieces where it
+        // passes the chart's edge.
+        out.Line(geom.Segment(static_cast<float>(in.lat[i]), static_cast<float>(in.lon[i]),
+                              static_cast<float>(in.lat[i + 1]),
+                              static_cast<float>(in.lon[i + 1])));
     }
 }
 

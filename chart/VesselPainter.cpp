@@ -46,11 +46,15 @@ void VesselPainter::PaintDeadReckoned(const LayerDc& out, WXTervaloView& view, c
 {
     if (!in.deadReckoned)
         return;
-    const wxPoint from = view.PosToXY(static_cast<float>(in.ownLat), static_cast<float>(in.ownLon));
-    const wxPoint to = view.PosToXY(static_cast<float>(in.drLat), static_cast<float>(in.drLon));
+    // The run is drawn the short way, in its pieces where it passes the
+    // chart's edge; the cross marks the position where the chart places it.
+    const ChartSegment run =
+        view.Geom().Segment(static_cast<float>(in.ownLat), static_cast<float>(in.ownLon),
+                            static_cast<float>(in.drLat), static_cast<float>(in.drLon));
     out.Dc().SetPen(*view.darkGreenPen);
-    out.Line(from, to);
-    out.Cross(to, *view.darkGreenPen, 10);
+    out.Line(run);
+    out.Cross(view.PosToXY(static_cast<float>(in.drLat), static_cast<float>(in.drLon)),
+              *view.darkGreenPen, 10);
 }
 
 void VesselPainter::PaintTrack(const LayerDc& out, const WXTervaloView& view, const ChartArea& area,

@@ -21,6 +21,8 @@ void WXTervaloView::DrawShip(const chart::LayerDc& out, wxPoint p, const wxPen& 
     const wxPoint first(corners.first.x, corners.first.y);
     const wxPoint second(corners.second.x, corners.second.y);
     out.Dc().SetPen(pen);
+    if (!corners.drawn)
+        return;
     out.Line(first, p);
     out.Line(second, p);
     out.Line(second, first);

@@ -321,11 +321,15 @@ int CWindComponent::FindVSub(int u)
     const int partner = parameter.partner;
     if (partner == 0)
         return -1;
+    // One meridian however it is written (170 or -190, 350 or -10).
+    const auto sameMeridian = [](double a, double b) {
+        return std::fabs(std::remainder(a - b, 360.0)) < 1e-6;
+    };
     for (int k = 0; k < count; ++k) {
         const WaveData& v = vectorRecords[k];
         if (v.parameter == partner && v.forecastHour == rec.forecastHour &&
             v.validTime == rec.validTime && v.ni == rec.ni && v.nj == rec.nj && v.la1 == rec.la1 &&
-            v.lo1 == rec.lo1)
+            sameMeridian(v.lo1, rec.lo1))
             return k;
     }
     return -1;

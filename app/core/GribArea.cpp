@@ -31,3 +31,10 @@ ChartCentre GridCentre(double la1, double lo1, double la2, double lo2)
 {
     return {WholeDegreeMidpoint(la1, la2), WholeDegreeMidpoint(lo1, lo2)};
 }
+
+ChartCentre LoadedAreaCentre(const FieldLayout& area)
+{
+    double lo1 = area.lo1, lo2 = area.lo2;
+    DateLineFix(lo1, lo2);
+    return GridCentre(area.la1, lo1, area.la2, lo2);
+}

@@ -2,6 +2,8 @@
 // Where the chart is centred after a load: the middle of the loaded area in
 // whole degrees, with grids that cross the date line brought into one piece.
 
+#include "FieldLayout.h"
+
 // The whole-degree middle of two corner values a and b (latitudes or
 // longitudes). With both on the same side of zero: the smaller plus half the
 // whole-degree span; otherwise the larger minus half the sum of the whole
@@ -23,3 +25,9 @@ struct ChartCentre {
 // The centre of a grid with corners (la1, lo1) and (la2, lo2), taken after
 // DateLineFix.
 ChartCentre GridCentre(double la1, double lo1, double la2, double lo2);
+
+// The centre of a loaded field's area: GridCentre of its corners with
+// DateLineFix applied to copies of its longitudes. The field keeps the
+// coordinates it was loaded with, which the pairing of its components and
+// every query read.
+ChartCentre LoadedAreaCentre(const FieldLayout& area);

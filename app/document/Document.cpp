@@ -371,21 +371,18 @@ void WXTervaloDoc::RebuildLabels()
 
 void WXTervaloDoc::CentreOnLoadedArea()
 {
-    WaveData* firstVector = gribFields.vectorCount > 0 && !gribFields.vectorRecords.IsEmpty()
-                                ? &gribFields.vectorRecords[0]
-                                : nullptr;
-    WaveData* firstBitmap = gribFields.bitmapCount > 0 && !gribFields.bitmapRecords.IsEmpty()
-                                ? &gribFields.bitmapRecords[0]
-                                : nullptr;
-    if (showVectors && firstVector)
-        DateLineFix(firstVector->lo1, firstVector->lo2);
-    if (showColourMap && firstBitmap)
-        DateLineFix(firstBitmap->lo1, firstBitmap->lo2);
+    const WaveData* firstVector = gribFields.vectorCount > 0 && !gribFields.vectorRecords.IsEmpty()
+                                      ? &gribFields.vectorRecords[0]
+                                      : nullptr;
+    const WaveData* firstBitmap = gribFields.bitmapCount > 0 && !gribFields.bitmapRecords.IsEmpty()
+                                      ? &gribFields.bitmapRecords[0]
+                                      : nullptr;
     const WaveData* area = showColourMap ? firstBitmap : firstVector;
     // Scatterometer fields alone switch no layer on: the centre stays.
     if (!area)
         return;
-    const ChartCentre centre = GridCentre(area->la1, area->lo1, area->la2, area->lo2);
+    // Worked out from copies: the record keeps its own longitudes.
+    const ChartCentre centre = LoadedAreaCentre(*area);
     ownLat = centre.lat;
     ownLon = centre.lon;
 }

@@ -46,9 +46,67 @@ int CosineLatitude(float centreLat)
     return static_cast<int>(centreLat);
 }
 
-ChartPoint ChartGeom::PosToXY(float lat, float lon) const
+ChartPoint ChartGeom::PosToXY(float lat, float lon) const { return Place(lat, lon).xy; }
+
+PlacedPosition ChartGeom::Place(float lat, float lon) const
 {
-    lon = static_cast<float>(NearestLongitude(lon, centreLon));
+    return PlaceNear(lat, lon, centreLon);
+}
+
+PlacedPosition ChartGeom::PlaceNear(float lat, float lon, double nearLon) const
+{
+    PlacedPosition p;
+    p.lat = lat;
+    p.lon = static_cast<float>(NearestLongitude(lon, nearLon));
+    p.xy = XYAt(lat, p.lon);
+    return p;
+}
+
+bool IsShortWay(const PlacedPosition& a, const PlacedPosition& b)
+{
+    // Not finite compares false: such a line is taken as it is.
+    return !(std::fabs(static_cast<double>(b.lon) - a.lon) > 180);
+}
+
+ChartSegment ChartGeom::Segment(const PlacedPosition& from, const PlacedPosition& to) const
+{
+    ChartSegment s;
+    s.whole = {from.xy, to.xy};
+    s.pieces[0] = s.whole;
+    // Both ends lie within half the world of the centre; when they lie within
+    // half the world of each other as well, the line between them is the
+    // short way and stays on the chart.
+    if (IsShortWay(from, to))
+        return s;
+    // The short way runs the other way round, through the chart's edge: the
+    // second end one turn further on, beyond that edge.
+    const double turn = to.lon > from.lon ? -360.0 : 360.0;
+    const double beyond = static_cast<double>(to.lon) + turn;
+    const double edge = centreLon + (turn > 0 ? 180.0 : -180.0);
+    const double share = (edge - from.lon) / (beyond - from.lon);
+    const float latAtEdge = static_cast<float>(from.lat + share * (to.lat - from.lat));
+    s.whole.b = XYAt(to.lat, static_cast<float>(beyond));
+    s.crossesEdge = true;
+    s.count = 2;
+    s.pieces[0] = {from.xy, XYAt(latAtEdge, static_cast<float>(edge))};
+    s.pieces[1] = {XYAt(latAtEdge, static_cast<float>(edge - turn)), to.xy};
+    // An end on the edge itself leaves a piece of no length there.
+    if (s.pieces[0].a == s.pieces[0].b) {
+        s.pieces[0] = s.pieces[1];
+        s.count = 1;
+    } else if (s.pieces[1].a == s.pieces[1].b) {
+        s.count = 1;
+    }
+    return s;
+}
+
+ChartSegment ChartGeom::Segment(float lat1, float lon1, float lat2, float lon2) const
+{
+    return Segment(Place(lat1, lon1), Place(lat2, lon2));
+}
+
+ChartPoint ChartGeom::XYAt(float lat, float lon) const
+{
     const float dLat = lat - centreLat;
     const float dLon = lon - centreLon;
     const int t = CosineLatitude(centreLat);

@@ -37,12 +37,51 @@ constexpr double kChartRadian = 0.0174533;
 // within +-89 so that the scaling never vanishes or changes sign.
 int CosineLatitude(float centreLat);
 
+// A position as the chart places it: lon is the turn of its longitude the
+// chart draws it at (within 180 degrees of the centre's for Place), xy its
+// chart point.
+struct PlacedPosition {
+    float lat = 0.0f;
+    float lon = 0.0f;
+    ChartPoint xy;
+};
+
+// A line between two positions as the chart draws it, its two ends judged
+// together: the short way round the globe, never more than half the world
+// long. The first end lies where the chart places it, whole.b is the second
+// end taken the short way from it. When the short way passes the meridian
+// opposite the chart centre (the chart's edge in longitude), whole.b lies
+// beyond that edge and the line is drawn as two pieces split there, one
+// ending at each edge of the chart (one, when the other would have no
+// length); so no line is drawn across the chart.
+struct ChartSegment {
+    ChartLine whole;
+    bool crossesEdge = false;
+    int count = 1; // pieces drawn: whole, or its parts at the edges
+    ChartLine pieces[2];
+
+    const ChartLine* begin() const { return pieces; }
+    const ChartLine* end() const { return pieces + count; }
+};
+
 struct ChartGeom {
     float centreLat = 0.0f;
     float centreLon = 0.0f;
     float scale = 5.0f; // degrees of latitude per 120 pixels
 
+    // The chart point of a position, its longitude taken nearest the
+    // centre's (Place(lat, lon).xy).
     ChartPoint PosToXY(float lat, float lon) const;
+    // A position placed nearest the centre, as PosToXY places it.
+    PlacedPosition Place(float lat, float lon) const;
+    // A position placed at the turn of its longitude nearest nearLon rather
+    // than the centre's: the points of one symbol (a barb, a ship) are laid
+    // out at the longitude their anchor was placed at, so the symbol is
+    // drawn whole where its anchor is, also beyond the chart's edge.
+    PlacedPosition PlaceNear(float lat, float lon, double nearLon) const;
+    // The line between two positions placed by Place, the short way.
+    ChartSegment Segment(const PlacedPosition& from, const PlacedPosition& to) const;
+    ChartSegment Segment(float lat1, float lon1, float lat2, float lon2) const;
     void PixToPos(ChartPoint p, float* lat, float* lon) const;
     // The two halves of PixToPos: latitude depends only on the row, longitude
     // only on the column; PixToPos is made of exactly these two.
@@ -52,7 +91,16 @@ struct ChartGeom {
     // pixels (x / 120 for x pixels): scale * units / cos(t), the expression
     // PixToLon places a column with.
     double LonAcross(double units) const;
+
+private:
+    // The chart point of a latitude and a longitude already turned.
+    ChartPoint XYAt(float lat, float placedLon) const;
 };
+
+// Whether the line between two placed positions is the short way round: its
+// ends lie no more than half the world apart in longitude. A line that is not
+// would run the long way round, across the chart.
+bool IsShortWay(const PlacedPosition& a, const PlacedPosition& b);
 
 // Chart centre for a paint: whole degrees (truncated toward zero) at scale 1
 // and above, the own position itself below.

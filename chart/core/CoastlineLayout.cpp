@@ -37,7 +37,7 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
     const double reach = 20.0 * s;
     CoastPen pen = CoastPen::Unchanged;
     bool started = false;
-    ChartPoint previous{};
+    PlacedPosition previous;
     char segment = 0;
     for (int i = 0; i < count; ++i) {
         const CoastPoint& point = points[i];
@@ -45,8 +45,8 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
         if (s < 2 && !(std::fabs(point.lat - ownLat) <= reach &&
                        std::fabs(NearestLongitude(point.lon, ownLon) - ownLon) <= reach))
             continue;
-        const ChartPoint p =
-            geom.PosToXY(static_cast<float>(point.lat), static_cast<float>(point.lon));
+        const PlacedPosition p =
+            geom.Place(static_cast<float>(point.lat), static_cast<float>(point.lon));
         switch (point.kind) {
         case 'A':
             pen = CoastPen::DarkGreen;
@@ -60,8 +60,14 @@ std::vector<CoastLine> CoastlineLayout(const ChartGeom& geom, const CoastPoint* 
         default:
             break;
         }
-        if (started && point.segment == segment && Near(previous, p))
-            add(previous, p, pen);
+        if (started && point.segment == segment) {
+            // The two points are joined the short way round; a line that
+            // passes the chart's edge is drawn in its two pieces.
+            const ChartSegment line = geom.Segment(previous, p);
+            if (Near(line.whole.a, line.whole.b))
+                for (const ChartLine& piece : line)
+                    add(piece.a, piece.b, pen);
+        }
         started = true;
         segment = point.segment;
         previous = p;

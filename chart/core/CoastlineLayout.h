@@ -31,7 +31,9 @@ struct ChartBox {
 //  - below scale 2 a point more than 20 * scale degrees from the own position
 //    in latitude or longitude (either way round the globe) is skipped;
 //  - a point is joined to the one before it when both carry the same line
-//    code and both pixel differences lie strictly between -150 and 150.
+//    code and both pixel differences of the line between them, taken the
+//    short way round (ChartGeom::Segment), lie strictly between -150 and
+//    150; a line across the chart's edge comes as its two pieces.
 // A line is drawn closed when the store holds it closed (see CWorldMap):
 // nothing joins the end of a line to its start here.
 // With visible, only the lines that can show in it (grown by a pixel for the

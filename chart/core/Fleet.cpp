@@ -80,13 +80,14 @@ SpeedLinePen SpeedLineColour(double speed)
     return SpeedLinePen::Blue;
 }
 
-bool SpeedLineEnd(const ChartGeom& geom, double lat, double lon, double course, double speed,
-                  ChartPoint* end)
+bool SpeedLine(const ChartGeom& geom, double lat, double lon, double course, double speed,
+               ChartSegment* line)
 {
     double lat2 = 0, lon2 = 0;
     GreatCircleProgress(lat, lon, course, speed * geom.scale / 10, &lat2, &lon2);
-    *end = geom.PosToXY(static_cast<float>(lat2), static_cast<float>(lon2));
-    return *end != ChartPoint{0, 0};
+    const PlacedPosition end = geom.Place(static_cast<float>(lat2), static_cast<float>(lon2));
+    *line = geom.Segment(geom.Place(static_cast<float>(lat), static_cast<float>(lon)), end);
+    return end.xy != ChartPoint{0, 0};
 }
 
 std::vector<int> BoatHits(const std::vector<ChartPoint>& boatPoints,

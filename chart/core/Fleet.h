@@ -47,11 +47,12 @@ constexpr ChartPoint kBoatNotDrawn{99999, 99999};
 enum class SpeedLinePen { None, Blue, Magenta, Red };
 SpeedLinePen SpeedLineColour(double speed);
 
-// The far end of the speed line from (lat, lon): speed * s / 10 degrees of arc
-// (12 pixels a knot at every scale) along course. False when the end lands
-// on the chart point (0, 0), where no line is drawn.
-bool SpeedLineEnd(const ChartGeom& geom, double lat, double lon, double course, double speed,
-                  ChartPoint* end);
+// The speed line from (lat, lon) to the position speed * s / 10 degrees of
+// arc (12 pixels a knot at every scale) along course, the short way
+// (ChartGeom::Segment). False when its end lands on the chart point (0, 0),
+// where no line is drawn.
+bool SpeedLine(const ChartGeom& geom, double lat, double lon, double course, double speed,
+               ChartSegment* line);
 
 // The click on p (chart point, from the window's middle) on the fleet: the
 // report indices that each get a message, one per boat name, at most six:

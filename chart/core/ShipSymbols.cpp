@@ -12,12 +12,23 @@ ShipCorners ShipShape(const ChartGeom& geom, float course10, float lat, float lo
     if (b2 < 0)
         b2 += 360;
     const double arc = geom.scale / 5.0;
-    ShipCorners corners;
+    // The corners lie at the longitude the apex is placed at, so the ship is
+    // drawn whole where it is, also at the chart's edge.
+    const PlacedPosition apex = geom.Place(lat, lon);
     double lat2 = 0, lon2 = 0;
     GreatCircleProgress(lat, lon, b1, arc, &lat2, &lon2);
-    corners.first = geom.PosToXY(static_cast<float>(lat2), static_cast<float>(lon2));
+    const PlacedPosition first =
+        geom.PlaceNear(static_cast<float>(lat2), static_cast<float>(lon2), apex.lon);
     GreatCircleProgress(lat, lon, b2, arc, &lat2, &lon2);
-    corners.second = geom.PosToXY(static_cast<float>(lat2), static_cast<float>(lon2));
+    const PlacedPosition second =
+        geom.PlaceNear(static_cast<float>(lat2), static_cast<float>(lon2), apex.lon);
+    ShipCorners corners;
+    corners.first = first.xy;
+    corners.second = second.xy;
+    // Near a pole a corner can lie over it, the long way round from the
+    // other: such a ship is not drawn.
+    corners.drawn =
+        IsShortWay(first, apex) && IsShortWay(second, apex) && IsShortWay(first, second);
     return corners;
 }
 

@@ -10,10 +10,14 @@ namespace chart {
 // The two base corners of the ship triangle whose apex is the position's
 // chart point p: s/5 degrees of arc (24 pixels at every scale) from (lat, lon)
 // on the bearings c - 170 and c - 190, c = course10 / 10 degrees. Drawn as
-// the lines first -> p, second -> p and second -> first.
+// the lines first -> p, second -> p and second -> first. The corners are
+// placed at the longitude p's position is placed at (ChartGeom::PlaceNear),
+// so the ship is drawn whole where p is, or, when one of its lines would run
+// the long way round (a corner over a pole), not at all.
 struct ShipCorners {
     ChartPoint first;
     ChartPoint second;
+    bool drawn = true;
 };
 ShipCorners ShipShape(const ChartGeom& geom, float course10, float lat, float lon);
 

@@ -9,13 +9,16 @@ std::vector<ChartLine> TrackLines(const ChartGeom& geom, const double* lat, cons
     if (count <= 0)
         return lines;
     const float limit = 200 / geom.scale;
-    ChartPoint last = geom.PosToXY(static_cast<float>(lat[0]), static_cast<float>(lon[0]));
+    PlacedPosition last = geom.Place(static_cast<float>(lat[0]), static_cast<float>(lon[0]));
     for (int i = 1; i < count; ++i) {
-        const ChartPoint p = geom.PosToXY(static_cast<float>(lat[i]), static_cast<float>(lon[i]));
-        const int dx = p.x - last.x;
-        const int dy = p.y - last.y;
+        const PlacedPosition p = geom.Place(static_cast<float>(lat[i]), static_cast<float>(lon[i]));
+        // The step is judged the short way round; across the chart's edge it
+        // is drawn in its two pieces.
+        const ChartSegment step = geom.Segment(last, p);
+        const int dx = step.whole.b.x - step.whole.a.x;
+        const int dy = step.whole.b.y - step.whole.a.y;
         if (dx > -limit && dx < limit && dy > -limit && dy < limit) {
-            lines.push_back({last, p});
+            lines.insert(lines.end(), step.begin(), step.end());
             last = p;
         }
     }

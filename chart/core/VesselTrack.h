@@ -9,8 +9,10 @@
 namespace chart {
 
 // The recorded track: each point is joined to the last accepted point when
-// both pixel differences lie strictly within +-200/scale; a point outside
-// that is neither drawn nor accepted. The first point starts the track.
+// both pixel differences of the step, taken the short way round
+// (ChartGeom::Segment), lie strictly within +-200/scale; a point outside
+// that is neither drawn nor accepted. The first point starts the track. A
+// step across the chart's edge gives its two pieces.
 std::vector<ChartLine> TrackLines(const ChartGeom& geom, const double* lat, const double* lon,
                                   int count);
 

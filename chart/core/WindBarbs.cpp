@@ -85,17 +85,40 @@ GeoPoint Progress(GeoPoint from, double course, double degrees)
     return to;
 }
 
-ChartPoint ToXY(const ChartGeom& g, GeoPoint p)
-{
-    return g.PosToXY(static_cast<float>(p.lat), static_cast<float>(p.lon));
-}
+// The points of one barb, all placed at the longitude its node is placed at,
+// so the barb is drawn whole where its node is. Each line is judged by its
+// two ends as the shaft is: one that would run the long way round, or 150
+// pixels or more across (a feather over a pole), leaves the barb without
+// lines.
+class BarbLayout {
+public:
+    BarbLayout(const ChartGeom& geom, const PlacedPosition& node) : geom(geom), node(node) {}
+
+    PlacedPosition At(GeoPoint p) const
+    {
+        return geom.PlaceNear(static_cast<float>(p.lat), static_cast<float>(p.lon), node.lon);
+    }
+    void Line(std::vector<ChartLine>& lines, const PlacedPosition& a, const PlacedPosition& b)
+    {
+        const int dx = b.xy.x - a.xy.x;
+        whole = whole && IsShortWay(a, b) && dx > -150 && dx < 150;
+        lines.push_back({a.xy, b.xy});
+    }
+    bool Whole() const { return whole; }
+
+private:
+    const ChartGeom& geom;
+    PlacedPosition node;
+    bool whole = true;
+};
 
 } // namespace
 
 BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInput& in)
 {
     BarbShape shape;
-    const ChartPoint p = geom.PosToXY(static_cast<float>(lat), static_cast<float>(lon));
+    const PlacedPosition node = geom.Place(static_cast<float>(lat), static_cast<float>(lon));
+    const ChartPoint p = node.xy;
     if (p == ChartPoint{0, 0})
         return shape;
 
@@ -124,16 +147,16 @@ BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInp
 
     const double f = geom.scale <= 5 ? geom.scale / 3 : geom.scale / 6;
     const double length = v > 50 ? v / 2 : (v > 10 ? v : 10);
-    const GeoPoint node{lat, lon};
-    const GeoPoint end = Progress(node, dir, length * f / 60);
-    const ChartPoint e = ToXY(geom, end);
-    if (e == ChartPoint{0, 0})
+    BarbLayout layout(geom, node);
+    const GeoPoint end = Progress({lat, lon}, dir, length * f / 60);
+    const PlacedPosition e = layout.At(end);
+    if (e.xy == ChartPoint{0, 0})
         return shape;
     shape.drawn = true;
 
-    const int dx = p.x - e.x;
+    const int dx = p.x - e.xy.x;
     if (dx > -150 && dx < 150 && v < 300) {
-        shape.lines.push_back({p, e});
+        layout.Line(shape.lines, node, e);
         if (!in.hasWaveDirection && !in.hasCurrent) {
             double a = dir + 60;
             double b = dir + 180;
@@ -145,22 +168,24 @@ BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInp
             while (v > 50) {
                 const GeoPoint tip = Progress(walk, a, 42 * f / 60);
                 const GeoPoint back = Progress(walk, b, 0.24 * f);
-                shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
-                shape.lines.push_back({ToXY(geom, tip), ToXY(geom, back)});
+                layout.Line(shape.lines, layout.At(walk), layout.At(tip));
+                layout.Line(shape.lines, layout.At(tip), layout.At(back));
                 walk = back;
                 v -= 50;
             }
             while (v > 10) {
                 const GeoPoint tip = Progress(walk, a, 21 * f / 60);
-                shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
+                layout.Line(shape.lines, layout.At(walk), layout.At(tip));
                 walk = Progress(walk, b, 0.12 * f);
                 v -= 10;
             }
             if (v > 4) {
                 const GeoPoint tip = Progress(walk, a, 9 * f / 60);
-                shape.lines.push_back({ToXY(geom, walk), ToXY(geom, tip)});
+                layout.Line(shape.lines, layout.At(walk), layout.At(tip));
             }
         }
+        if (!layout.Whole())
+            shape.lines.clear();
     }
     shape.dot = DotPixels(p, 3);
     return shape;

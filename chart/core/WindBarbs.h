@@ -62,7 +62,11 @@ struct BarbShape {
 // laid out on the globe into the wind; pennants stand for 50 kn, barbs for
 // 10, a half barb for the rest above 4; currents and wave directions get no
 // feathers. A missing value (NaN, masked 1e30 speed or direction) gives the
-// three-row dot only.
+// three-row dot only. Every point of the barb is placed at the longitude its
+// node is placed at (ChartGeom::PlaceNear), so the barb is drawn whole where
+// its node is, also at the chart's edge; a barb one of whose lines would run
+// the long way round or, like a shaft that is not drawn, 150 pixels or more
+// across (a feather over a pole) gets its dot only.
 BarbShape BarbGlyph(const ChartGeom& geom, double lat, double lon, const BarbInput& in);
 
 // The pixels of a dot of the given rows at p: row r sets (x - r - 1 .. x - r + 1, y - r).

@@ -62,7 +62,8 @@ OwnRun AdvanceOwnVessel(const chart::ChartGeom& geom, double ownLat, double ownL
     OwnRun run;
     run.predLat = static_cast<float>(ownLat);
     run.predLon = static_cast<float>(ownLon);
-    run.line.a = geom.PosToXY(run.predLat, run.predLon);
+    const chart::PlacedPosition start = geom.Place(run.predLat, run.predLon);
+    run.line.a = start.xy;
     run.line.b = run.line.a;
     if (!(speed > kStillSpeed) || ticks <= 0)
         return run;
@@ -71,9 +72,13 @@ OwnRun AdvanceOwnVessel(const chart::ChartGeom& geom, double ownLat, double ownL
     RunEnd(run.predLat, run.predLon, course, speed, ticks, &lat2, &lon2);
     run.predLat = static_cast<float>(lat2);
     run.predLon = static_cast<float>(lon2);
-    run.line.b = geom.PosToXY(run.predLat, run.predLon);
+    const chart::PlacedPosition end = geom.Place(run.predLat, run.predLon);
+    const chart::ChartSegment line = geom.Segment(start, end);
+    run.line = line.whole;
     run.pen = TrackPenFor(speed);
-    run.drawLine = run.line.b != chart::ChartPoint{} && miles < kLongestRunMiles;
+    // A run across the chart's edge is left out rather than drawn across the
+    // chart.
+    run.drawLine = end.xy != chart::ChartPoint{} && miles < kLongestRunMiles && !line.crossesEdge;
     return run;
 }
 
@@ -100,12 +105,16 @@ TargetRuns AdvanceTargets(const chart::ChartGeom& geom, const CAIS::AISLog* targ
 
         TargetRun run;
         run.slot = i;
-        run.line.a = geom.PosToXY(lat, lon);
-        run.predicted = geom.PosToXY(static_cast<float>(lat2), static_cast<float>(lon2));
-        run.line.b = run.predicted;
+        const chart::PlacedPosition end =
+            geom.Place(static_cast<float>(lat2), static_cast<float>(lon2));
+        const chart::ChartSegment line = geom.Segment(geom.Place(lat, lon), end);
+        run.predicted = end.xy;
+        run.line = line.whole;
         run.pen = TrackPenFor(speed);
-        run.drawLine =
-            run.predicted != chart::ChartPoint{} && RunMiles(speed, ticks) < kLongestRunMiles;
+        // A run across the chart's edge is left out rather than drawn across
+        // the chart.
+        run.drawLine = run.predicted != chart::ChartPoint{} &&
+                       RunMiles(speed, ticks) < kLongestRunMiles && !line.crossesEdge;
         run.closeApproach = IsCloseApproach(lat2, lon2, ownPredLat, ownPredLon);
         result.anyClose = result.anyClose || run.closeApproach;
         result.runs.push_back(run);

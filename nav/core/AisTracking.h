@@ -46,13 +46,15 @@ struct OwnRun {
     float predLat = 0;
     float predLon = 0;
     bool drawLine = false;
-    chart::ChartLine line; // present position to prediction
+    chart::ChartLine line; // present position to prediction, the short way
     TrackPen pen = TrackPen::Blue;
 };
 
 // ticks: the tick count of the cycle, 1 to 15. The line is drawn when the
-// vessel moves, the run is shorter than kLongestRunMiles and its end is not
-// the chart centre.
+// vessel moves, the run is shorter than kLongestRunMiles, its end is not
+// the chart centre and, taken the short way round (ChartGeom::Segment), it
+// does not pass the chart's edge: such a run is left out, never drawn
+// across the chart. The same holds for the targets' runs.
 OwnRun AdvanceOwnVessel(const chart::ChartGeom& geom, double ownLat, double ownLon, double course,
                         double speed, int ticks);
 
@@ -60,7 +62,7 @@ OwnRun AdvanceOwnVessel(const chart::ChartGeom& geom, double ownLat, double ownL
 struct TargetRun {
     int slot = 0;
     bool drawLine = false;
-    chart::ChartLine line; // target's position to its prediction
+    chart::ChartLine line; // target's position to its prediction, the short way
     TrackPen pen = TrackPen::Blue;
     // The predictions are nearer than kCloseApproachMiles: rings of 60 and 30
     // pixels around `predicted`, and a mark at the own vessel's position.

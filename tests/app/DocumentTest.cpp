@@ -452,7 +452,8 @@ TEST_F(DocumentTest, NothingLoadedDisablesRecordAndLayerCommands)
 TEST_F(DocumentTest, DateLineCentres)
 {
     ASSERT_TRUE(doc->OpenGrib(kAppFixtures + "dateline_170e_170w.grb"));
-    EXPECT_EQ(doc->gribFields.bitmapRecords[0].lo1, -190);
+    // The centre is worked out from copies: the record keeps its corners.
+    EXPECT_EQ(doc->gribFields.bitmapRecords[0].lo1, 170);
     EXPECT_EQ(doc->gribFields.bitmapRecords[0].lo2, -170);
     EXPECT_EQ(doc->ownLon, -180);
     // The same grid written 170 .. 190 needs no change and lies on 180 as well.

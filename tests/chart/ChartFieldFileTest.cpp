@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -203,5 +204,61 @@ TEST(ChartFieldFile, RasterAcrossTheDateLineSamplesBothSides)
             EXPECT_GT(west, 100);
             EXPECT_GT(east, 100);
         }
+    }
+}
+
+TEST(ChartFieldFile, BarbsAreDrawnWholeAndNeverAcrossTheChart)
+{
+    // A global 1-degree wind field on charts whose edge (the meridian opposite
+    // the centre) runs through the field, near the date line and near the
+    // poles: no barb line has its ends more than half the world apart; the
+    // barbs at the edge are drawn whole where their node is.
+    auto fields = Load(ISOVANE_FIXTURES_DIR "/grib/barbs_global_1deg.grb");
+    ASSERT_NE(fields, nullptr);
+    ASSERT_EQ(fields->vectorCount, 2);
+    const int v = fields->FindVSub(0);
+    ASSERT_EQ(v, 1);
+    const WaveData& ur = fields->vectorRecords[0];
+    const WaveData& vr = fields->vectorRecords[v];
+    const struct {
+        double lat, lon;
+        float scale;
+    } charts[] = {{52, -179.5, 10}, {75, 180, 5},  {77.5, 180, 5},
+                  {80, 180, 5},     {-77, 170, 5}, {-77, 170, 75}};
+    for (const auto& c : charts) {
+        SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon << " scale " << c.scale);
+        const ChartGeom geom = ChartCentre(c.lat, c.lon, c.scale);
+        const int edge = geom.PosToXY(geom.centreLat, geom.centreLon + 180).x;
+        int barbs = 0, across = 0, atEdge = 0, wholeAtEdge = 0;
+        BarbWalk(ur, geom.scale, [&](const BarbNode& node) {
+            const NodeWind wind =
+                WindOfComponents(ur.data[node.row][node.col], vr.data[node.row][node.col], false);
+            BarbInput in;
+            in.speed = wind.speed;
+            in.direction = wind.direction;
+            const BarbShape shape = BarbGlyph(geom, node.lat, node.lon, in);
+            if (shape.lines.empty())
+                return;
+            ++barbs;
+            const ChartPoint p =
+                geom.PosToXY(static_cast<float>(node.lat), static_cast<float>(node.lon));
+            bool whole = true;
+            for (const ChartLine& line : shape.lines) {
+                across += std::abs(line.b.x - line.a.x) > edge;
+                whole = whole && std::abs(line.a.x - p.x) < 150 && std::abs(line.b.x - p.x) < 150;
+            }
+            // Nodes near the edge, on either side of it: within a degree, or
+            // the thinning's step where that is wider.
+            const double fromEdge =
+                std::fabs(std::remainder(node.lon - (geom.centreLon + 180.0), 360.0));
+            if (fromEdge <= std::max(1.0, geom.scale / 10.0) && std::fabs(node.lat) < 85) {
+                ++atEdge;
+                wholeAtEdge += whole;
+            }
+        });
+        EXPECT_GT(barbs, 100);
+        EXPECT_EQ(across, 0);
+        EXPECT_GT(atEdge, 0);
+        EXPECT_EQ(wholeAtEdge, atEdge);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 using namespace chart;
 
@@ -73,6 +74,48 @@ TEST(ChartGeometry, PosToXYTakesTheLongitudeNearestTheCentreOnEitherSide)
     EXPECT_EQ(NearestLongitude(900, 0), 180);
     EXPECT_EQ(NearestLongitude(-890, 10), -170);
     EXPECT_TRUE(std::isnan(NearestLongitude(NAN, 0)));
+}
+
+TEST(ChartGeometry, LineBetweenTwoPositionsGoesTheShortWayAndSplitsAtTheChartsEdge)
+{
+    // Scale 5 on the equator: 24 px a degree, the chart's edges (the
+    // meridian opposite the centre) at x = -+180 * 24 = -+4320 from a
+    // centre on 0, at -170 (190) from a centre on 10.
+    struct Position {
+        float lat, lon;
+    };
+    struct Case {
+        float centreLon;
+        Position from, to;
+        bool crossesEdge;
+        std::vector<ChartLine> pieces;
+    } const cases[] = {
+        // Within the chart, and half the world long: still the short way.
+        {0, {0, 10}, {1, 20}, false, {{{240, 0}, {480, -24}}}},
+        {0, {0, 0}, {0, 180}, false, {{{0, 0}, {4320, 0}}}},
+        // East across 180; west across it, meeting the edge half way up.
+        {0, {0, 170}, {0, -170}, true, {{{4080, 0}, {4320, 0}}, {{-4320, 0}, {-4080, 0}}}},
+        {0, {0, -170}, {2, 170}, true, {{{-4080, 0}, {-4320, -24}}, {{4320, -24}, {4080, -48}}}},
+        // Across the edge of a chart centred off Greenwich.
+        {10, {0, -175}, {0, -165}, true, {{{4200, 0}, {4320, 0}}, {{-4320, 0}, {-4200, 0}}}},
+        // From a point on the edge: one piece, on the other side.
+        {0, {0, 180}, {0, -179}, true, {{{-4320, 0}, {-4296, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.from.lon << " to " << c.to.lon << " on a chart of " << c.centreLon);
+        const ChartGeom g = Geom(0, c.centreLon, 5);
+        const ChartSegment s = g.Segment(c.from.lat, c.from.lon, c.to.lat, c.to.lon);
+        EXPECT_EQ(s.crossesEdge, c.crossesEdge);
+        // The whole line runs the short way from the first end.
+        EXPECT_EQ(s.whole.a, g.PosToXY(c.from.lat, c.from.lon));
+        EXPECT_LE(std::abs(s.whole.b.x - s.whole.a.x), 4320);
+        ASSERT_EQ(static_cast<size_t>(s.count), c.pieces.size());
+        for (int i = 0; i < s.count; ++i) {
+            EXPECT_EQ(s.pieces[i].a, c.pieces[i].a) << i;
+            EXPECT_EQ(s.pieces[i].b, c.pieces[i].b) << i;
+        }
+    }
 }
 
 TEST(ChartGeometry, OneDegreeNorthAtScale5Is24PixelsUp)

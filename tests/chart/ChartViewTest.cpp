@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace apptest;
 
@@ -461,6 +462,68 @@ TEST_F(ChartViewTest, AnotherFileOfTheSameAreaAndTimesShowsItsOwnVectors)
 
     ASSERT_NE(std::memcmp(own.GetData(), windChart.GetData(), kWidth * kHeight * 3), 0);
     EXPECT_EQ(std::memcmp(own.GetData(), after.GetData(), kWidth * kHeight * 3), 0);
+}
+
+TEST_F(ChartViewTest, WindAcross180AndGreenwichShowsInEitherLongitudeForm)
+{
+    // One area across 180 and one across Greenwich, each written in both
+    // longitude forms, with the same wind and pressure at two steps: every
+    // record, the first one shown on opening included, has its barbs and the
+    // wind in the readout, and shows what the other form shows.
+    const wxString dir = ISOVANE_FIXTURES_DIR "/grib/";
+    const char* const forms[][2] = {
+        {"wind_across180_170e_170w.grb", "wind_across180_170e_190e.grb"},
+        {"wind_greenwich_350e_10e.grb", "wind_greenwich_10w_10e.grb"},
+    };
+    // The chart below the header texts, whose meridian labels may name the
+    // centre 180 or -180.
+    const wxRect chartPart(40, 60, kWidth - 80, kHeight - 100);
+    // The readout 40 px east and 24 px north of the centre, off its meridian.
+    const wxSize canvasSize = view->canvas->GetClientSize();
+    const wxPoint cursor(canvasSize.x / 2 + 40, canvasSize.y / 2 - 24);
+    for (const auto& area : forms) {
+        std::vector<wxImage> shown[2];
+        std::vector<wxString> readouts[2];
+        for (int form = 0; form < 2; ++form) {
+            SCOPED_TRACE(area[form]);
+            Load(doc, dir + area[form]);
+            ASSERT_EQ(doc->vectorLabelCount, 2);
+            ASSERT_TRUE(doc->showVectors);
+            doc->showColourMap = doc->showContours = false; // barbs on the white sheet
+            for (int record = 0; record < 2; ++record) {
+                SCOPED_TRACE(record);
+                doc->currentRecord = record;
+                const wxImage img = Paint(view);
+                // Barb pens (blue, magenta, red) away from the own vessel.
+                int barbInk = 0;
+                for (int y = chartPart.GetTop(); y <= chartPart.GetBottom(); ++y)
+                    for (int x = chartPart.GetLeft(); x <= chartPart.GetRight(); ++x) {
+                        if (std::abs(x - kCx) <= 32 && std::abs(y - kCy) <= 32)
+                            continue;
+                        const int r = img.GetRed(x, y), g = img.GetGreen(x, y),
+                                  b = img.GetBlue(x, y);
+                        barbInk += g == 0 && (r == 255 || b == 255);
+                    }
+                EXPECT_GT(barbInk, 200);
+                shown[form].push_back(img.GetSubImage(chartPart));
+
+                wxMouseEvent motion(wxEVT_MOTION);
+                view->OnMouseMove(0, cursor, motion);
+                EXPECT_NE(view->readoutText.Find(" Kt "), wxNOT_FOUND) << view->readoutText;
+                EXPECT_NE(view->readoutText.Find(" hPa "), wxNOT_FOUND) << view->readoutText;
+                readouts[form].push_back(view->readoutText);
+            }
+        }
+        SCOPED_TRACE(area[0]);
+        ASSERT_EQ(shown[0].size(), shown[1].size());
+        for (size_t record = 0; record < shown[0].size(); ++record) {
+            const size_t bytes = static_cast<size_t>(chartPart.width) * chartPart.height * 3;
+            EXPECT_EQ(std::memcmp(shown[0][record].GetData(), shown[1][record].GetData(), bytes), 0)
+                << "record " << record;
+            EXPECT_EQ(readouts[0][record], readouts[1][record]);
+        }
+        EXPECT_NE(readouts[0][0], readouts[0][1]); // the steps differ
+    }
 }
 
 TEST(ChartViewMaking, PensFontsAndSettings)

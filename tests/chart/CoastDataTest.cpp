@@ -1,9 +1,11 @@
 // The coastline files the build converts from the shoreline packages, read
 // by the coastline store: Corsica where the map puts it in the shoreline's
 // kind, the file of every resolution fitting the store beside the borders,
-// no line running across the date line, and a border ring kept closed.
-#include "WorldMap.h"
+// no line running across the date line, and a border ring kept closed; and
+// laid out on charts whose edge they meet, no line drawn across the chart.
 #include "CoastLineRules.h"
+#include "CoastlineLayout.h"
+#include "WorldMap.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,44 @@ TEST(CoastDataTest, LinesAreCutWhereTheyMeetTheDateLine)
             EXPECT_GE(ends.size(), 13u);
         }
         EXPECT_EQ(ends, starts);
+    }
+}
+
+// Coasts and borders near the meridian opposite the chart centre, where the
+// whole world is narrower than the window (the widest zooms, near the poles):
+// no line of the layout runs across the chart, from one edge to the other;
+// the lines that meet the edge end on it.
+TEST(CoastDataTest, NoLineRunsAcrossTheChart)
+{
+    float widest = chart::ZoomLevelScale(10070); // 1x, then zoomed out as far as it goes
+    while (chart::ZoomOut(widest)) {
+    }
+    const struct {
+        double lat, lon;
+        float scale;
+    } charts[] = {{66.5, 179.5, widest}, {-77, 170, 75}, {80, 15, 50}};
+    for (const char* file : {"16807.dat", "locoord.xmp", "medcoord.xmp", "hicoord.xmp"}) {
+        auto map = NewMap();
+        const bool borders = std::string(file) == "16807.dat";
+        ASSERT_EQ(borders ? map->LoadXFileSet(file) : map->LoadYFileSet(file), 1) << file;
+        for (const auto& c : charts) {
+            SCOPED_TRACE(testing::Message()
+                         << file << " at " << c.lat << " " << c.lon << " scale " << c.scale);
+            const chart::ChartGeom geom = chart::ChartCentre(c.lat, c.lon, c.scale);
+            // The chart's edges: half the world east and west of the centre.
+            const int edge = geom.PosToXY(geom.centreLat, geom.centreLon + 180).x;
+            ASSERT_GT(edge, 0);
+            int across = 0, onEdge = 0;
+            for (const chart::CoastLine& line :
+                 chart::CoastlineLayout(geom, map->points.get(), map->count, c.lat, c.lon)) {
+                across += std::abs(line.b.x - line.a.x) > edge;
+                onEdge += std::abs(line.a.x) == edge || std::abs(line.b.x) == edge;
+            }
+            EXPECT_EQ(across, 0);
+            if (!borders) {
+                EXPECT_GT(onEdge, 0); // every chart's edge meets a coast
+            }
+        }
     }
 }
 

@@ -23,6 +23,7 @@ struct Case {
     float scale;
     std::vector<CoastPoint> points;
     std::vector<CoastLine> lines;
+    float centreLat = 0;
 };
 
 TEST(CoastlineLayoutTest, JoinsAndSkips)
@@ -73,10 +74,26 @@ TEST(CoastlineLayoutTest, JoinsAndSkips)
          1,
          {{0, 0, 'B', 'a'}, {20.5, 0, 'B', 'a'}, {0, 20.5, 'B', 'a'}, {0.5, 0, 'B', 'a'}},
          {{{0, 0}, {0, -60}, CoastPen::Blue}}},
+        // The chart's edge, opposite the centre on 0, lies at 180 * 24 px.
+        {"a line across the chart's edge comes in its two pieces, one at each edge",
+         5,
+         {{0, 179.5, 'A', 'a'}, {0, -179.5, 'A', 'a'}},
+         {{{4308, 0}, {4320, 0}, CoastPen::DarkGreen},
+          {{-4320, 0}, {-4308, 0}, CoastPen::DarkGreen}}},
+        // At 80 N and scale 75 the whole world is 100 px wide: the two
+        // points lie 98 px apart, nearer than 150, yet half a degree from
+        // the edge each.
+        {"near the pole at the widest zoom, too, nothing is drawn across the chart",
+         75,
+         {{80, 179, 'A', 'a'}, {80, -179, 'A', 'a'}},
+         {{{49, 0}, {50, 0}, CoastPen::DarkGreen}, {{-50, 0}, {-49, 0}, CoastPen::DarkGreen}},
+         80},
     };
     for (const Case& c : cases) {
+        ChartGeom g = At(c.scale);
+        g.centreLat = c.centreLat;
         const std::vector<CoastLine> got =
-            CoastlineLayout(At(c.scale), c.points.data(), static_cast<int>(c.points.size()), 0, 0);
+            CoastlineLayout(g, c.points.data(), static_cast<int>(c.points.size()), c.centreLat, 0);
         ASSERT_EQ(got.size(), c.lines.size()) << c.what;
         for (size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].a, c.lines[i].a) << c.what << " line " << i;

@@ -459,3 +459,40 @@ TEST_F(FleetLayerTest, AisLabelIsTheNameAsWrittenOrTheMmsi)
 }
 
 } // namespace
+
+TEST_F(FleetLayerTest, NothingIsDrawnAcrossTheChartAtItsEdge)
+{
+    // At 50 N 0.5 E and 2x (scale 50) the whole world is 555 px wide and the
+    // chart's edges lie on 180 degrees, 277 px either side of the centre.
+    // ALPHA sails east over 180 (history from 179 W, now at 179.8 E with a
+    // speed line of 2 kn, 10 degrees of arc, on); BRAVO on 179.95 W heads
+    // east, its stern over 180; two plotted lines cross 180. All of it lies
+    // at the edges: nothing crosses the middle of the chart.
+    doc->ownLat = 50;
+    doc->ownLon = 0.5;
+    view->scale = 50;
+    doc->OpenYotreps(WriteReports({{"ALPHA", "1000", 60, 0, 'N', 179, 0, 'W', 270, 0},
+                                   {"ALPHA", "1200", 60, 0, 'N', 179, 48, 'E', 90, 2},
+                                   {"BRAVO", "1100", 65, 0, 'N', 179, 57, 'W', 90, 0}}));
+    ASSERT_EQ(doc->yotreps.count, 3);
+    const double plotted[][2] = {{70, 179}, {70, -179}, {55, -178}, {57, 178}};
+    for (int i = 0; i < 4; ++i) {
+        doc->plotPoints[i].lat = plotted[i][0];
+        doc->plotPoints[i].lon = plotted[i][1];
+    }
+    doc->plotPointCount = 4;
+    const wxImage img = Paint(view);
+    ASSERT_EQ(view->centreLon, 0.0f);
+
+    // Ink other than the graticule's green, in rows 55 N to 70 N.
+    const auto ink = [](int r, int g, int b) {
+        return !(r == 255 && g == 255 && b == 255) && !(g == 255 && r == b);
+    };
+    const int top = kCy - 60, height = 55;
+    // Both sides of the middle, clear of the own vessel.
+    EXPECT_EQ(Count(img, wxRect(kCx - 200, top, 168, height), ink), 0);
+    EXPECT_EQ(Count(img, wxRect(kCx + 32, top, 168, height), ink), 0);
+    // The vessels and lines are there, at both edges.
+    EXPECT_GT(Count(img, wxRect(kCx + 240, top, 80, height), ink), 20);
+    EXPECT_GT(Count(img, wxRect(kCx - 320, top, 80, height), ink), 20);
+}

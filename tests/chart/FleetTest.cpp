@@ -109,15 +109,27 @@ TEST(Fleet, ColoursAndSpeedLines)
     for (float scale : {1.0f, 5.0f}) {
         ChartGeom g;
         g.scale = scale;
-        ChartPoint end;
-        ASSERT_TRUE(SpeedLineEnd(g, 0, 0, 90, 10, &end));
-        EXPECT_NEAR(end.x, 120, 1);
-        EXPECT_NEAR(end.y, 0, 1);
-        ASSERT_TRUE(SpeedLineEnd(g, 0, 0, 0, 5, &end));
-        EXPECT_NEAR(end.x, 0, 1);
-        EXPECT_NEAR(end.y, -60, 1);
-        EXPECT_FALSE(SpeedLineEnd(g, 0, 0, 45, 0, &end)); // ends on the point (0, 0)
+        ChartSegment line;
+        ASSERT_TRUE(SpeedLine(g, 0, 0, 90, 10, &line));
+        ASSERT_EQ(line.count, 1);
+        EXPECT_EQ(line.pieces[0].a, (ChartPoint{0, 0}));
+        EXPECT_NEAR(line.pieces[0].b.x, 120, 1);
+        EXPECT_NEAR(line.pieces[0].b.y, 0, 1);
+        ASSERT_TRUE(SpeedLine(g, 0, 0, 0, 5, &line));
+        EXPECT_NEAR(line.pieces[0].b.x, 0, 1);
+        EXPECT_NEAR(line.pieces[0].b.y, -60, 1);
+        EXPECT_FALSE(SpeedLine(g, 0, 0, 45, 0, &line)); // ends on the point (0, 0)
     }
+    // A vessel just west of the chart's edge heading east: its line goes on
+    // from the other edge, not back across the chart.
+    ChartGeom g;
+    g.scale = 5; // the edges at -+180 * 24 px
+    ChartSegment line;
+    ASSERT_TRUE(SpeedLine(g, 0, 179.8, 90, 10, &line));
+    ASSERT_EQ(line.count, 2);
+    EXPECT_EQ(line.pieces[0].b, (ChartPoint{4320, 0}));
+    EXPECT_EQ(line.pieces[1].a, (ChartPoint{-4320, 0}));
+    EXPECT_NEAR(line.pieces[1].b.x, 4315 + 120 - 8640, 1);
 }
 
 TEST(Fleet, BoatsHitByAClick)

@@ -29,6 +29,27 @@ TEST(ShipSymbols, TrianglePointsAlongTheCourse)
     }
 }
 
+TEST(ShipSymbols, AShipAtTheChartsEdgeIsDrawnWholeWhereItIs)
+{
+    // Centred on 0 at scale 50 (2x) and 50 N the chart's edges lie on 180
+    // degrees, 277 px out. A ship on 179.95 E heading west has its stern
+    // over 180; its corners stay beside the apex, past the edge.
+    ChartGeom g = ChartCentre(50, 0.5, 50);
+    const ChartPoint apex = g.PosToXY(50, 179.95f);
+    const ShipCorners c = ShipShape(g, 2700, 50, 179.95f);
+    EXPECT_TRUE(c.drawn);
+    for (const ChartPoint corner : {c.first, c.second}) {
+        EXPECT_NEAR(corner.x, apex.x + 24, 2);
+        EXPECT_NEAR(corner.y, apex.y, 8);
+    }
+    // At the widest zoom (15 degrees of arc) a ship heading south from 88 N
+    // has its stern over the pole, its two corners half the world apart:
+    // no ship. Heading north it is drawn.
+    g = ChartCentre(85, 0, 75);
+    EXPECT_FALSE(ShipShape(g, 1800, 88, 0).drawn);
+    EXPECT_TRUE(ShipShape(g, 0, 88, 0).drawn);
+}
+
 TEST(ShipSymbols, AisTargetsByAgeAndKind)
 {
     struct Case {

@@ -26,6 +26,25 @@ TEST(VesselTrack, JumpsAreSkippedAndTheTrackGoesOnFromTheLastAcceptedPoint)
     EXPECT_TRUE(TrackLines(g, lat, lon, 0).empty());
 }
 
+TEST(VesselTrack, ATrackOverTheChartsEdgeGoesOnFromTheOtherEdge)
+{
+    // Centred on 0 at scale 5 the chart's edges lie on 180 degrees, 4320 px
+    // out. A track sailing east over 180 is drawn in two pieces that meet
+    // the edges, and goes on from there; it never runs across the chart.
+    ChartGeom g;
+    g.scale = 5;
+    const double lat[] = {0, 0, 0};
+    const double lon[] = {179.5, -179.5, -179};
+    const std::vector<ChartLine> lines = TrackLines(g, lat, lon, 3);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].a, (ChartPoint{4308, 0}));
+    EXPECT_EQ(lines[0].b, (ChartPoint{4320, 0}));
+    EXPECT_EQ(lines[1].a, (ChartPoint{-4320, 0}));
+    EXPECT_EQ(lines[1].b, (ChartPoint{-4308, 0}));
+    EXPECT_EQ(lines[2].a, (ChartPoint{-4308, 0}));
+    EXPECT_EQ(lines[2].b, (ChartPoint{-4296, 0}));
+}
+
 TEST(VesselTrack, DeadReckoningUsesWholeMinutesAsAFractionOfAnHour)
 {
     double lat2, lon2;

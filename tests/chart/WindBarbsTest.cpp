@@ -167,6 +167,16 @@ TEST(BarbGlyph, CalmMissingAndNodesThatGetNothing)
     EXPECT_NEAR(b.lines[0].b.x, 237 + 13.6, 1);
     EXPECT_EQ(b.lines[0].b.y, 0);
     EXPECT_EQ(b.dot, DotPixels({237, 0}, 3));
+
+    // At the chart's edge (180 degrees from a centre on 0, 4320 px out) the
+    // barb is drawn whole beside its node, its shaft past the edge.
+    g.centreLon = 0;
+    b = BarbGlyph(g, 0, 179.9, Wind(18, 90));
+    ASSERT_EQ(b.lines.size(), 3u); // the shaft and two barbs
+    for (const ChartLine& line : b.lines)
+        for (const ChartPoint end : {line.a, line.b})
+            EXPECT_NEAR(end.x, 4317 + 10, 20);
+    EXPECT_EQ(b.lines[0].a, (ChartPoint{4317, 0}));
 }
 
 TEST(BarbGlyph, DotRowsStepUpAndLeft)

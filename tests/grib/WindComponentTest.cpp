@@ -902,3 +902,24 @@ TEST(WindComponent, RunningOutOfMemoryEndsTheLoadAndSaysSo)
         },
         testing::ExitedWithCode(0), "");
 }
+
+TEST(WindComponent, ComponentsPairHoweverTheirLongitudeIsWritten)
+{
+    // The u and v records of one grid, the first longitude of each written
+    // in either form: they pair when it is one meridian, and only then.
+    struct Case {
+        double uLo1, vLo1;
+        bool pair;
+    } const cases[] = {
+        {170, -190, true}, {-190, 170, true}, {350, -10, true}, {-10, 350, true},
+        {170, 170, true},  {170, 171, false}, {350, 10, false}, {0, 360, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.uLo1 << " / " << c.vLo1);
+        auto w = WindPair({3}, {4});
+        w->vectorRecords[0].lo1 = c.uLo1;
+        w->vectorRecords[1].lo1 = c.vLo1;
+        EXPECT_EQ(w->FindVSub(0), c.pair ? 1 : -1);
+        EXPECT_NEAR(w->ComputeWindSpeed(0, 0, 0), c.pair ? 9.719222 : -1.0, 1e-5);
+    }
+}

@@ -102,6 +102,29 @@ TEST(AisTracking, RunsAcrossTheDateLineAreShortLines)
     }
 }
 
+TEST(AisTracking, RunsAcrossTheChartsEdgeAreLeftOut)
+{
+    // A chart on 50 N 0 E at scale 50 (2x) shows the whole world, its edges
+    // on 180 degrees; a run over 180 there would be drawn across the chart.
+    const ChartGeom geom = chart::ChartCentre(50, 0.5, 50);
+    for (const double lon : {179.9, -179.9}) {
+        SCOPED_TRACE(lon);
+        const double course = lon > 0 ? 90 : 270;
+        const OwnRun own = AdvanceOwnVessel(geom, 50, lon, course, 12, 15);
+        EXPECT_LT(own.predLon * lon, 0) << "over 180";
+        EXPECT_FALSE(own.drawLine);
+        const CAIS::AISLog table[] = {Target(1, 50 * 600000, static_cast<int>(lon * 600000), 120,
+                                             static_cast<int>(course * 10), 0),
+                                      CAIS::AISLog{}};
+        const TargetRuns r =
+            AdvanceTargets(geom, table, 2, own.predLat, own.predLon, 50, lon, 15, kNow);
+        ASSERT_EQ(1u, r.runs.size());
+        EXPECT_FALSE(r.runs[0].drawLine);
+        // Short of the edge the run is drawn.
+        EXPECT_TRUE(AdvanceOwnVessel(geom, 50, lon, 360 - course, 12, 15).drawLine);
+    }
+}
+
 TEST(AisTracking, CloseApproachIsTestedBetweenThePredictions)
 {
     struct Case {
