@@ -24,6 +24,7 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 wxIMPLEMENT_APP_NO_MAIN(WXTervaloApp);
@@ -168,6 +169,18 @@ bool WXTervaloApp::OnInit()
     wxMilliSleep(2);
     return true;
 }
+
+void WXTervaloApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func,
+                                   const wxChar* cond, const wxChar* msg)
+{
+    const auto Given = [](const wxChar* s) { return wxString(s ? s : wxT("")); };
+    const wxString text = wxString::Format("%s(%d): assertion \"%s\" failed in %s(): %s",
+                                           Given(file), line, Given(cond), Given(func), Given(msg));
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    std::fflush(stderr);
+}
+
+wxAppTraits* WXTervaloApp::CreateTraits() { return new ProgramTraits; }
 
 void WXTervaloApp::OpenElevationGrids()
 {

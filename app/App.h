@@ -30,6 +30,13 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // A failed assertion of the framework or the program is written to
+    // standard error and the program goes on: no assertion box ever reaches
+    // the user. (Tests set a handler of their own, which this leaves alone.)
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override;
+    // The framework's services with the program's log target (ProgramLog).
+    wxAppTraits* CreateTraits() override;
     // A request to open a file in a new chart window. The Linux desktop hands
     // files over on the command line, so this is reached from there and tests.
     void MacOpenFile(const wxString& fileName);

@@ -142,8 +142,10 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     wxBusyCursor busy;
     wxWindowDisabler noCommandsMeanwhile;
     if (!connection.Connect(doc.smtpHost, port, dialog.user, dialog.pass)) {
-        TellUser(BoxNotice("Verify your SMTP mail setting is correct.", "Send Mail failed.",
-                           wxOK | wxCENTRE));
+        // A server that fell silent has been named in a box of its own.
+        if (!connection.TimedOut())
+            TellUser(BoxNotice("Verify your SMTP mail setting is correct.", "Send Mail failed.",
+                               wxOK | wxCENTRE));
         return;
     }
 
@@ -156,7 +158,8 @@ void RequestGribForDocument(WXTervaloDoc& doc)
     message.AddBody(" ");
 
     if (!connection.SendMessagex(message)) {
-        TellUser(BoxNotice("SMTP ERROR", connection.GetLastCommandResponse(), wxOK | wxCENTRE));
+        if (!connection.TimedOut())
+            TellUser(BoxNotice("SMTP ERROR", connection.GetLastCommandResponse(), wxOK | wxCENTRE));
         connection.Disconnect();
         return;
     }

@@ -5,6 +5,9 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
 // The chart window in front: the window of the document manager's current
@@ -38,3 +41,44 @@ void ProgramNotices::Tell(const Notice& notice)
     wxGenericMessageDialog box(frame, notice.text, notice.caption, notice.style | wxCENTRE);
     box.ShowModal();
 }
+
+ProgramLog::~ProgramLog()
+{
+    // Whatever was never shown still reaches someone.
+    for (const wxString& text : texts)
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+}
+
+void ProgramLog::DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&)
+{
+    if (level <= wxLOG_Message) {
+        texts.Add(text);
+        worst = std::min(worst, level);
+    } else if (level == wxLOG_Status) {
+        TellUser(StatusNotice(text));
+    } else {
+        std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    }
+}
+
+void ProgramLog::Flush()
+{
+    wxLog::Flush();
+    // A box of this log lets events run, and so flushes again: what is
+    // logged meanwhile waits for the box to close.
+    if (showing)
+        return;
+    showing = true;
+    while (!texts.empty()) {
+        const wxString text = wxJoin(texts, '\n', '\0');
+        const long icon = worst <= wxLOG_Error     ? wxICON_ERROR
+                          : worst == wxLOG_Warning ? wxICON_WARNING
+                                                   : wxICON_INFORMATION;
+        texts.clear();
+        worst = wxLOG_Max;
+        TellUser(BoxNotice(text, "Message", wxOK | wxCENTRE | icon));
+    }
+    showing = false;
+}
+
+wxLog* ProgramTraits::CreateLogTarget() { return new ProgramLog; }

@@ -39,19 +39,22 @@ bool HasLineEnd(const wxString& text)
 }
 
 // The box of a login that stops before any credential is sent, because the
-// connection to `host` cannot be encrypted. `why` says what went wrong when
-// the server offered STARTTLS but the switch did not happen.
-void ShowNoEncryption(const wxString& host, wxString why)
+// connection cannot be encrypted. `reason` comes first: what went wrong.
+void ShowNoEncryption(const wxString& reason)
+{
+    TellUser(BoxNotice(reason + "\nChoose a server or port that offers STARTTLS, or leave the "
+                                "user name empty for a server that needs no login.",
+                       "No encryption", wxOK | wxICON_ERROR | wxCENTRE));
+}
+
+// The server named by `host` does not encrypt; `also` adds what it said.
+wxString NoEncryptionReason(const wxString& host, const wxString& also = wxString())
 {
     wxString text = wxString::Format(
-        "The SMTP server %s offers no encryption: the user name and password were not sent.\n",
-        host);
-    why.Trim();
-    if (!why.empty())
-        text += why + "\n";
-    text += "Choose a server or port that offers STARTTLS, or leave the user name empty for a "
-            "server that needs no login.";
-    TellUser(BoxNotice(text, "No encryption", wxOK | wxICON_ERROR | wxCENTRE));
+        "The SMTP server %s offers no encryption: the user name and password were not sent.", host);
+    if (!also.empty())
+        text += "\n" + also;
+    return text;
 }
 
 } // namespace
@@ -112,8 +115,9 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
         const long left = deadline.LeftMs();
         if (left <= 0 || !smtpSocket.WaitForData(left)) {
             unresponsive = true;
-            TellUser(BoxNotice("TIMEOUT READ", "Sending -----", wxOK | wxICON_ERROR));
+            timedOut = true;
             lastCommandResponse = wxString::From8BitData(pending.data(), pending.size());
+            TellSilence();
             return false;
         }
         char buffer[4096];
@@ -128,7 +132,27 @@ bool CSMTPConnection::ReadResponse(int expectedCode)
     }
 }
 
-bool CSMTPConnection::Command(const wxString& line) { return smtpSocket.Send(line, -1); }
+bool CSMTPConnection::Command(const wxString& line)
+{
+    awaiting = line.BeforeFirst(' ').BeforeFirst('\r');
+    return smtpSocket.Send(line, -1);
+}
+
+void CSMTPConnection::LogUnexpected(const char* text)
+{
+    if (!timedOut)
+        wxLogError("%s", text);
+}
+
+void CSMTPConnection::TellSilence()
+{
+    // The time-out as the user set it: 5000 ms is "5 s", 300 ms "0.3 s".
+    const wxString seconds = wxString::Format("%g", timeout / 1000.0);
+    const wxString what =
+        awaiting.empty() ? wxString("greet") : wxString::Format("answer %s", awaiting);
+    TellUser(BoxNotice(wxString::Format("%s did not %s within %s s", server, what, seconds),
+                       "Send Mail failed.", wxOK | wxICON_ERROR | wxCENTRE));
+}
 
 void CSMTPConnection::Drop()
 {
@@ -153,6 +177,9 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
 {
     pending.clear();
     unresponsive = false;
+    timedOut = false;
+    awaiting.clear(); // the first reply is the greeting
+    server = wxString::Format("%s:%d", host, port);
     lastCommandResponse.clear();
     lastReplyCode = 0;
     if (user.length() > kMaxCredentialLength || pass.length() > kMaxCredentialLength ||
@@ -179,14 +206,14 @@ bool CSMTPConnection::Connect(wxString host, int port, wxString user, wxString p
     connected = true;
 
     if (!ReadCommandResponse(220)) {
-        wxLogError("An unexpected SMTP login response was received\n");
+        LogUnexpected("An unexpected SMTP login response was received\n");
         Disconnect();
         return false;
     }
     if (user.empty()) {
         if (!Greet(host, false)) {
             Disconnect();
-            wxLogError("An unexpected HELO response was received\n");
+            LogUnexpected("An unexpected HELO response was received\n");
             return false;
         }
         return true;
@@ -199,7 +226,7 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     // AUTH is an extension: EHLO, falling back to HELO.
     if (!Greet(host, true)) {
         Disconnect();
-        wxLogError("An unexpected HELO response was received\n");
+        LogUnexpected("An unexpected HELO response was received\n");
         return false;
     }
     bool offersTls = false;
@@ -212,16 +239,16 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     // waiting while the box is read.
     if (!offersTls) {
         Disconnect();
-        ShowNoEncryption(host, "");
+        ShowNoEncryption(NoEncryptionReason(host));
         return false;
     }
     if (!Command("STARTTLS\r\n") || !ReadCommandResponse(220)) {
         const bool refused = !unresponsive && lastReplyCode != 0;
         Disconnect();
         if (refused)
-            ShowNoEncryption(host, "It refused STARTTLS.");
+            ShowNoEncryption(NoEncryptionReason(host, "It refused STARTTLS."));
         else
-            wxLogError("An unexpected STARTTLS response was received\n");
+            LogUnexpected("An unexpected STARTTLS response was received\n");
         return false;
     }
     // Bytes that came with the go-ahead would be outside the TLS session.
@@ -231,12 +258,17 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
         // No QUIT: nothing more goes over this connection, least of all in
         // clear.
         Drop();
-        ShowNoEncryption(host, "The secure connection failed: " + why);
+        // The server offered encryption; what failed (an untrusted
+        // certificate, say) is the news.
+        why.Trim();
+        ShowNoEncryption(wxString::Format("The secure connection to the SMTP server %s failed: %s\n"
+                                          "The user name and password were not sent.",
+                                          host, why));
         return false;
     }
     if (!Greet(host, true)) {
         Disconnect();
-        wxLogError("An unexpected HELO response was received\n");
+        LogUnexpected("An unexpected HELO response was received\n");
         return false;
     }
 
@@ -266,11 +298,12 @@ bool CSMTPConnection::Authenticate(const wxString& host, const wxString& user, c
     }
     line += "\r\n";
     std::fill(plain.begin(), plain.end(), '\0');
+    awaiting = "AUTH";
     const bool sent = smtpSocket.Send(line.data(), line.size());
     std::fill(line.begin(), line.end(), '\0');
     if (!sent || !ReadCommandResponse(235)) {
         Disconnect();
-        wxLogError("An unexpected AUTH response was received\n");
+        LogUnexpected("An unexpected AUTH response was received\n");
         return false;
     }
     return true;
@@ -285,7 +318,7 @@ bool CSMTPConnection::SendRCPTForRecipient(CSMTPAddress& recipient)
     }
     if (!Command(wxString::Format("RCPT TO:<%s>\r\n", recipient.address)) ||
         !ReadCommandResponse(250)) {
-        wxLogError("An unexpected RCPT response was received\n");
+        LogUnexpected("An unexpected RCPT response was received\n");
         return false;
     }
     return true;
@@ -293,6 +326,7 @@ bool CSMTPConnection::SendRCPTForRecipient(CSMTPAddress& recipient)
 
 bool CSMTPConnection::SendMessagex(CSMTPMessage message)
 {
+    timedOut = false;
     // Every text that reaches a header or a command must stay on its line.
     if (!IsPlainEmailAddress(message.From.address) || HasLineEnd(message.From.friendlyName) ||
         HasLineEnd(message.Subject) || HasLineEnd(message.XMailer) ||
@@ -309,7 +343,7 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
     }
     if (!Command(wxString::Format("MAIL FROM:<%s>\r\n", message.From.address)) ||
         !ReadCommandResponse(250)) {
-        wxLogError("An unexpected MAIL response was received\n");
+        LogUnexpected("An unexpected MAIL response was received\n");
         return false;
     }
     for (size_t i = 0; i < message.ToRecipients.GetCount(); ++i)
@@ -322,12 +356,13 @@ bool CSMTPConnection::SendMessagex(CSMTPMessage message)
         if (!SendRCPTForRecipient(message.BCCRecipients[i]))
             return false;
     if (!Command("DATA\r\n") || !ReadCommandResponse(354)) {
-        wxLogError("An unexpected DATA response was received\n");
+        LogUnexpected("An unexpected DATA response was received\n");
         return false;
     }
-    if (!Command(message.GetHeader()) || !Command(message.Body) || !Command("\r\n.\r\n") ||
-        !ReadCommandResponse(250)) {
-        wxLogError("An unexpected end of message response was received\n");
+    const bool sent = Command(message.GetHeader()) && Command(message.Body) && Command("\r\n.\r\n");
+    awaiting = "the end of the message";
+    if (!sent || !ReadCommandResponse(250)) {
+        LogUnexpected("An unexpected end of message response was received\n");
         return false;
     }
     return true;
@@ -338,10 +373,11 @@ bool CSMTPConnection::Disconnect()
     bool ok = false;
     if (connected) {
         // A server that let a reply time out, or lost the thread of the
-        // dialogue, is not waited for again.
+        // dialogue, is not waited for again, and gets no QUIT whose missing
+        // answer would be worth a word.
         ok = !unresponsive && Command("QUIT\r\n") && ReadCommandResponse(221);
-        if (!ok)
-            wxLogError("An unexpected QUIT response was received\n");
+        if (!ok && !unresponsive)
+            LogUnexpected("An unexpected QUIT response was received\n");
         connected = false;
     } else {
         wxLogError("Already disconnected from SMTP server, doing nothing\n");

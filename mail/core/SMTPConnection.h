@@ -3,8 +3,9 @@
 // EHLO (HELO when refused), switches to TLS with STARTTLS and only then
 // authenticates with AUTH PLAIN: a server that offers no STARTTLS, or a
 // switch that fails, ends the login before any credential is sent. Every
-// wait ends after the reply time-out. Failures are logged through the wx
-// error log with fixed texts; boxes go to the notice sink.
+// wait ends after the reply time-out. Unexpected replies are logged through
+// the wx error log with fixed texts; boxes go to the notice sink. A server
+// that falls silent is told in one box and nothing more (TimedOut).
 #pragma once
 
 #include "SMTPMessage.h"
@@ -30,7 +31,9 @@ public:
     // The longest time to wait for a reply, in milliseconds. From the next
     // Connect on it also bounds the socket's own waits (the TCP connect,
     // writes, the TLS handshake), rounded up to whole seconds. A reply that
-    // does not come in time shows "TIMEOUT READ" and ends the exchange.
+    // does not come in time ends the exchange with one box that says so
+    // ("127.0.0.1:2525 did not greet within 5 s"); nothing is logged for it,
+    // and no QUIT is waited for.
     void SetTimeout(long milliseconds);
 
     // Connects to host:port, reads the greeting and greets; with a non-empty
@@ -47,6 +50,11 @@ public:
 
     // QUIT and close. True when the server answered 221.
     bool Disconnect();
+
+    // Whether the last Connect or SendMessagex failed because the server
+    // did not answer in time: the user has then been told what happened,
+    // and a caller adds no box of its own.
+    bool TimedOut() const { return timedOut; }
 
     // The last reply without its final CR LF (all lines of a multi-line
     // reply, joined by CR LF).
@@ -73,8 +81,16 @@ private:
     bool Greet(const wxString& host, bool extended);
     bool Authenticate(const wxString& host, const wxString& user, const wxString& pass);
     void Drop();
+    // Logs the fixed text of an unexpected reply, unless the reply did not
+    // come at all (the user has been told that instead).
+    void LogUnexpected(const char* text);
+    // The box of a reply that did not come within the time-out.
+    void TellSilence();
 
     std::string pending;          // bytes received after the last whole reply
     bool unresponsive = false;    // a reply timed out or overflowed: no QUIT wait
+    bool timedOut = false;        // a reply did not come within the time-out
+    wxString server;              // "host:port" of the last Connect
+    wxString awaiting;            // the command the next reply answers; empty: the greeting
     wxArrayString lastReplyLines; // lines of the last reply, without CR LF
 };

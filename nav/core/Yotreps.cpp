@@ -83,11 +83,25 @@ bool StartsWith(const wxString& s, size_t at, size_t end, const char* prefix)
     return true;
 }
 
-// Adds a line of source, cut to the report's line length, with its line end.
-void KeepLine(wxString& kept, const wxString& source, const TextLine& l)
+// What the report shows of source: its first lines as written, each cut to
+// the report's line length, and a last line telling how many more there are.
+wxString ReportText(const wxString& source)
 {
-    kept.append(source, l.begin, std::min(l.end - l.begin, CYotreps::kMaxLineChars));
-    kept.append(source, l.end, l.next - l.end);
+    wxString kept;
+    size_t at = 0;
+    for (int lines = 0; at < source.length() && lines < CYotreps::kMaxReportLines; ++lines) {
+        const TextLine l = NextLine(source, at);
+        kept.append(source, l.begin, std::min(l.end - l.begin, CYotreps::kMaxLineChars));
+        kept.append(source, l.end, l.next - l.end);
+        at = l.next;
+    }
+    unsigned long more = 0;
+    for (; at < source.length(); at = NextLine(source, at).next)
+        ++more;
+    if (more > 0)
+        kept += wxString::Format("... %lu more line%s of the file %s not shown.\n", more,
+                                 more == 1 ? "" : "s", more == 1 ? "is" : "are");
+    return kept;
 }
 
 } // namespace
@@ -189,7 +203,7 @@ void YotrepsPosition(const wxString& field, double* lat, double* lon)
 
 void CYotreps::ParseData(wxString source)
 {
-    text.clear(); // gets what the report keeps of source
+    text = ReportText(source);
     ++parseCount;
     const size_t n = source.length();
     const bool headerLayout = source.StartsWith("YOTREPS");
@@ -229,13 +243,6 @@ void CYotreps::ParseData(wxString source)
         at = l.next;
     }
 
-    int headerLines = 0;
-    for (size_t at = 0; at < rows && headerLines < kMaxHeaderLines; ++headerLines) {
-        const TextLine l = NextLine(source, at);
-        KeepLine(text, source, l);
-        at = l.next;
-    }
-
     int reports = 0;
     for (size_t at = rows; at < n && reports < kMaxReports;) {
         const TextLine l = NextLine(source, at);
@@ -243,7 +250,6 @@ void CYotreps::ParseData(wxString source)
         line = source.substr(l.begin, l.end - l.begin);
         if (line.find('|') == wxString::npos)
             continue; // a blank or stray line holds no report
-        KeepLine(text, source, l);
         size_t from = 0;
         NextField(line, &from); // No: not used
         const wxString ident = NextField(line, &from);

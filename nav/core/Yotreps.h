@@ -21,10 +21,11 @@ public:
     static constexpr size_t kMaxFileBytes = 4 * 1024 * 1024;
     // A vessel name is kept to this many characters, the rest dropped.
     static constexpr size_t kMaxNameChars = 64;
-    // What the text keeps of a file for the report: the lines before the rows
-    // (at most kMaxHeaderLines of them) and the rows that hold a report, each
-    // line to kMaxLineChars characters (an extended row is 118).
-    static constexpr int kMaxHeaderLines = 16;
+    // What the report shows of a file: its first kMaxReportLines lines as
+    // written (a file of kMaxReports rows and its header fits), each cut to
+    // kMaxLineChars characters (an extended row is 118), and a last line that
+    // tells how many more the file holds.
+    static constexpr int kMaxReportLines = kMaxReports + 1000;
     static constexpr size_t kMaxLineChars = 256;
 
     CYotreps() = default;
@@ -32,14 +33,14 @@ public:
 
     // Reads the rows of the given text into entries 0 .. count - 1 (at most
     // kMaxReports; later rows are not read) and keeps in text what the report
-    // shows of it (see kMaxHeaderLines). Lines without a "|" (blank lines
-    // among them) hold no report and are not kept. Every report gets a valid
+    // shows of it (see kMaxReportLines). Lines without a "|" (blank lines
+    // among them) hold no report. Every report gets a valid
     // time: a row whose date or time is impossible gets the header's date at
     // 00:00, or 1970-01-01 00:00 when the header has no valid date either.
     void ParseData(wxString text);
 
-    // The report's text of the file last read: its header lines and its rows,
-    // with their line ends as written.
+    // The report's text of the file last read: its lines as written, blank
+    // and stray ones too, with their line ends, up to kMaxReportLines.
     wxString text;
     int count = 0;
     // Parse work: the current row and its fields.

@@ -78,11 +78,11 @@ void Pump(std::chrono::milliseconds duration)
 }
 
 // The stacking order once `ready` holds, after the window manager has had a
-// moment more to restack; events run meanwhile. Bounded to 10 s.
+// moment more to restack; events run meanwhile. Bounded to 30 s.
 Stack StackOnce(const std::function<bool(const Stack&)>& ready)
 {
     using std::chrono::milliseconds;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!ready(windowstack::StackingOrder()) && std::chrono::steady_clock::now() < end)
         Pump(milliseconds(50));
     Pump(milliseconds(500));
@@ -90,21 +90,27 @@ Stack StackOnce(const std::function<bool(const Stack&)>& ready)
 }
 
 // The splash goes by itself after a few seconds, which a slow machine could
-// let pass before the stack is read: from here on its own timer no longer
-// closes it (a box still takes it down).
-void KeepSplashUp()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* splash = dynamic_cast<wxSplashScreen*>(window))
-            splash->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent&) {});
-}
+// let pass before the stack is read, even before start-up has ended: while
+// this lives, the splash's own timer no longer closes a splash, made before
+// or after it (a box still takes it down).
+class SplashStaysUp : public wxEventFilter {
+public:
+    SplashStaysUp() { wxEvtHandler::AddFilter(this); }
+    ~SplashStaysUp() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        const bool splashClose = event.GetEventType() == wxEVT_CLOSE_WINDOW &&
+                                 dynamic_cast<wxSplashScreen*>(event.GetEventObject());
+        return splashClose ? Event_Processed : Event_Skip;
+    }
+};
 
 // The stack while the next box titled `caption` is up, read from inside its
 // modal loop; the box is then closed with OK.
 void ReadStackWhileShown(const char* caption, Stack* stack)
 {
     guitest::ShowNext([caption, stack](wxDialog& box) {
-        KeepSplashUp();
+        SplashStaysUp keep;
         *stack = StackOnce(
             [caption](const Stack& s) { return ChartWindow(s) >= 0 && Titled(s, caption) >= 0; });
         box.EndModal(wxID_OK);
@@ -187,10 +193,10 @@ TEST_F(Desktop, StartUpBoxStandsAboveTheChartWindowAndTheSplashGoes)
 
 TEST_F(Desktop, StartUpSplashStandsAboveTheChartWindow)
 {
+    SplashStaysUp keep; // however long start-up takes
     StartUp(kGrib);
-    KeepSplashUp();
     const Stack stack =
-        StackOnce([](const Stack& s) { return ChartWindow(s) >= 0 && Splash(s) >= 0; });
+        StackOnce([](const Stack& s) { return ChartWindow(s) >= 0 && Splash(s) > ChartWindow(s); });
     const int chart = ChartWindow(stack);
     const int splash = Splash(stack);
     ASSERT_GE(chart, 0) << Describe(stack);
@@ -309,20 +315,30 @@ TEST_F(Desktop, TimeZoneNoticeCloseBoxAndEscapeAreCancel)
         guitest::ShowNext([&](wxDialog& dialog) {
             auto& notice = dynamic_cast<TZDlg&>(dialog);
             notice.GetTzcheck()->SetValue(true);
-            // The keys go to the window that has the focus, which the window
-            // manager gives it.
+            // Keys through the X server go to the window the window manager
+            // has given the focus. The toolkit says a control of a window
+            // has the focus as soon as it is asked to, so what counts is
+            // whether the notice is the active window.
             notice.GetTzcheck()->SetFocus();
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!notice.HasFocus() && !notice.GetTzcheck()->HasFocus() &&
-                   std::chrono::steady_clock::now() < end)
+            using std::chrono::steady_clock;
+            const auto end = steady_clock::now() + std::chrono::seconds(30);
+            while (!notice.IsActive() && steady_clock::now() < end)
                 Pump(std::chrono::milliseconds(10));
-            if (!notice.HasFocus() && !notice.GetTzcheck()->HasFocus()) {
-                ADD_FAILURE() << "the notice did not get the keyboard focus within 10 s";
+            if (!notice.IsActive()) {
+                ADD_FAILURE() << "the window manager did not give the notice the focus within 30 s";
                 notice.EndModal(wxID_CANCEL);
                 return;
             }
             ticked = true;
             c.leave(notice);
+            // The notice ends once the toolkit has handled the key.
+            const auto stop = steady_clock::now() + std::chrono::seconds(30);
+            while (notice.IsModal() && steady_clock::now() < stop)
+                Pump(std::chrono::milliseconds(10));
+            if (notice.IsModal()) {
+                ADD_FAILURE() << "the notice was still open 30 s after it was left";
+                notice.EndModal(wxID_ABORT);
+            }
         });
         wxCommandEvent command(wxEVT_MENU, ID_UTC_OFFSET);
         app.ProcessEvent(command);

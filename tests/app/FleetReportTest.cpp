@@ -136,7 +136,11 @@ TEST_F(FleetReportTest, SummaryShowsTheTextOfTheLastFile)
     EXPECT_EQ(guitest::AskedDialogs()[0].caption, "Vessel Tracking report");
     EXPECT_EQ(guitest::AskedDialogs()[0].parent, FrameOf(doc));
     EXPECT_EQ(held, doc->yotreps.text);
-    EXPECT_TRUE(shown.Contains("TONGA    |2359|21 08 S 179 59 W"));
+    // The file as it is written: its header lines, the blank line between
+    // two rows and its line ends (LF CR).
+    wxString file;
+    ASSERT_TRUE(wxFFile(kFleet, "rb").ReadAll(&file, wxConvISO8859_1));
+    EXPECT_EQ(shown.ToStdString(), file.ToStdString());
 }
 
 TEST_F(FleetReportTest, DroppedOrNamedTrackFileIsReadAsReports)

@@ -27,6 +27,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -51,15 +52,24 @@ protected:
         middle = wxPoint(size.x / 2, size.y / 2);
     }
 
-    // Own position and scale, then a paint, which centres the chart there.
+    // Own position and scale, then a paint, which centres the chart there
+    // and fills the status bar. The paint is waited for: on a loaded
+    // machine the toolkit may put it off past the events run here.
     void ShowAt(double lat, double lon, float scale)
     {
         doc->ownLat = lat;
         doc->ownLon = lon;
         view->scale = scale;
+        EventCounter paints(canvas, wxEVT_PAINT, wxID_ANY);
         canvas->Refresh();
         canvas->Update();
-        guitest::RunPendingEvents();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (paints.count == 0 && std::chrono::steady_clock::now() < end) {
+            guitest::RunPendingEvents();
+            if (paints.count == 0)
+                wxMilliSleep(5);
+        }
+        ASSERT_GT(paints.count, 0) << "the canvas was not painted within 30 s";
     }
 
     // A mouse event at (dx, dy) from the canvas's middle, to the canvas.

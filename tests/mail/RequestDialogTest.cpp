@@ -506,6 +506,21 @@ TEST_F(RequestDialogTest, RefusedPortShowsBothBoxes)
     }
 }
 
+// A server that takes the connection and never says a word: one box that
+// names it and the time waited, and nothing logged besides (the log would
+// show a window of its own).
+TEST_F(RequestDialogTest, SilentServerGetsOneBoxThatSaysWhatHappened)
+{
+    LoopbackListener silent; // the system completes the connect; nobody answers
+    ASSERT_TRUE(silent.ok);
+    SendTo(wxString::Format("%d", silent.port));
+    guitest::RunPendingEvents();
+    EXPECT_EQ(Boxes(), (std::vector<Box>{{"Send Mail failed.",
+                                          wxString::Format("127.0.0.1:%d did not greet within 5 s",
+                                                           silent.port)}}));
+    EXPECT_TRUE(guitest::LoggedProblems().empty()) << guitest::LoggedProblems().front();
+}
+
 // A user name or password longer than AUTH PLAIN carries is refused before
 // any connection, with the box of a failed connect.
 TEST_F(RequestDialogTest, OverlongLoginRefused)

@@ -239,7 +239,8 @@ TEST_F(SMTPConnectionTest, RepliesReadWhole)
 // A server that stops answering is given up after the reply time-out,
 // though the socket's own time-out stays the framework's ten minutes:
 // silent before its greeting, after MAIL FROM, and in the TLS handshake. The
-// exchange ends there, without waiting for a QUIT reply.
+// exchange ends there, without waiting for a QUIT reply, with one box that
+// says what happened and nothing logged.
 TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
 {
     struct Case {
@@ -248,25 +249,29 @@ TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
         const char* user;
         bool connects;
         const char* caption; // of the one box
+        const char* text;    // its text after "127.0.0.1:<port> ", or how it begins
     };
     const Case cases[] = {
-        {"before the greeting", {}, "", false, "Sending -----"},
+        {"before the greeting", {}, "", false, "Send Mail failed.", "did not greet within 0.3 s"},
         {"after MAIL FROM",
          {{"", "220 ready\r\n"}, {"HELO ", "250 hello\r\n"}, {"MAIL FROM:", ""}},
          "",
          true,
-         "Sending -----"},
+         "Send Mail failed.",
+         "did not answer MAIL within 0.3 s"},
         {"in the TLS handshake",
          {{"", "220 ready\r\n"},
           {"EHLO ", "250-hi\r\n250 STARTTLS\r\n"},
           {"STARTTLS", "220 go ahead\r\n"}},
          "user",
          false,
-         "No encryption"},
+         "No encryption",
+         "The secure connection to the SMTP server 127.0.0.1 failed: TLS handshake timed out"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         recorder.notices.clear();
+        recorder.messages.clear();
         ScriptedSmtpServer server(k.steps);
         {
             CSMTPConnection c;
@@ -283,12 +288,17 @@ TEST_F(SMTPConnectionTest, SilentServerGivenUpAfterTheTimeout)
             // Well below the 10 s after which the scripted peer hangs up.
             EXPECT_GE(elapsed, 250);
             EXPECT_LT(elapsed, 5000);
+            // The caller adds no box of its own to a reply that never came.
+            EXPECT_EQ(c.TimedOut(), std::string(k.caption) == "Send Mail failed.");
         }
         ASSERT_EQ(recorder.notices.size(), 1u);
         EXPECT_EQ(recorder.notices[0].caption, k.caption);
-        if (std::string(k.caption) == "Sending -----") {
-            EXPECT_EQ(recorder.notices[0].text, "TIMEOUT READ");
-        }
+        const std::string& text = recorder.notices[0].text;
+        if (std::string(k.caption) == "Send Mail failed.")
+            EXPECT_EQ(text, "127.0.0.1:" + std::to_string(server.Port()) + " " + k.text);
+        else
+            EXPECT_EQ(text.rfind(k.text, 0), 0u) << text;
+        EXPECT_TRUE(recorder.messages.empty()) << recorder.messages.front();
         EXPECT_EQ(server.Transcript().find("QUIT"), std::string::npos);
     }
 }

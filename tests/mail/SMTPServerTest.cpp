@@ -157,8 +157,8 @@ TEST_F(SMTPServerTest, AuthPlainWholeOnOneLine)
 }
 
 // A certificate that is not trusted or names another host ends the
-// exchange with the box naming the server and the reason: no AUTH ever
-// reaches the server, in clear or otherwise.
+// exchange with the box whose first line names the server and the reason:
+// no AUTH ever reaches the server, in clear or otherwise.
 TEST_F(SMTPServerTest, FailedVerificationSendsNoCredentials)
 {
     if (!MakeCert("good", "DNS:localhost,IP:127.0.0.1") || !MakeCert("other", "DNS:other.invalid"))
@@ -177,8 +177,13 @@ TEST_F(SMTPServerTest, FailedVerificationSendsNoCredentials)
         ASSERT_EQ(recorder.notices.size(), 1u) << served;
         EXPECT_EQ(recorder.notices[0].caption, "No encryption");
         const std::string& text = recorder.notices[0].text;
-        EXPECT_EQ(text.rfind("The SMTP server 127.0.0.1 offers no encryption", 0), 0u) << text;
-        EXPECT_NE(text.find("\nThe secure connection failed: "), std::string::npos) << text;
+        // The reason comes first: the server offered encryption, its
+        // certificate failed.
+        const std::string first = text.substr(0, text.find('\n'));
+        EXPECT_EQ(first.rfind("The secure connection to the SMTP server 127.0.0.1 failed: ", 0), 0u)
+            << text;
+        EXPECT_NE(first.find("certificate"), std::string::npos) << text;
+        EXPECT_EQ(text.find("offers no encryption"), std::string::npos) << text;
         EXPECT_FALSE(recorder.Logged("An unexpected QUIT response")) << served;
         EXPECT_TRUE(sink.Lines().empty()) << served;
     }

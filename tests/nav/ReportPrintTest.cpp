@@ -50,6 +50,16 @@ wxString PrintToFile(MyPrintoutx& printout)
     return text;
 }
 
+// The PostScript text without the time it was made at ("%%CreationDate:",
+// to the second), so that two runs compare by what they print.
+wxString WithoutCreationDate(wxString ps)
+{
+    const size_t at = ps.find("%%CreationDate:");
+    if (at != wxString::npos)
+        ps.erase(at, ps.find('\n', at) - at);
+    return ps;
+}
+
 TEST(ReportPrintout, EveryCopyPrintsTheWholeTextOnAsManyPagesAsItNeeds)
 {
     wxString text = "IDENT\tTIME\r\n";
@@ -80,8 +90,8 @@ TEST(ReportPrintout, EveryCopyPrintsTheWholeTextOnAsManyPagesAsItNeeds)
     for (int i = 1; i <= 130; ++i)
         EXPECT_EQ(Occurrences(first, wxString::Format("(row %03d)", i)), 1) << i;
 
-    // The second copy is the first again.
-    EXPECT_EQ(PrintToFile(printout), first);
+    // The second copy is the first again, whenever it is printed.
+    EXPECT_EQ(WithoutCreationDate(PrintToFile(printout)), WithoutCreationDate(first));
 }
 
 TEST(ReportPrintout, LineEndsOfEveryFormAndAnEmptyReport)

@@ -208,34 +208,46 @@ TEST(Yotreps, FourThousandRowsAtMost)
     EXPECT_EQ(store->parseCount, loads + 1);
 }
 
+// The report shows the file as written, blank and stray lines too, up to
+// its bound: a whole table of the most rows the store holds, but of a larger
+// file only the first lines and a last one that tells how many more there
+// are, so that the dialog and the printout stay small.
 TEST(Yotreps, NamesAndTheReportTextKeepWhatAReportCanHold)
 {
     const wxString row = "1|A|1200|10 00 N 010 00 E|90|5";
     const wxString extendedRow = "1|A|21/03/2007|1200|10 00 N 010 00 E|90|5";
+    const wxString header = "YOTREPS\n21/03/2007\n--\n";
+    const wxString strayAndBlank =
+        "YOTREPS\r\n21/03/2007\r\nNo|IDENT\r\n--\r\n\r\n" + row + "\r\n   \r\nnote\r\n" + row;
     struct Case {
         const char* label;
         wxString file;
         int count;
         wxString kept; // the report's text
     } cases[] = {
-        {"stray and blank lines between the rows",
-         "YOTREPS\r\n21/03/2007\r\n--\r\n\r\n" + row + "\r\n   \r\nnote\r\n" + row + "\r\n", 2,
-         "YOTREPS\r\n21/03/2007\r\n--\r\n" + row + "\r\n" + row + "\r\n"},
-        {"2,000,000 blank lines", Repeated("\n", 2000000), 0, "\n"},
-        {"2,000,000 lines without a report", "YOTREPS\n21/03/2007\n--\n" + Repeated("x\n", 2000000),
-         0, "YOTREPS\n21/03/2007\n--\n"},
+        {"stray and blank lines between the rows", strayAndBlank, 2, strayAndBlank},
+        {"4000 rows", header + Repeated(row + "\n", 4000), 4000,
+         header + Repeated(row + "\n", 4000)},
+        {"5000 lines", Repeated("x\n", 5000), 0, Repeated("x\n", 5000)},
+        {"5001 lines", Repeated("x\n", 5001), 0,
+         Repeated("x\n", 5000) + "... 1 more line of the file is not shown.\n"},
+        {"2,000,000 blank lines", Repeated("\n", 2000000), 0,
+         Repeated("\n", 5000) + "... 1995000 more lines of the file are not shown.\n"},
+        {"2,000,000 lines without a report", header + Repeated("x\n", 2000000), 0,
+         header + Repeated("x\n", 4997) + "... 1995003 more lines of the file are not shown.\n"},
         {"a header of 100,000 lines", "Fleet\n" + Repeated("x\n", 100000) + "--\n" + extendedRow, 1,
-         "Fleet\n" + Repeated("x\n", 15) + extendedRow},
+         "Fleet\n" + Repeated("x\n", 4999) + "... 95003 more lines of the file are not shown.\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const auto store = Parsed(c.file);
         EXPECT_EQ(store->count, c.count);
         EXPECT_EQ(store->text, c.kept);
-        // The printed report follows what is kept: one page without a report.
-        if (c.count == 0) {
-            EXPECT_EQ(ReportPages(store->text, ReportLinesPerPage(1123)).size(), 1u);
-        }
+        // The printed report follows what is kept.
+        size_t printed = 0;
+        for (const auto& page : ReportPages(store->text, ReportLinesPerPage(1123)))
+            printed += page.size();
+        EXPECT_LE(printed, 5001u);
     }
 
     // A name of 4,000,000 characters keeps its first 64 and the report's line

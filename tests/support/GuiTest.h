@@ -50,7 +50,7 @@ void AnswerNext(DialogAnswer answer);
 // Lets the next dialog really show, modal and on the screen, in place of an
 // answer. `whileShown` runs inside its modal loop once the dialog is shown
 // and acts on it as a user would (keys through the X server, its close box)
-// or ends it. A dialog still open 20 s later is ended with wxID_ABORT, and
+// or ends it. A dialog still open 60 s later is ended with wxID_ABORT, and
 // the test fails.
 void ShowNext(std::function<void(wxDialog&)> whileShown);
 

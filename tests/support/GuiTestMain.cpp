@@ -67,7 +67,7 @@ public:
     }
 
 private:
-    static constexpr int kSeconds = 20;
+    static constexpr int kSeconds = 60;
     wxDialog* dialog = nullptr;
     bool ended = false;
 };
