@@ -88,9 +88,8 @@ wxBitmap WXTervaloFrame::_wxGetBitmapFromMemory(const unsigned char* data, int l
 
 void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
 {
-    const GpsTickResult result =
-        RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, gpsLink, gpsBuffer,
-                   kGpsBufferSize, [] { return SocketLink::Pause(kNavConnectPauseMs); });
+    const GpsTickResult result = RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps,
+                                            gpsLink, gpsBuffer, kGpsBufferSize);
     if (result.connectionLost) {
         SetStatusText("!!gps off!!", 4);
         // One box per loss: none while one is waiting to be shown or open.
@@ -104,8 +103,8 @@ void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
         lostBox = LostBox::Telling;
         CallAfter(&WXTervaloFrame::TellConnectionLost);
     }
-    if (result.passViewTick)
-        PassTickToView();
+    // AIS, dead reckoning and the upload go on whatever the GPS does.
+    PassTickToView();
 }
 
 void WXTervaloFrame::TellConnectionLost()
@@ -150,14 +149,18 @@ void WXTervaloFrame::OnGPS(wxCommandEvent&)
     gpsHost = dialog.ipAddress;
     gpsIpPort = dialog.ipPort;
     gps.serialPort->Close();
+    gpsLink.Close(); // a new source is connected afresh, at once
+    gpsConnected = false;
     if (config) {
         config->Write("Com Port", dialog.comPort);
         config->Write("Com IP", dialog.ipAddress);
         StoreUserSetting(*config, "Com IPPort", dialog.ipPort);
     }
 
-    // The receiver opens the port stored under "Com Port" just above; a
-    // failure leaves the choice stored and the mode off.
+    // The receiver opens the port stored under "Com Port" just above, at
+    // once: nothing here waits, so no second command comes in meanwhile. A
+    // failure leaves the choice stored and the mode off, the port tried
+    // again by the ticks.
     if (gpsPort != "NONE" && gpsPort != "TCP/IP" && gps.Open() != 0) {
         wxMessageBox("GPS Could not be opened", "Message", wxOK | wxCENTRE);
         return;

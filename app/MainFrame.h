@@ -39,9 +39,9 @@ public:
     wxHtmlHelpController* GetAdvancedHtmlHelpController() { return &helpController; }
     wxBitmap _wxGetBitmapFromMemory(const unsigned char* data, int length);
 
-    // The one-second tick: keeps the GPS source read and its TCP link up,
-    // decodes on every 15th tick, and passes the view tick 6002 on (on the
-    // 15th only when the fix is valid; never while a TCP link cannot be made).
+    // The one-second tick: keeps the GPS source read and its TCP link
+    // connecting, decodes on every 15th tick, and passes the view tick 6002
+    // on every tick, whatever the source does. It never waits.
     void OnTimer(wxUpdateUIEvent& event);
     // Check mark of "GPS Mode": the switch is on.
     void OnUpGPS(wxUpdateUIEvent& event);
@@ -69,8 +69,9 @@ private:
     // Shows "GPS Server Connection lost", outside the tick.
     void TellConnectionLost();
 
-    // The GPS server link over gpsSocket: connects with a short time-out and
-    // never asks a socket that never connected for its error state.
+    // The GPS server link over gpsSocket: connects without waiting, with
+    // short time-outs, and never asks a socket that never connected for its
+    // error state.
     SocketLink gpsLink{gpsSocket};
     // Where the box of a lost GPS server connection stands.
     enum class LostBox {

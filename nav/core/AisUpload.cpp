@@ -287,8 +287,6 @@ std::vector<UploadFile> AisUploadFiles(const wxString& id, const AisUploadTexts&
     return {{id, texts.table}, {id + ".id", texts.idList}, {"telmoru.xml", texts.markers}};
 }
 
-bool UploadRunning() { return uploadRunning; }
-
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
                          long timeoutSeconds, long deadlineSeconds)
 {

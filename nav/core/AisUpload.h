@@ -100,8 +100,6 @@ const long kUploadDeadlineSeconds = 120;
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
                          long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds,
                          long deadlineSeconds = kUploadDeadlineSeconds);
-// True while SendUpload is waiting for its server.
-bool UploadRunning();
 
 // What the user is told of an upload that went wrong, in the chart window's
 // status bar: "Upload failed: <host>: <what went wrong>", the failures
