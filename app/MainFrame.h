@@ -45,8 +45,12 @@ public:
     void OnTimer(wxUpdateUIEvent& event);
     // Check mark of "GPS Mode": the switch is on.
     void OnUpGPS(wxUpdateUIEvent& event);
-    // "GPS Mode": switches GPS following off, or on through the port dialog.
+    // "GPS Mode": switches GPS following off (the source stays chosen, for
+    // the next time), or on through the port dialog.
     void OnGPS(wxCommandEvent& event);
+    // The source the tick follows: gpsPort, or "NONE" while the user has
+    // switched GPS off.
+    wxString FollowedGpsPort() const;
 
     // Hands the view tick 6002 to the current view through the document
     // manager (passing it through this frame can drop it).
@@ -64,6 +68,9 @@ public:
     CSMTPSocket gpsSocket;
     char* gpsBuffer = nullptr; // 10000 bytes
     wxHtmlHelpController helpController;
+    // The user switched GPS off ("GPS Active" is "FALSE"): gpsPort and
+    // "Com Port" keep the source, and nothing of it is read.
+    bool gpsSwitchedOff = false;
 
 private:
     // Shows "GPS Server Connection lost", outside the tick.

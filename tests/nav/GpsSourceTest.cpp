@@ -182,23 +182,23 @@ TEST_F(GpsSource, DialogStartsFromTheStoredKeysAndCancelChangesNothing)
     EXPECT_EQ(0, viewTicks->count);
 }
 
-TEST_F(GpsSource, NoneSwitchesTheModeOnAndTheViewStillTicks)
+// "NONE" with the agree button: one box that says so, and GPS stays off.
+// The view ticks on all the same.
+TEST_F(GpsSource, NoneChosenIsToldOnceAndLeavesGpsOff)
 {
     ChooseSource("NONE");
-    EXPECT_TRUE(frame->gpsEnabled);
-    EXPECT_TRUE(CheckMark());
-    EXPECT_EQ("NONE", Key("Com Port"));
-    EXPECT_EQ(1, viewTicks->count); // the tick run at once
-
-    for (int i = 0; i < 29; ++i)
-        Tick();
-    // Every tick reaches the view.
-    EXPECT_EQ(30, viewTicks->count);
-    EXPECT_TRUE(Boxes().empty());
-
-    Command();
+    EXPECT_EQ(
+        std::vector<wxString>{"No GPS source chosen: choose a COM port or TCP/IP for the GPS."},
+        Boxes());
     EXPECT_FALSE(frame->gpsEnabled);
     EXPECT_FALSE(CheckMark());
+    EXPECT_EQ("NONE", Key("Com Port"));
+
+    const int before = viewTicks->count;
+    for (int i = 0; i < 30; ++i)
+        Tick();
+    EXPECT_EQ(30, viewTicks->count - before);
+    EXPECT_EQ(1u, Boxes().size());
 }
 
 TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
@@ -253,18 +253,50 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     }
     guitest::RunPendingEvents();
     EXPECT_EQ(1u, Boxes().size());
+}
 
-    // Switching off closes the link and forgets the port, not the server.
+// Switched off, GPS keeps its source: the link closes, nothing is read or
+// tried any more, and the next switch on offers the same source again.
+TEST_F(GpsSource, SwitchingOffKeepsTheSourceForTheNextSwitchOn)
+{
+    LoopbackListener server;
+    const wxString port = wxString::Format("%d", server.port);
+    ChooseSource("TCP/IP", "127.0.0.1", port);
+    ASSERT_TRUE(server.AcceptClient());
+    ASSERT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
+
     Command();
     EXPECT_FALSE(frame->gpsEnabled);
-    EXPECT_EQ("NONE", frame->gpsPort);
+    EXPECT_FALSE(CheckMark());
     EXPECT_FALSE(frame->gpsConnected);
-    EXPECT_EQ("NONE", Key("Com Port"));
+    EXPECT_EQ("TCP/IP", frame->gpsPort);
+    EXPECT_EQ("TCP/IP", Key("Com Port"));
+    EXPECT_EQ("FALSE", Key("GPS Active"));
     EXPECT_EQ("127.0.0.1", Key("Com IP"));
     EXPECT_EQ(port, Key("Com IPPort"));
     SettleIo();
     char byte;
     EXPECT_EQ(0, recv(server.client, &byte, 1, MSG_DONTWAIT)); // end of stream
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_FALSE(server.Pending(200)) << "switched off, yet connected again";
+
+    // On again: the dialog offers the kept source, and OK follows it.
+    wxString offered;
+    guitest::AnswerNext([&](wxDialog& dialog) {
+        auto& sel = dynamic_cast<CGPSSel&>(dialog);
+        sel.TransferDataToWindow(); // as the dialog does when it shows
+        offered = sel.GetChoice()->GetStringSelection();
+        sel.TransferDataFromWindow();
+        return wxID_OK;
+    });
+    Command();
+    EXPECT_EQ("TCP/IP", offered);
+    EXPECT_TRUE(frame->gpsEnabled);
+    EXPECT_EQ("TRUE", Key("GPS Active"));
+    EXPECT_TRUE(server.AcceptClient());
+    EXPECT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(GpsSource, SerialPortOnAPseudoTerminal)
@@ -295,10 +327,10 @@ TEST_F(GpsSource, SerialPortOnAPseudoTerminal)
     EXPECT_EQ(15, viewTicks->count);
     EXPECT_EQ(1u, Boxes().size());
 
-    // Switching off gives the device back as it was.
+    // Switching off gives the device back as it was, and keeps the port.
     Command();
     EXPECT_FALSE(frame->gps.serialPort->IsOpen());
-    EXPECT_EQ("NONE", Key("Com Port"));
+    EXPECT_EQ("COM5", Key("Com Port"));
     const struct termios after = pty.SlaveSettings();
     EXPECT_EQ(before.c_lflag, after.c_lflag);
     EXPECT_EQ(before.c_cflag, after.c_cflag);
