@@ -37,9 +37,10 @@ ExchangeQueue::Turn::~Turn()
         return;
     nextScheduled = true;
     // Not from here: the exchange that ends may still be on its way out of
-    // a handler that goes on with its window.
-    if (wxTheApp)
-        wxTheApp->CallAfter(&ExchangeQueue::RunNext);
+    // a handler that goes on with its window. (The application object as
+    // wxBase knows it: this library has no windows.)
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->CallAfter(&ExchangeQueue::RunNext);
     else
         RunNext();
 }

@@ -24,8 +24,8 @@ namespace {
 void RunPutOffCalls()
 {
     for (int i = 0; i < 20 && ExchangeQueue::Kept() > 0; ++i)
-        wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
 }
 
 // What the hook of a socket's wait runs once: an exchange asked for
@@ -41,7 +41,7 @@ void RunInsideTheWait()
 
 TEST(ExchangeQueue, OneAtATimeTheRestInOrderOnceTheTurnEnds)
 {
-    ASSERT_TRUE(wxTheApp);
+    ASSERT_TRUE(wxAppConsole::GetInstance());
     std::vector<std::string> ran;
     const auto note = [&ran](const char* what) {
         return [&ran, what] {
