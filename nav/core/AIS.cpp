@@ -1,7 +1,7 @@
 #include "AIS.h"
 
-#include "NoticeSink.h"
 #include "ExchangeQueue.h"
+#include "NoticeSink.h"
 #include "SMTPSocket.h"
 #include "SerialPort.h"
 
