@@ -270,7 +270,10 @@ wxFrame* WXTervaloApp::MainFrameWindow() { return mainFrame; }
 
 void WXTervaloApp::RequestGrib(WXTervaloDoc& doc) { RequestGribForDocument(doc); }
 
-wxString WXTervaloApp::GpsPort() const { return mainFrame ? mainFrame->gpsPort : wxString("NONE"); }
+wxString WXTervaloApp::GpsPort() const
+{
+    return mainFrame ? mainFrame->FollowedGpsPort() : wxString("NONE");
+}
 
 const CGpsi* WXTervaloApp::GpsReceiver() const { return mainFrame ? &mainFrame->gps : nullptr; }
 

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Document.h"
 #include "Email.h"
+#include "ExchangeQueue.h"
 #include "GribRequest.h"
 #include "MainFrame.h"
 #include "MailChecks.h"
@@ -37,6 +38,9 @@ wxString AddressProblem(const CEmail& dialog)
         return "You should enter a valid SMTP server name - Please try again!";
     return wxString();
 }
+
+// The request itself, when its turn has come.
+void SendGribRequest(WXTervaloDoc& doc);
 
 } // namespace
 
@@ -84,22 +88,20 @@ void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog)
 
 void RequestGribForDocument(WXTervaloDoc& doc)
 {
-    static bool running = false;
-    if (running)
-        return; // one request at a time
-    running = true;
-    struct Done {
-        ~Done() { running = false; }
-    } done;
-    // Run from inside another exchange's wait (the hourly upload's, say),
-    // the request could not wait for its server with the windows alive. Said
-    // in the status bar: a box would hold that wait until its OK.
-    if (CSMTPSocket::Waiting()) {
-        TellUser(StatusNotice("Another connection is waiting for its server. "
-                              "Please request the GRIB file again in a moment."));
-        return;
-    }
+    // One exchange at a time, and never inside another's wait (the hourly
+    // upload's, say), where the request could not wait for its server with
+    // the windows alive: it then waits its turn and starts once that one has
+    // ended. Said in the status bar: a box would hold the other wait until
+    // its OK. Should the chart window close meanwhile, its request goes
+    // with it.
+    if (!ExchangeQueue::RunOrQueue("GRIB request", &doc, [&doc] { SendGribRequest(doc); }))
+        TellUser(StatusNotice(ExchangeQueue::WaitingText("GRIB request")));
+}
 
+namespace {
+
+void SendGribRequest(WXTervaloDoc& doc)
+{
     WXTervaloApp& app = wxGetApp();
     wxCHECK_RET(app.config, "the configuration is made at start-up");
     wxConfigBase& config = *app.config;
@@ -169,3 +171,5 @@ void RequestGribForDocument(WXTervaloDoc& doc)
                            requestLine,
                        "Mail Sent", wxOK | wxCENTRE));
 }
+
+} // namespace

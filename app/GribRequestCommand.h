@@ -29,6 +29,7 @@ void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog);
 // The whole command for one document: shows the dialog, stores the
 // choices, checks the addresses (the user's, the robot's, the server) and
 // sends the request line as the subject of a mail to the robot the dialog
-// names. Every box goes to the notice sink. Run from inside another
-// exchange's wait, it is turned away with a line in the status bar.
+// names. Every box goes to the notice sink. Asked for while another
+// exchange runs or waits (the hourly upload), it waits its turn, told in the
+// status bar, and starts when that one has ended.
 void RequestGribForDocument(WXTervaloDoc& doc);

@@ -43,7 +43,10 @@ WXTervaloFrame::WXTervaloFrame(wxDocManager* manager, wxFrame* parent, const wxS
     gpsHost = config ? config->Read("Com IP", " ") : wxString(" ");
     gpsIpPort = config ? config->Read("Com IPPort", "") : wxString();
     gpsBuffer = new char[kGpsBufferSize]();
-    gpsEnabled = gpsPort != "NONE";
+    // Switched off, the source stays chosen; a file from before the switch
+    // was kept apart has no "GPS Active", and its source is followed.
+    gpsSwitchedOff = config && config->Read("GPS Active", "TRUE") == "FALSE";
+    gpsEnabled = gpsPort != "NONE" && !gpsSwitchedOff;
     gpsConnected = false;
 
     SetHelpText(
@@ -88,9 +91,8 @@ wxBitmap WXTervaloFrame::_wxGetBitmapFromMemory(const unsigned char* data, int l
 
 void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
 {
-    const GpsTickResult result =
-        RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, gpsLink, gpsBuffer,
-                   kGpsBufferSize, [] { return SocketLink::Pause(kNavConnectPauseMs); });
+    const GpsTickResult result = RunGpsTick(FollowedGpsPort(), gpsHost, gpsIpPort, gpsTick,
+                                            gpsConnected, gps, gpsLink, gpsBuffer, kGpsBufferSize);
     if (result.connectionLost) {
         SetStatusText("!!gps off!!", 4);
         // One box per loss: none while one is waiting to be shown or open.
@@ -104,8 +106,13 @@ void WXTervaloFrame::OnTimer(wxUpdateUIEvent&)
         lostBox = LostBox::Telling;
         CallAfter(&WXTervaloFrame::TellConnectionLost);
     }
-    if (result.passViewTick)
-        PassTickToView();
+    // AIS, dead reckoning and the upload go on whatever the GPS does.
+    PassTickToView();
+}
+
+wxString WXTervaloFrame::FollowedGpsPort() const
+{
+    return gpsSwitchedOff ? wxString("NONE") : gpsPort;
 }
 
 void WXTervaloFrame::TellConnectionLost()
@@ -125,17 +132,19 @@ void WXTervaloFrame::OnGPS(wxCommandEvent&)
     wxConfigBase* config = wxGetApp().config;
 
     if (gpsEnabled) {
+        // The source stays chosen ("Com Port" too): the next switch on
+        // offers it again.
         gpsEnabled = false;
+        gpsSwitchedOff = true;
         if (gpsPort != "NONE") {
             if (gpsPort != "TCP/IP")
                 gps.serialPort->Close();
             else
                 gpsLink.Close();
         }
-        gpsPort = "NONE";
         gpsConnected = false;
         if (config)
-            StoreUserSetting(*config, "Com Port", "NONE");
+            StoreUserSetting(*config, "GPS Active", "FALSE");
         return;
     }
 
@@ -150,15 +159,28 @@ void WXTervaloFrame::OnGPS(wxCommandEvent&)
     gpsHost = dialog.ipAddress;
     gpsIpPort = dialog.ipPort;
     gps.serialPort->Close();
+    gpsLink.Close(); // a new source is connected afresh, at once
+    gpsConnected = false;
     if (config) {
         config->Write("Com Port", dialog.comPort);
         config->Write("Com IP", dialog.ipAddress);
         StoreUserSetting(*config, "Com IPPort", dialog.ipPort);
     }
+    // Nothing to follow: said, and the mode stays off.
+    if (gpsPort == "NONE") {
+        wxMessageBox("No GPS source chosen: choose a COM port or TCP/IP for the GPS.", "Message",
+                     wxOK | wxCENTRE);
+        return;
+    }
+    gpsSwitchedOff = false;
+    if (config)
+        StoreUserSetting(*config, "GPS Active", "TRUE");
 
-    // The receiver opens the port stored under "Com Port" just above; a
-    // failure leaves the choice stored and the mode off.
-    if (gpsPort != "NONE" && gpsPort != "TCP/IP" && gps.Open() != 0) {
+    // The receiver opens the port stored under "Com Port" just above, at
+    // once: nothing here waits, so no second command comes in meanwhile. A
+    // failure leaves the choice stored and the mode off, the port tried
+    // again by the ticks.
+    if (gpsPort != "TCP/IP" && gps.Open() != 0) {
         wxMessageBox("GPS Could not be opened", "Message", wxOK | wxCENTRE);
         return;
     }

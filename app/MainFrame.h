@@ -39,14 +39,18 @@ public:
     wxHtmlHelpController* GetAdvancedHtmlHelpController() { return &helpController; }
     wxBitmap _wxGetBitmapFromMemory(const unsigned char* data, int length);
 
-    // The one-second tick: keeps the GPS source read and its TCP link up,
-    // decodes on every 15th tick, and passes the view tick 6002 on (on the
-    // 15th only when the fix is valid; never while a TCP link cannot be made).
+    // The one-second tick: keeps the GPS source read and its TCP link
+    // connecting, decodes on every 15th tick, and passes the view tick 6002
+    // on every tick, whatever the source does. It never waits.
     void OnTimer(wxUpdateUIEvent& event);
     // Check mark of "GPS Mode": the switch is on.
     void OnUpGPS(wxUpdateUIEvent& event);
-    // "GPS Mode": switches GPS following off, or on through the port dialog.
+    // "GPS Mode": switches GPS following off (the source stays chosen, for
+    // the next time), or on through the port dialog.
     void OnGPS(wxCommandEvent& event);
+    // The source the tick follows: gpsPort, or "NONE" while the user has
+    // switched GPS off.
+    wxString FollowedGpsPort() const;
 
     // Hands the view tick 6002 to the current view through the document
     // manager (passing it through this frame can drop it).
@@ -64,13 +68,17 @@ public:
     CSMTPSocket gpsSocket;
     char* gpsBuffer = nullptr; // 10000 bytes
     wxHtmlHelpController helpController;
+    // The user switched GPS off ("GPS Active" is "FALSE"): gpsPort and
+    // "Com Port" keep the source, and nothing of it is read.
+    bool gpsSwitchedOff = false;
 
 private:
     // Shows "GPS Server Connection lost", outside the tick.
     void TellConnectionLost();
 
-    // The GPS server link over gpsSocket: connects with a short time-out and
-    // never asks a socket that never connected for its error state.
+    // The GPS server link over gpsSocket: connects without waiting, with
+    // short time-outs, and never asks a socket that never connected for its
+    // error state.
     SocketLink gpsLink{gpsSocket};
     // Where the box of a lost GPS server connection stands.
     enum class LostBox {

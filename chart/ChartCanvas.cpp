@@ -113,7 +113,7 @@ void MyCanvas::OnMouseEvent(wxMouseEvent& event)
     } else if (event.GetEventType() == wxEVT_MOTION) {
         view->OnMouseMove(0, p, event);
         if (view && view->chartFrame && view->chartFrame->GetStatusBar())
-            view->chartFrame->SetStatusText(view->readoutText, 0);
+            view->chartFrame->SetStatusText(view->StatusLine(), 0);
     } else if (event.LeftDown()) {
         view->OnLButtonDown(0, p);
     }

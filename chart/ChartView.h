@@ -85,11 +85,11 @@ public:
     // Id 10042 is taken by the document's position command first; this row
     // stays behind it and does nothing.
     void OnSextant(wxCommandEvent& event);
-    // The one-second tick 6002, passed on by the main frame: steps the
-    // animation while it runs; else, with AIS on, reads the AIS source and
-    // draws the dead-reckoned runs, and every 15th tick decodes, refills the
-    // list window, counts towards the hourly upload and copies the GPS fix
-    // into the document.
+    // The one-second tick 6002, passed on by the main frame on every tick:
+    // steps the animation while it runs; with AIS on, reads the AIS source
+    // and draws the dead-reckoned runs; and every 15th tick decodes, refills
+    // the list window, counts towards the hourly upload and copies the GPS
+    // fix into the document. It never waits.
     void OnTimer(wxUpdateUIEvent& event);
 
     // ---- AIS and the own vessel's dead reckoning (ViewAis.cpp, ViewTick.cpp) ----
@@ -123,10 +123,13 @@ public:
 
     // ---- The hourly upload (ViewAisUpload.cpp) ----
     // Builds the three upload texts and stores them on the server of the
-    // settings; failures are told in the status bar and go to the upload
-    // log. The waits let events run. Called inside another exchange's wait,
-    // it goes a moment later; while an upload runs, not at all.
+    // settings; failures are told in the status bar (kept in uploadNotice)
+    // and go to the upload log. The waits let events run. Asked for while
+    // another exchange runs or waits (ExchangeQueue), it waits its turn.
     void AISFTPUp();
+    // The line of status field 0: the cursor readout, after the last
+    // upload's failure while the next upload has not told its own result.
+    wxString StatusLine() const;
     // Switches the upload off, or asks for consent and switches it on.
     void OnAISFTP(wxCommandEvent& event);
     void OnUpdateAISFTP(wxUpdateUIEvent& event);
@@ -239,8 +242,8 @@ public:
     wxPen* brownPen = nullptr;             // (174, 87, 0)
     wxPen* greenPen = nullptr;             // (0, 128, 0)
     int uploadTickCount = 0;
-    std::unique_ptr<wxTimer> uploadRetry; // an upload put off by another wait
-    std::vector<wxPoint> boatPoints;      // 4000, chart point of each report
+    wxString uploadNotice;           // what went wrong in the last upload
+    std::vector<wxPoint> boatPoints; // 4000, chart point of each report
     std::unique_ptr<chart::Palette> palette;
     chart::RampState ramp;
     bool showAisList = false;   // the list window is shown (follows it)
@@ -315,13 +318,12 @@ private:
     void CloseAisSource();
     // Once a tick with AIS on: while the feed is down (its server closed
     // it, it never connected, or its serial device went away or was not
-    // there at start-up), says so
-    // (status field, list window's title), pauses with the windows alive and
-    // tries once to connect it (or open the port) again, as the GPS source
-    // does, with the windows usable throughout.
-    // False when the view was closed during the pause or the connect:
-    // nothing of it may be touched.
-    bool KeepAisFeed();
+    // there at start-up), says so (status field, list window's title) and
+    // takes one step towards connecting it (or opening the port) again,
+    // never waiting, as the GPS source does.
+    void KeepAisFeed();
+    // The upload itself, when its turn has come.
+    void SendAisUpload();
     // The list window's title says whether the TCP feed is down.
     void ShowAisFeedDown(bool down);
     // Moves the list window where it hides neither the own vessel nor a

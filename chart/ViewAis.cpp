@@ -11,7 +11,6 @@
 #include "NoticeSink.h"
 #include "SerialPort.h"
 #include "Settings.h"
-#include "SocketLink.h"
 
 #include <wx/config.h>
 #include <wx/file.h>
@@ -48,50 +47,25 @@ bool WXTervaloView::OpenAisSource()
 
 void WXTervaloView::CloseAisSource() { aisReceiver.Close(); }
 
-bool WXTervaloView::KeepAisFeed()
+void WXTervaloView::KeepAisFeed()
 {
     if (!aisReceiver.FeedDown())
-        return true;
+        return;
     // Said on every tick while the feed is down: the cursor readout writes
     // the same field.
     const wxString peer = aisReceiver.FeedName();
     TellUser(StatusNotice("AIS feed lost (" + peer + "): reconnecting"));
     ShowAisFeedDown(true);
-    // As the GPS source does: a pause with the windows alive, then one try.
-    // The user may close this view during the pause (nothing of it is
-    // touched then), or switch AIS off or on again.
-    wxWeakRef<WXTervaloView> self(this);
-    const bool paused = SocketLink::Pause(kNavConnectPauseMs);
-    if (!self)
-        return false;
-    // Inside another exchange's wait no connect may start: a later tick tries.
-    if (!paused)
-        return true;
-    if (!aisActive || !aisReceiver.FeedDown())
-        return true;
-    if (aisReceiver.SerialSource()) {
-        // The device may be back (plugged in again); opening never waits.
-        if (aisReceiver.ReopenSerial()) {
-            TellUser(StatusNotice("AIS feed reconnected (" + peer + ")"));
-            ShowAisFeedDown(false);
-        }
-        return true;
-    }
-    // The connect lets events run too, and may take a name look-up and a
-    // connect of up to ten seconds each, on every tick while the server
-    // cannot be reached: the windows stay usable meanwhile. The user may
-    // close this view or switch AIS off or to another source: the attempt
-    // holds the link through the connect, and the view is touched
-    // afterwards only if it still lives.
-    CAIS::FeedAttempt attempt = aisReceiver.NewFeedAttempt();
-    attempt.Connect();
-    if (!self)
-        return false;
-    if (aisReceiver.KeepFeed(attempt)) {
+    // One step a tick, and none waits: a device plugged in again is opened
+    // (opening never waits), a server is connected by a look-up on a thread
+    // of its own and a connect that later ticks look at, so the windows and
+    // the rest of the tick go on however long the server takes.
+    const bool back =
+        aisReceiver.SerialSource() ? aisReceiver.ReopenSerial() : aisReceiver.KeepFeedConnecting();
+    if (back) {
         TellUser(StatusNotice("AIS feed reconnected (" + peer + ")"));
         ShowAisFeedDown(false);
     }
-    return true;
 }
 
 void WXTervaloView::ShowAisFeedDown(bool down)

@@ -1,7 +1,9 @@
-// The chart view's one-second tick: the animation, the dead reckoning of the
-// own vessel and the AIS targets drawn straight onto the window, and the
-// work of every 15th tick (decoding, the list window, the hourly upload, the
-// GPS fix into the document).
+// The chart view's one-second tick: the animation step, the AIS feed kept
+// and read, the dead reckoning of the own vessel and the AIS targets drawn
+// straight onto the window, and the work of every 15th tick (decoding, the
+// list window, the hourly upload, the GPS fix into the document). It never
+// waits: the main frame passes it on every tick, whatever the GPS source
+// does.
 #include "AisTracking.h"
 #include "AppShell.h"
 #include "ChartCanvas.h"
@@ -37,13 +39,13 @@ void WXTervaloView::OnTimer(wxUpdateUIEvent&)
     if (!doc)
         return;
     ++tickCount;
-    if (animate) {
+    // The animation steps, and the rest goes on beside it: AIS is a
+    // collision-avoidance aid, and the own run and the targets' are drawn
+    // over the step's chart.
+    if (animate)
         StepAnimation(*doc);
-        return;
-    }
     if (aisActive) {
-        if (!KeepAisFeed())
-            return; // the view was closed while the feed waited
+        KeepAisFeed();
         aisReceiver.ReadAIS();
         AdvancePosition(tickCount);
         AdvanceAIS(tickCount);
@@ -54,7 +56,6 @@ void WXTervaloView::OnTimer(wxUpdateUIEvent&)
 
 void WXTervaloView::StepAnimation(WXTervaloDoc& doc)
 {
-    tickCount = 0;
     const int record =
         AnimationNextRecord(doc.currentRecord, doc.vectorLabelCount, doc.bitmapLabelCount);
     doc.currentRecord = record;

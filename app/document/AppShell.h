@@ -49,9 +49,9 @@ public:
     // dialog, its settings and the request mail.
     virtual void RequestGrib(WXTervaloDoc& doc) = 0;
 
-    // The GPS source the main frame reads ("NONE" when none is chosen) and
-    // its receiver, whose last fix the view's tick copies into the document;
-    // null while there is no main frame.
+    // The GPS source the main frame reads ("NONE" when none is chosen or GPS
+    // is switched off) and its receiver, whose last fix the view's tick
+    // copies into the document; null while there is no main frame.
     virtual wxString GpsPort() const = 0;
     virtual const CGpsi* GpsReceiver() const = 0;
 

@@ -66,27 +66,26 @@ std::string SystemResolve(const std::string& host)
 
 CSMTPSocket::Resolver resolver = SystemResolve;
 
-// The dotted address of host: at once for a dotted address, else from the
-// resolver on a thread of its own, waited for in slices with the wait hook
-// running until the deadline. "" when the name has no address or the
-// look-up is too slow (its thread then ends on its own; nothing waits for
-// it and its answer is dropped).
-std::string LookUp(const std::string& host, const WaitDeadline& deadline)
+// The flags of every framework socket here: it never dispatches events.
+constexpr wxSocketFlags kSocketFlags = wxSOCKET_BLOCK;
+
+bool IsDottedAddress(const std::string& host)
 {
     in_addr numeric{};
-    if (inet_pton(AF_INET, host.c_str(), &numeric) == 1)
-        return host;
+    return inet_pton(AF_INET, host.c_str(), &numeric) == 1;
+}
+
+// Looks host up with the resolver on a thread of its own. The answer is ""
+// when the name has no address. Whoever gives up waiting simply drops the
+// future: the thread ends on its own and its answer goes nowhere.
+std::future<std::string> StartLookUp(const std::string& host)
+{
     std::promise<std::string> promise;
     std::future<std::string> answer = promise.get_future();
     std::thread([promise = std::move(promise), host, resolve = resolver]() mutable {
         promise.set_value(resolve(host));
     }).detach();
-    while (answer.wait_for(std::chrono::milliseconds(kSliceMs)) != std::future_status::ready) {
-        if (deadline.Passed())
-            return "";
-        RunWaitHook();
-    }
-    return answer.get();
+    return answer;
 }
 
 } // namespace
@@ -123,63 +122,129 @@ bool CSMTPSocket::Pause(long milliseconds)
     return true;
 }
 
-CSMTPSocket::CSMTPSocket() : socket(wxSOCKET_BLOCK) {}
+// A connect under way: first the look-up of the name (unless it is a dotted
+// address), then the connect in the system, each with its own end.
+struct CSMTPSocket::Attempt {
+    Attempt(unsigned short port, long lookUpMs, long connectMs)
+        : port(port), connectMs(connectMs), lookUpEnd(lookUpMs), connectEnd(connectMs)
+    {}
+    unsigned short port;
+    long connectMs;
+    std::future<std::string> answer; // of the look-up, until it is taken
+    WaitDeadline lookUpEnd;
+    WaitDeadline connectEnd; // set anew when the connect starts
+    bool connecting = false; // the look-up is over and the connect runs
+};
+
+CSMTPSocket::CSMTPSocket() : socket(kSocketFlags) {}
 
 CSMTPSocket::~CSMTPSocket() { Close(); }
 
 bool CSMTPSocket::Connect(const wxString& host, int port)
 {
-    Close();
-    // A port outside the 16-bit range would wrap to another service.
-    if (host.empty() || port < 1 || port > 65535 || Waiting())
+    if (Waiting()) {
+        Close();
         return false;
-    const std::string dotted = LookUp(host.ToStdString(), WaitDeadline(socket.GetTimeout() * 1000));
-    wxIPV4address address;
-    if (dotted.empty() || !address.Hostname(dotted) ||
-        !address.Service(static_cast<unsigned short>(port)))
-        return false;
-    open = xConnect(address, socket.GetTimeout());
-    return open;
+    }
+    // The same start and the same looks as a connect that never waits; in
+    // between, the waits are slices with the hook running.
+    const long timeoutMs = socket.GetTimeout() * 1000;
+    ConnectState state = StartConnect(host, port, timeoutMs, timeoutMs);
+    while (state == ConnectState::Pending) {
+        WaitForAttempt(kSliceMs);
+        state = PollConnect();
+        if (state == ConnectState::Pending)
+            RunWaitHook();
+    }
+    // What the hook ran may have closed this socket meanwhile: then no
+    // attempt is left and the state is None.
+    return state == ConnectState::Connected;
 }
 
-bool CSMTPSocket::xConnect(wxIPV4address& address, long timeoutSeconds)
+CSMTPSocket::ConnectState CSMTPSocket::StartConnect(const wxString& host, int port, long lookUpMs,
+                                                    long connectMs)
 {
+    Close();
+    // A port outside the 16-bit range would wrap to another service.
+    if (host.empty() || port < 1 || port > 65535)
+        return ConnectState::Failed;
+    attempt = std::make_unique<Attempt>(static_cast<unsigned short>(port), lookUpMs, connectMs);
+    const std::string name = host.ToStdString();
+    if (IsDottedAddress(name))
+        return BeginConnect(name);
+    attempt->answer = StartLookUp(name);
+    return PollConnect();
+}
+
+CSMTPSocket::ConnectState CSMTPSocket::PollConnect()
+{
+    if (!attempt)
+        return IsConnected() ? ConnectState::Connected : ConnectState::None;
+    if (!attempt->connecting) {
+        if (attempt->answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            return attempt->lookUpEnd.Passed() ? Abandon() : ConnectState::Pending;
+        const std::string dotted = attempt->answer.get();
+        return dotted.empty() ? Abandon() : BeginConnect(dotted);
+    }
+    // The system tells when the attempt has ended (the socket writable, or
+    // an error), and the framework, asked without a wait, then finds the
+    // same and records the outcome.
+    const int fd = static_cast<int>(socket.GetSocket());
+    if (PollReady(fd, true, 0) && socket.WaitOnConnect(0, 0)) {
+        if (!socket.IsConnected())
+            return Abandon(); // refused or failed
+        attempt.reset();
+        open = true;
+        return ConnectState::Connected;
+    }
+    return attempt->connectEnd.Passed() ? Abandon() : ConnectState::Pending;
+}
+
+CSMTPSocket::ConnectState CSMTPSocket::BeginConnect(const std::string& dotted)
+{
+    wxIPV4address address;
+    if (!address.Hostname(dotted) || !address.Service(attempt->port))
+        return Abandon();
     // A blocking socket would sit in the system's connect for minutes
     // whatever its time-out, so the connect is started on a fresh framework
     // socket without wxSOCKET_BLOCK. The flag comes back as soon as the
     // attempt is under way: waits on a socket without it run the GUI event
-    // loop inside the framework, which only the wait hook may do here. The
-    // wait is then done in slices with the hook between them: the system
-    // tells when the attempt has ended (the socket writable, or an error),
-    // and the framework, asked without a wait, then finds the same and
-    // records the outcome.
-    const wxSocketFlags flags = socket.GetFlags();
-    RenewSocket(flags & ~wxSOCKET_BLOCK);
-    bool connected = socket.Connect(address, false);
-    if (connected) {
-        socket.SetFlags(flags);
-        return true;
+    // loop inside the framework, which only the wait hook may do here.
+    RenewSocket(kSocketFlags & ~wxSOCKET_BLOCK);
+    attempt->connecting = true;
+    attempt->connectEnd = WaitDeadline(attempt->connectMs);
+    if (socket.Connect(address, false)) {
+        socket.SetFlags(kSocketFlags);
+        attempt.reset();
+        open = true;
+        return ConnectState::Connected;
     }
-    if (socket.LastError() != wxSOCKET_WOULDBLOCK) {
-        RenewSocket(flags); // refused at once
-        return false;
+    if (socket.LastError() != wxSOCKET_WOULDBLOCK)
+        return Abandon(); // refused at once
+    socket.SetFlags(kSocketFlags);
+    return PollConnect(); // a loopback connect is often made at once
+}
+
+CSMTPSocket::ConnectState CSMTPSocket::Abandon()
+{
+    // The framework cannot reuse a socket whose attempt has failed.
+    if (attempt && attempt->connecting)
+        RenewSocket(kSocketFlags);
+    attempt.reset();
+    return ConnectState::Failed;
+}
+
+void CSMTPSocket::WaitForAttempt(long milliseconds)
+{
+    if (!attempt)
+        return;
+    if (!attempt->connecting) {
+        const long ms = std::min(milliseconds, attempt->lookUpEnd.LeftMs());
+        attempt->answer.wait_for(std::chrono::milliseconds(ms));
+        return;
     }
-    socket.SetFlags(flags);
-    const WaitDeadline deadline(timeoutSeconds * 1000);
-    const int fd = static_cast<int>(socket.GetSocket());
-    for (;;) {
-        if (PollReady(fd, true, std::min(kSliceMs, deadline.LeftMs())) &&
-            socket.WaitOnConnect(0, 0)) {
-            connected = socket.IsConnected();
-            break; // established, refused or failed
-        }
-        if (deadline.Passed())
-            break;
-        RunWaitHook();
-    }
-    if (!connected)
-        RenewSocket(flags); // drops the failed attempt
-    return connected;
+    const long ms = std::min(milliseconds, attempt->connectEnd.LeftMs());
+    PollReady(static_cast<int>(socket.GetSocket()), true, ms);
 }
 
 void CSMTPSocket::RenewSocket(wxSocketFlags flags)
@@ -362,6 +427,7 @@ bool CSMTPSocket::SendPlain(const char* data, std::size_t length)
 
 void CSMTPSocket::Close()
 {
+    attempt.reset(); // a connect under way is dropped with the socket's state
     if (secure) {
         // Best effort: tell the peer, but never wait for it.
         secure->SayGoodbye();

@@ -17,6 +17,12 @@
 // nothing that waits starts from there: Connect and Pause refuse at once,
 // and their callers put their exchange off until the wait has ended.
 //
+// A connect that must not wait at all (the GPS and AIS links, kept by the
+// one-second tick) is started with StartConnect and looked at with
+// PollConnect, once a tick: the name is looked up on a thread of its own and
+// the connect runs in the system, so neither holds the caller, and both may
+// be used inside another's wait.
+//
 // Every wait runs on the steady clock, and its slices wait in the system's
 // poll rather than in the framework (whose waits go by the wall clock): a
 // wall clock set back or forward meanwhile (GPS or NTP on board) neither
@@ -80,6 +86,27 @@ public:
     // look-up and the connect are each waited for in slices with the wait
     // hook running, each at most the time-out.
     bool Connect(const wxString& host, int port);
+
+    // Where a connect that never waits stands.
+    enum class ConnectState {
+        None,      // none under way, and not connected
+        Pending,   // the name is looked up or the connect runs
+        Connected, // the connection is made
+        Failed     // refused, no address, or a time-out passed
+    };
+    // Starts connecting to host (name or dotted IPv4 address) and port,
+    // dropping any earlier connection, and returns at once: Connected or
+    // Failed when that is known already (a bad host or port, a refusal the
+    // system gives at once, a loopback connect made at once), else Pending.
+    // The look-up may take lookUpMs and the connect itself connectMs from
+    // when the address is known. Never waits, so it may also start inside
+    // another wait; the wait hook does not run.
+    ConnectState StartConnect(const wxString& host, int port, long lookUpMs, long connectMs);
+    // One look at the connect that StartConnect began, without waiting:
+    // Pending while it goes on, then Connected or Failed once (a failed
+    // attempt is dropped). With no connect under way: Connected while
+    // connected, else None. Close drops an attempt under way.
+    ConnectState PollConnect();
 
     // The dotted IPv4 address of the connected peer; empty when there is
     // none. A second connection to the same server (FTP's data connection)
@@ -156,8 +183,15 @@ public:
     wxSocketClient socket;
 
 private:
-    // Connects to a resolved address, giving up after timeoutSeconds.
-    bool xConnect(wxIPV4address& address, long timeoutSeconds);
+    // A connect under way (StartConnect); defined with the socket's code.
+    struct Attempt;
+    // Starts the connect of the attempt to its looked-up address.
+    ConnectState BeginConnect(const std::string& dotted);
+    // Drops the attempt under way; Failed.
+    ConnectState Abandon();
+    // Waits at most `milliseconds` for the look-up or the connect of the
+    // attempt to move on (no hook).
+    void WaitForAttempt(long milliseconds);
     // Replaces the framework socket by a new one with these flags.
     void RenewSocket(wxSocketFlags flags);
     bool SendPlain(const char* data, std::size_t length);
@@ -165,6 +199,7 @@ private:
     void MarkLost();
 
     std::unique_ptr<SecureLayer> secure;
+    std::unique_ptr<Attempt> attempt;
     std::size_t lastCount = 0;
     bool open = false;   // a Connect succeeded and no Close came since
     bool lost = false;   // the peer closed or the connection broke

@@ -1,6 +1,8 @@
 #include "AIS.h"
 
+#include "ExchangeQueue.h"
 #include "NoticeSink.h"
+#include "SMTPSocket.h"
 #include "SerialPort.h"
 
 #include <cstdio>
@@ -137,9 +139,10 @@ int CAIS::Open()
     if (portName == "TCP/IP") {
         host = config ? config->Read("AIS IP", "127.0.0.1") : wxString("127.0.0.1");
         portText = config ? config->Read("AIS IPPort", "2114") : wxString("2114");
-        // The windows stay alive through the pause.
-        if (!SocketLink::Pause(kNavConnectPauseMs))
-            return 0; // inside another wait: the view's tick connects it
+        // Inside another wait no wait may start: the view's tick connects it.
+        if (CSMTPSocket::Waiting())
+            return 0;
+        ExchangeQueue::Turn turn("AIS connection");
         if (ConnectFeed())
             return 0;
         TellUser(MessageNotice("Could not connect to the AIS server\n"));
@@ -164,8 +167,8 @@ void CAIS::Close()
 {
     serialPort->Close();
     portOpen = false;
-    // The link is dropped, not closed for reuse: a connect of it still under
-    // way (a FeedAttempt holds it) then finds it is no longer this
+    // The link is dropped, not closed for reuse: a connect of it still
+    // waited for (ConnectFeed holds it) then finds it is no longer this
     // receiver's. The next connect makes a fresh one.
     if (tcpLink)
         tcpLink->Close();
@@ -209,38 +212,33 @@ bool CAIS::ConnectFeed()
         return false;
     if (connected)
         return true;
-    FeedAttempt attempt = NewFeedAttempt();
-    attempt.Connect();
-    return KeepFeed(attempt);
-}
-
-bool CAIS::FeedAttempt::Connect()
-{
-    connected = port != 0 && link->Connect(host, port);
-    return connected;
-}
-
-CAIS::FeedAttempt CAIS::NewFeedAttempt()
-{
     if (!tcpLink)
         tcpLink = std::make_shared<SocketLink>();
-    FeedAttempt attempt;
-    attempt.link = tcpLink;
-    attempt.host = host;
-    attempt.port = PortFromText(portText);
-    return attempt;
-}
-
-bool CAIS::KeepFeed(FeedAttempt& attempt)
-{
-    if (!attempt.connected)
+    // The connect lets events run, and one of them may close this source:
+    // the link is held through the connect, and a connection it makes for a
+    // source closed meanwhile is let go.
+    const std::shared_ptr<SocketLink> link = tcpLink;
+    const unsigned short port = PortFromText(portText);
+    if (port == 0 || !link->Connect(host, port))
         return false;
-    if (attempt.link != tcpLink) {
-        attempt.link->Close(); // the source was closed meanwhile
+    if (link != tcpLink) {
+        link->Close();
         return false;
     }
     connected = true;
     return true;
+}
+
+bool CAIS::KeepFeedConnecting()
+{
+    if (portName != "TCP/IP")
+        return false;
+    if (!connected) {
+        if (!tcpLink)
+            tcpLink = std::make_shared<SocketLink>();
+        connected = tcpLink->KeepConnecting(host, PortFromText(portText));
+    }
+    return connected;
 }
 
 void CAIS::ReadAIS()

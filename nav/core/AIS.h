@@ -68,13 +68,14 @@ public:
 
     // Opens the source of "AIS Port": 0 opened, -1 failed (a message was
     // shown; one box alone when no source is chosen). A TCP source is
-    // connected after a pause with the windows alive; inside another
-    // exchange's wait, where neither may start, it opens with the feed down
-    // and the view's tick connects it once that wait is over. The connect
-    // lets events run: the caller keeps this receiver alive meanwhile.
+    // connected at once, the user waiting for it with the windows alive and
+    // the exchange's turn held (ExchangeQueue). Inside another exchange's
+    // wait, where no wait may start, it opens with the feed down and the
+    // view's tick connects it without waiting. The connect lets events run:
+    // the caller keeps this receiver alive meanwhile.
     int Open();
-    // Closes the source of the last Open. The TCP link is dropped: a
-    // connect of it still under way (a FeedAttempt) is not kept.
+    // Closes the source of the last Open. The TCP link is dropped, and a
+    // connect of it under way with it.
     void Close();
     // Whether a port name names a source ("NONE" and an empty name do not).
     static bool SourceChosen(const wxString& port);
@@ -93,31 +94,14 @@ public:
     // box when it fails; true when it is open.
     bool ReopenSerial();
     // One quiet try to connect the TCP source of the last Open (its host
-    // and port), with no box when it fails; true when connected. The caller
-    // keeps this receiver alive through the connect.
+    // and port), waiting for it with events running, with no box when it
+    // fails; true when connected. A connection made for a source closed
+    // meanwhile is let go.
     bool ConnectFeed();
-
-    // One try to connect the TCP feed that needs no receiver to live through
-    // it. The connect lets events run, and one of them may delete the
-    // receiver or close its source: the attempt holds the link, shared with
-    // the receiver, and the address, and a receiver that still lives
-    // afterwards takes the connection with KeepFeed.
-    struct FeedAttempt {
-        std::shared_ptr<SocketLink> link;
-        wxString host;
-        unsigned short port = 0; // 0: no valid port, nothing is tried
-        bool connected = false;
-        // Connects the link (a look-up and a connect of up to
-        // SocketLink::kConnectTimeoutSeconds each); true when connected.
-        bool Connect();
-    };
-    // An attempt on the TCP source of the last Open, through the receiver's
-    // link (a fresh one when Close dropped it).
-    FeedAttempt NewFeedAttempt();
-    // Takes a connection made by the attempt when this receiver still has
-    // the attempt's link (its source was not closed meanwhile); else the
-    // connection is closed. True when the feed is now connected.
-    bool KeepFeed(FeedAttempt& attempt);
+    // One step towards connecting the TCP source of the last Open, never
+    // waiting (SocketLink::KeepConnecting): the view's tick takes it once a
+    // second while the feed is down. Quiet; true once connected.
+    bool KeepFeedConnecting();
     // Appends what the source has waiting to receivedText; never waits.
     void ReadAIS();
     // One received line without its line end, filed as heard at now. The
@@ -154,7 +138,7 @@ public:
     wxString* destinationText = nullptr;
     wxString host;
     wxString portText;
-    // Shared, so that a connect under way keeps it alive (FeedAttempt); none
+    // Shared, so that a connect waited for keeps it alive (ConnectFeed); none
     // until the first connect of a TCP source and after Close.
     std::shared_ptr<SocketLink> tcpLink;
     char* socketBuffer = nullptr;

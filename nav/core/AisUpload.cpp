@@ -13,6 +13,7 @@
 #include <locale.h>
 
 const char kUploadCouldNotConnect[] = "Couldn't connect";
+const char kUploadLoginRefused[] = "Login refused";
 const char kUploadNoAnswer[] = "The FTP server stopped answering";
 const char kUploadConnectionClosed[] = "The FTP server closed the connection";
 const char kUploadTooLong[] = "The upload took too long";
@@ -153,6 +154,25 @@ std::string TableRow(int number, const CAIS::AISLog& t)
 
 bool uploadRunning = false; // SendUpload waits for its server
 
+// The text of a failure of the exchange as a whole: the connect, the login,
+// or the server gone silent or away, or the deadline.
+const char* ExchangeFailureText(FtpClient::Failure why)
+{
+    switch (why) {
+    case FtpClient::Failure::Login:
+    case FtpClient::Failure::BadText: // a user name or password that cannot be sent
+        return kUploadLoginRefused;
+    case FtpClient::Failure::NoReply:
+        return kUploadNoAnswer;
+    case FtpClient::Failure::Lost:
+        return kUploadConnectionClosed;
+    case FtpClient::Failure::Deadline:
+        return kUploadTooLong;
+    default:
+        return kUploadCouldNotConnect;
+    }
+}
+
 // Clears a flag when the scope ends, however it ends.
 class FlagHolder {
 public:
@@ -168,6 +188,11 @@ private:
 } // namespace
 
 wxString UploadRefusedText(const wxString& fileName) { return "Couldn't upload " + fileName; }
+
+wxString UploadNoDataConnectionText(const wxString& fileName)
+{
+    return "No data connection for " + fileName;
+}
 
 UploadSettings ReadUploadSettings(const wxConfigBase& config)
 {
@@ -262,8 +287,6 @@ std::vector<UploadFile> AisUploadFiles(const wxString& id, const AisUploadTexts&
     return {{id, texts.table}, {id + ".id", texts.idList}, {"telmoru.xml", texts.markers}};
 }
 
-bool UploadRunning() { return uploadRunning; }
-
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
                          long timeoutSeconds, long deadlineSeconds)
 {
@@ -286,9 +309,7 @@ UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<Uploa
     FtpClient ftp(timeoutSeconds);
     ftp.SetDeadline(FtpClient::Clock::now() + std::chrono::seconds(deadlineSeconds));
     if (!ftp.Connect(settings.host, settings.port, settings.user, settings.password)) {
-        outcome.failures.push_back(ftp.LastFailure() == FtpClient::Failure::Deadline
-                                       ? kUploadTooLong
-                                       : kUploadCouldNotConnect);
+        outcome.failures.push_back(ExchangeFailureText(ftp.LastFailure()));
         return outcome;
     }
     for (const UploadFile& file : files) {
@@ -297,19 +318,16 @@ UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<Uploa
             continue;
         }
         const FtpClient::Failure why = ftp.LastFailure();
-        if (why == FtpClient::Failure::NoReply) {
-            outcome.failures.push_back(kUploadNoAnswer);
+        // A file the server refuses is skipped; after a failure of the
+        // exchange itself the rest is not tried.
+        if (why == FtpClient::Failure::DataConnection)
+            outcome.failures.push_back(UploadNoDataConnectionText(file.name));
+        else if (why == FtpClient::Failure::Store || why == FtpClient::Failure::BadText)
+            outcome.failures.push_back(UploadRefusedText(file.name));
+        else {
+            outcome.failures.push_back(ExchangeFailureText(why));
             break;
         }
-        if (why == FtpClient::Failure::Lost) {
-            outcome.failures.push_back(kUploadConnectionClosed);
-            break;
-        }
-        if (why == FtpClient::Failure::Deadline) {
-            outcome.failures.push_back(kUploadTooLong);
-            break;
-        }
-        outcome.failures.push_back(UploadRefusedText(file.name));
     }
     ftp.Quit();
     return outcome;

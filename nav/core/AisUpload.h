@@ -73,16 +73,20 @@ struct UploadOutcome {
     bool attempted = false; // false: no host set, or another upload was running
     int stored = 0;         // files the server took
     // Fixed English texts of what went wrong, in order; empty when all went.
+    // Each names the step that failed: the connect, the login, a file's
+    // data connection or its store.
     std::vector<wxString> failures;
 };
 
 // The failure texts.
 extern const char kUploadCouldNotConnect[]; // "Couldn't connect"
+extern const char kUploadLoginRefused[];    // "Login refused"
 extern const char kUploadNoAnswer[];        // the server stopped answering
 extern const char kUploadConnectionClosed[];
 extern const char kUploadTooLong[]; // the whole upload outlasted its deadline
 extern const char kUploadStillRunning[];
-wxString UploadRefusedText(const wxString& fileName); // "Couldn't upload " + name
+wxString UploadRefusedText(const wxString& fileName);          // "Couldn't upload " + name
+wxString UploadNoDataConnectionText(const wxString& fileName); // "No data connection for " + name
 
 // The longest a whole upload may take, its waits together.
 const long kUploadDeadlineSeconds = 120;
@@ -96,8 +100,6 @@ const long kUploadDeadlineSeconds = 120;
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
                          long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds,
                          long deadlineSeconds = kUploadDeadlineSeconds);
-// True while SendUpload is waiting for its server.
-bool UploadRunning();
 
 // What the user is told of an upload that went wrong, in the chart window's
 // status bar: "Upload failed: <host>: <what went wrong>", the failures

@@ -167,8 +167,10 @@ bool FtpClient::Connect(const wxString& hostName, int port, const wxString& user
     if (!control->Connect(hostName, port))
         return failAndDrop(Clock::now() >= deadline ? Failure::Deadline : Failure::Connect);
     peer = control->PeerAddress();
+    // A server that took the connection but never greets (or closes it, or
+    // greets with another code) is one the upload could not connect to.
     if (!ReadReply(timeout))
-        return failAndDrop(failure);
+        return failAndDrop(failure == Failure::Deadline ? failure : Failure::Connect);
     if (replyCode != 220)
         return failAndDrop(Failure::Connect);
     if (!Command("USER " + std::string(user.utf8_str())) || !ReadReply(timeout))
@@ -183,7 +185,7 @@ bool FtpClient::Connect(const wxString& hostName, int port, const wxString& user
     if (!Command("TYPE I") || !ReadReply(timeout))
         return failAndDrop(failure);
     if (!Expect(200, 299))
-        return failAndDrop(Failure::Refused);
+        return failAndDrop(Failure::Login);
     return true;
 }
 
@@ -217,17 +219,17 @@ bool FtpClient::Store(const wxString& name, const std::string& bytes)
         return false;
     int port = 0;
     if (replyCode != 227 || !PassivePort(&port))
-        return Fail(Failure::Refused);
+        return Fail(Failure::DataConnection);
 
     CSMTPSocket data;
     if (!BoundSocketWaits(data))
         return false;
     if (!data.Connect(peer, port))
-        return Fail(Clock::now() >= deadline ? Failure::Deadline : Failure::Refused);
+        return Fail(Clock::now() >= deadline ? Failure::Deadline : Failure::DataConnection);
     if (!Command("STOR " + std::string(name.utf8_str())) || !ReadReply(timeout))
         return false;
     if (replyCode != 150 && replyCode != 125)
-        return Fail(Failure::Refused);
+        return Fail(Failure::Store);
     if (!bytes.empty() && (!BoundSocketWaits(data) || !data.Send(bytes.data(), bytes.size()))) {
         if (failure == Failure::Deadline)
             return false;
@@ -238,13 +240,13 @@ bool FtpClient::Store(const wxString& name, const std::string& bytes)
         data.Close();
         if (!ReadReply(timeout))
             return false;
-        return Fail(Failure::Refused);
+        return Fail(Failure::Store);
     }
     data.Close(); // the end of the file
     if (!ReadReply(timeout))
         return false;
     if (replyCode != 226 && replyCode != 250)
-        return Fail(Failure::Refused);
+        return Fail(Failure::Store);
     return true;
 }
 

@@ -22,15 +22,20 @@ public:
     // Longest reply accepted, all its lines together.
     static constexpr size_t kMaxReplyLength = 16 * 1024;
 
+    // What went wrong. The steps of an upload each fail in their own way:
+    // the connect (Connect), the login (Login, or NoReply and Lost after the
+    // greeting), the data connection of a store (DataConnection) and the
+    // store itself (Store).
     enum class Failure {
         None,
-        Connect, // no connection, or the server did not greet with 220
-        Login,   // USER or PASS refused
-        NoReply, // a reply or a transfer took longer than the time-out
-        Lost,    // the server closed the control connection
-        Refused, // the server refused a step of a store (PASV, data connection, STOR, 226)
-        BadText, // a user name, password or file name with a control character
-        Deadline // the deadline passed before the exchange was through
+        Connect,        // no connection, or no greeting with 220 (none, or another)
+        Login,          // USER, PASS or TYPE refused
+        NoReply,        // a reply or a transfer took longer than the time-out
+        Lost,           // the server closed the control connection
+        DataConnection, // PASV refused, or the data connection not made
+        Store,          // STOR, the data or the end of the transfer (226) refused
+        BadText,        // a user name, password or file name with a control character
+        Deadline        // the deadline passed before the exchange was through
     };
 
     explicit FtpClient(long timeoutSeconds = kDefaultTimeoutSeconds);

@@ -28,14 +28,14 @@ int GpsPortChoiceIndex(const wxString& comPort)
 
 GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
                          const wxString& gpsIpPort, int& gpsTick, bool& gpsConnected, CGpsi& gps,
-                         NavLink& link, char* buffer, size_t bufferSize,
-                         const std::function<bool()>& pauseBeforeConnect)
+                         NavLink& link, char* buffer, size_t bufferSize)
 {
     GpsTickResult result;
     const GpsSource source = GpsSourceOf(gpsPort);
     ++gpsTick;
 
-    // Only a link that was connected can be lost.
+    // Only a link that was connected can be lost; the next step tries again
+    // at once.
     if (gpsConnected && link.Lost()) {
         result.connectionLost = true;
         gpsConnected = false;
@@ -44,50 +44,22 @@ GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
     }
 
     if (source == GpsSource::Tcp && !gpsConnected) {
-        // A pause refused inside another exchange's wait leaves the connect
-        // to a later tick. One that ran let the windows work: the user may
-        // have switched the source meanwhile, or a tick run from there may
-        // have connected already.
-        const bool paused = !pauseBeforeConnect || pauseBeforeConnect();
-        if (!paused || GpsSourceOf(gpsPort) != GpsSource::Tcp) {
+        gpsConnected = link.KeepConnecting(gpsHost, PortFromText(gpsIpPort));
+        if (!gpsConnected)
             gps.fixValid = false;
-            return result;
-        }
-        if (!gpsConnected) {
-            // The look-up and the connect let events run as well: a server
-            // the user has switched away from meanwhile is let go, and a
-            // later tick follows the source chosen now.
-            const wxString host = gpsHost, portText = gpsIpPort;
-            unsigned short port = PortFromText(portText);
-            if (port == 0 || !link.Connect(host, port)) {
-                gps.fixValid = false;
-                return result;
-            }
-            if (GpsSourceOf(gpsPort) != GpsSource::Tcp || gpsHost != host ||
-                gpsIpPort != portText) {
-                link.Close();
-                gps.fixValid = false;
-                return result;
-            }
-            gpsConnected = true;
-        }
     }
 
-    // A port that is not open is tried again on the first tick of a cycle,
-    // after the receiver's pause (refused inside another exchange's wait,
-    // and the try with it: a later cycle tries).
+    // A port that is not open is tried again on the first tick of a cycle.
     if (source == GpsSource::Serial)
         gps.ReadGps(gpsTick == 1);
-    else if (source == GpsSource::Tcp)
+    else if (source == GpsSource::Tcp && gpsConnected)
         ReadLinkWaiting(link, buffer, bufferSize, gps.nmeaText);
 
+    // A server not reached gives no fix, whatever text came before.
     if (gpsTick >= kGpsTicksPerCycle) {
         gpsTick = 0;
-        if (source != GpsSource::None)
+        if (source == GpsSource::Serial || (source == GpsSource::Tcp && gpsConnected))
             gps.DecodeGPS();
-        result.passViewTick = gps.fixValid;
-    } else {
-        result.passViewTick = true;
     }
     return result;
 }

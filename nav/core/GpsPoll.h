@@ -6,7 +6,6 @@
 #include "Gpsi.h"
 #include "NavLink.h"
 
-#include <functional>
 #include <vector>
 #include <wx/string.h>
 
@@ -31,20 +30,16 @@ struct GpsTickResult {
     // The TCP link broke: show "GPS Server Connection lost" and put
     // "!!gps off!!" into status field 4. Happens once per lost connection.
     bool connectionLost = false;
-    // Pass the update event 6002 on to the current view.
-    bool passViewTick = false;
 };
 
-// One tick of the GPS source. gpsTick and gpsConnected are the frame's
-// fields; buffer is the frame's gpsBuffer. A TCP source that is not connected
-// is tried once per tick after pauseBeforeConnect (one second in the program,
-// with the windows alive; a source switched off meanwhile is not connected);
-// a pause that returns false (refused inside another exchange's wait) or a
-// failed connect ends the tick without a view tick and without a message.
-// A serial port that is not open is retried only on the first tick of each
-// cycle, quietly, and not inside another exchange's wait. TCP data are read
-// while they wait, up to 64 KB per tick.
+// One tick of the GPS source; it never waits. gpsTick and gpsConnected are
+// the frame's fields; buffer is the frame's gpsBuffer. A TCP source that is
+// not connected is kept connecting through the link, one step a tick (a try
+// started when one is due, else one look at the try under way); meanwhile
+// the fix is not valid, nothing is read and nothing is told. A serial port
+// that is not open is retried only on the first tick of each cycle,
+// quietly. TCP data are read while they wait, up to 64 KB per tick. The
+// view's tick is passed on every tick, whatever the source does.
 GpsTickResult RunGpsTick(const wxString& gpsPort, const wxString& gpsHost,
                          const wxString& gpsIpPort, int& gpsTick, bool& gpsConnected, CGpsi& gps,
-                         NavLink& link, char* buffer, size_t bufferSize,
-                         const std::function<bool()>& pauseBeforeConnect);
+                         NavLink& link, char* buffer, size_t bufferSize);

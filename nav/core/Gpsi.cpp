@@ -2,7 +2,6 @@
 
 #include "NoticeSink.h"
 #include "SerialPort.h"
-#include "SocketLink.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,14 +145,10 @@ int CGpsi::OpenPort(bool showMessages)
     if (port == "NONE" || port == "Orlasight USB" || port == "TCP/IP")
         return -1;
     if (!SetDevicePath(port, showMessages))
-        return 1;            // a path longer than devicePath is refused like a failed open
+        return 1; // a path longer than devicePath is refused like a failed open
+    // Opened at once: opening a port never waits, and a pause before it
+    // would let a second command in while this one is half done.
     SerialSettings settings; // 19200 baud, 8N1, no RTS/CTS
-    // The pause before an open lets the windows work, in the slices of the
-    // TCP link's pause before a connect. Inside another exchange's wait it
-    // is refused: the user's open goes on without it (the open itself never
-    // waits), a quiet reopen is left to a later try.
-    if (!SocketLink::Pause(kNavConnectPauseMs) && !showMessages)
-        return kNotTried;
     if (serialPort->Open(devicePath, settings) < 0)
         return 1;
     serialPort->SetBaudRate(4800);

@@ -16,16 +16,13 @@ public:
     CGpsi(const CGpsi&) = delete;
     CGpsi& operator=(const CGpsi&) = delete;
 
-    // Opens the port of "Com Port" at 4800 baud 8N1, after a pause of a
-    // second that keeps the windows running (left out inside another
-    // exchange's wait): 0 opened, 1 the device does not open, -1 no serial
-    // port chosen or its settings cannot be read.
+    // Opens the port of "Com Port" at 4800 baud 8N1, at once and without
+    // waiting: 0 opened, 1 the device does not open, -1 no serial port
+    // chosen or its settings cannot be read.
     int Open();
     // Reads what is waiting (at most 64000 bytes, never blocks) and appends it
     // to nmeaText. While the port is not open it is first reopened quietly when
-    // mayReopen is set, after the pause (not inside another exchange's wait,
-    // where the pause is refused); the caller decides how often that is worth
-    // a try.
+    // mayReopen is set; the caller decides how often that is worth a try.
     void ReadGps(bool mayReopen = true);
     // The NMEA checksum of a sentence given without "$" and talker letters,
     // the talker taken as "GP".
@@ -70,9 +67,7 @@ protected:
     bool SetDevicePath(const wxString& portName, bool showMessages, wxString* path = nullptr);
 
 private:
-    // What Open returns, and kNotTried: a quiet open (no messages) inside
-    // another exchange's wait, where its pause is refused.
-    static constexpr int kNotTried = 2;
+    // What Open returns; a quiet open (no messages) for a reopen.
     int OpenPort(bool showMessages);
 };
 

@@ -10,8 +10,13 @@
 class NavLink {
 public:
     virtual ~NavLink() = default;
-    // Blocks up to the connect time-out; true when connected.
+    // Waits up to the connect time-outs (the user's own wait, when a source
+    // is switched on); true when connected.
     virtual bool Connect(const wxString& host, unsigned short port) = 0;
+    // One step towards a connection to host and port that never waits, for
+    // the one-second tick: starts a try when none is under way and one is
+    // due, else looks once at the try under way. True once connected.
+    virtual bool KeepConnecting(const wxString& host, unsigned short port) = 0;
     // Reads what is waiting, at most size bytes, without waiting: the count,
     // 0 when nothing waits or the link is not connected.
     virtual long ReadWaiting(char* buffer, size_t size) = 0;
@@ -25,10 +30,9 @@ public:
 // as fast as it arrives while a flood cannot hold the GUI thread.
 const size_t kNavTickReadLimit = 64 * 1024;
 
-// The pause before each connect to a GPS or AIS server (and so between two
-// tries while one cannot be reached) and before each open of a serial GPS
-// port.
-const long kNavConnectPauseMs = 1000;
+// While a GPS or AIS server cannot be reached, the next try is due this
+// long after the last one failed: about one try per tick.
+const long kNavRetryMs = 1000;
 
 // The most one read takes from a feed. Each read is taken as text, which
 // ends at a NUL byte, so a stray NUL costs at most the rest of this much.

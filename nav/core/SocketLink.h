@@ -6,6 +6,7 @@
 
 #include "NavLink.h"
 
+#include <chrono>
 #include <memory>
 
 class CSMTPSocket;
@@ -22,22 +23,30 @@ public:
     SocketLink& operator=(const SocketLink&) = delete;
 
     bool Connect(const wxString& host, unsigned short port) override;
+    // The look-up runs on a thread of its own and the connect in the
+    // system; each tick looks once whether they are through. A try for
+    // another host or port than the one asked for now is dropped and a new
+    // one started. After a try has failed, the next is due kNavRetryMs
+    // later: a tick before then does nothing.
+    bool KeepConnecting(const wxString& host, unsigned short port) override;
     long ReadWaiting(char* buffer, size_t size) override;
     bool Lost() override;
+    // Closes the connection or drops a try under way; the next try is due at
+    // once.
     void Close() override;
     bool IsConnected() const { return connected; }
-
-    // Waits `milliseconds` in short slices with the TCP client's wait hook
-    // running between them, as its connect does, so the windows stay alive
-    // through the pause before a reconnect. Inside another wait (a tick or a
-    // command run from an exchange's wait) it returns false at once without
-    // waiting: the caller then leaves its connect for a later tick, as
-    // Connect would refuse it there anyway.
-    static bool Pause(long milliseconds);
+    // A try of KeepConnecting is under way.
+    bool Connecting() const { return trying; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     std::unique_ptr<CSMTPSocket> owned;
     CSMTPSocket* socket = nullptr;
-    bool connected = false; // between a good Connect and Close
-    bool lost = false;      // the peer closed or an I/O error while connected
+    bool connected = false;      // between a good Connect and Close
+    bool lost = false;           // the peer closed or an I/O error while connected
+    bool trying = false;         // a try of KeepConnecting is under way ...
+    wxString tryHost;            // ... to this host
+    unsigned short tryPort = 0;  // and port
+    Clock::time_point nextTry{}; // when the next try is due
 };

@@ -20,6 +20,8 @@
 #include "NoticeRecorder.h"
 #include "ProgramNotices.h"
 #include "SMTPSocket.h"
+#include "Settings.h"
+#include "TimerGaps.h"
 #include "UploadLog.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +39,8 @@
 #include <wx/timer.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
@@ -280,13 +280,11 @@ TEST_F(ViewAis, AnimationStepsThroughTheRecordsAndTurnsBackAtTheShorterList)
         EXPECT_GT(view->rasterGeneration, generation);
         EXPECT_TRUE(view->titleText.StartsWith(doc->vectorLabels[expected])) << view->titleText;
         EXPECT_EQ(view->titleText, view->chartFrame->GetStatusBar()->GetStatusText(1));
-        EXPECT_EQ(0, view->tickCount); // no cycle runs while animating
     }
 
-    // Stopped, the ticks count towards a cycle again.
+    // Stopped, the ticks step no more.
     view->animate = false;
     ViewTick();
-    EXPECT_EQ(1, view->tickCount);
     EXPECT_EQ(1, doc->currentRecord);
 }
 
@@ -308,9 +306,13 @@ TEST_F(ViewAis, CycleMovesTheOwnVesselToTheGpsFixAndDecodesTheAisFeed)
     LoopbackListener gpsServer;
     AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", gpsServer.port));
     FrameCommand(ID_GPS_FIX);
-    ASSERT_TRUE(frame->gpsConnected);
     ASSERT_TRUE(gpsServer.AcceptClient());
-    EXPECT_EQ(1, view->tickCount);
+    for (int i = 0; i < 100 && !frame->gpsConnected; ++i)
+        FrameTick(); // the connect is looked at once a tick
+    ASSERT_TRUE(frame->gpsConnected);
+    // The cycles of the frame and the view start together from here.
+    frame->gpsTick = 1;
+    view->tickCount = 1;
 
     for (int tick = 2; tick <= 15; ++tick) {
         gpsServer.Send(kRmcSouthWest);
@@ -402,6 +404,51 @@ TEST_F(ViewAis, CycleWithoutAValidFixStillWritesThePositionAndWithoutGpsNothing)
     }
     frame->gpsPort = oldPort;
     frame->gps.fixValid = false;
+}
+
+// AIS is a collision-avoidance aid: its feed is read and decoded, and the
+// targets listed, while the GPS server cannot be reached and while the
+// animation steps through the records.
+TEST_F(ViewAis, AisGoesOnWhileTheGpsIsDownAndDuringTheAnimation)
+{
+    ASSERT_TRUE(doc->OpenGrib(kMed));
+    RefusingPort gpsServer;
+    for (const bool animating : {false, true}) {
+        SCOPED_TRACE(animating ? "during the animation" : "while the GPS server refuses");
+        ResetView();
+        LoopbackListener aisFeed;
+        AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", aisFeed.port));
+        ViewCommand(ID_AIS_ENABLE);
+        ASSERT_TRUE(view->aisActive);
+        ASSERT_TRUE(aisFeed.AcceptClient());
+        if (animating) {
+            view->animate = true;
+        } else {
+            AnswerSource("TCP/IP", "127.0.0.1", wxString::Format("%d", gpsServer.port));
+            FrameCommand(ID_GPS_FIX);
+            ASSERT_TRUE(frame->gpsEnabled);
+        }
+        view->tickCount = 0;
+
+        aisFeed.Send(kMoving + "\r\n");
+        SettleIo();
+        int steps = 0;
+        for (int tick = 1; tick <= 15; ++tick) {
+            const int record = doc->currentRecord;
+            FrameTick();
+            steps += doc->currentRecord != record;
+        }
+        EXPECT_FALSE(frame->gpsConnected);
+        EXPECT_EQ(std::multiset<int>{232008128}, Mmsis(view));
+        EXPECT_EQ(0, view->tickCount); // the cycle ended
+        EXPECT_EQ(animating ? 15 : 0, steps);
+
+        view->animate = false;
+        if (frame->gpsEnabled)
+            FrameCommand(ID_GPS_FIX);
+        ViewCommand(ID_AIS_ENABLE);
+    }
+    EXPECT_TRUE(Boxes().empty());
 }
 
 // True when a pixel within 1 pixel of (x, y) is mostly of the pen colour
@@ -877,9 +924,9 @@ TEST_F(ViewAis, UnpluggedReceiverIsToldAndReadAgainWhenItIsBack)
 }
 
 // A TCP feed whose server closes is told in the status field and in the list
-// window's title and connected again as the GPS source does: a pause of a
-// second with the windows alive (a timer keeps firing), then one try a tick.
-TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
+// window's title and connected again as the GPS source is: one step a tick,
+// and no tick waits for the server.
+TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithoutATickWaiting)
 {
     LoopbackListener feed;
     const wxString peer = wxString::Format("127.0.0.1:%d", feed.port);
@@ -894,26 +941,20 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
     // What the program tells from here on (the status field's lines).
     NoticeRecorder told;
 
-    // What the user sees while the tick waits to connect again.
-    int timerEvents = 0;
-    std::set<wxString> titles;
-    wxEvtHandler counter;
-    counter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ++timerEvents;
-        titles.insert(view->aisListWindow->GetTitle());
-    });
-    wxTimer timer(&counter);
-    timer.Start(20);
-
     feed.Send(kMoving + "\r\n");
     feed.CloseClient();
     SettleIo();
-    // Found by the reads within a few ticks; that tick connects again.
-    for (int tick = 0; tick < 3 && timerEvents == 0; ++tick)
+    // Found by the reads within a few ticks; the ticks connect again.
+    for (int tick = 0; tick < 20 && !(told.notices.size() > 1 && view->aisReceiver.connected);
+         ++tick) {
         ViewTick();
-    EXPECT_GT(timerEvents, 10);
-    EXPECT_EQ(std::set<wxString>{"AIS Summary - AIS feed lost, reconnecting"}, titles);
-    EXPECT_EQ((std::vector<std::string>{lost, back}), told.Texts(Notice::Kind::Status));
+        SettleIo();
+    }
+    const std::vector<std::string> texts = told.Texts(Notice::Kind::Status);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(back, texts.back());
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_EQ(lost, texts[i]);
     EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty());
     EXPECT_TRUE(view->aisReceiver.connected);
     ASSERT_TRUE(feed.AcceptClient());
@@ -921,22 +962,19 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithTheWindowsAlive)
     EXPECT_TRUE(view->aisActive);
     EXPECT_TRUE(Checked(ID_AIS_ENABLE));
 
-    // The server gone for good: every tick says so, pauses and tries once,
-    // quietly, and the title keeps saying so.
+    // The server gone for good: every tick says so and tries, quietly and
+    // at once, and the title keeps saying so.
     feed.CloseClient();
     feed.CloseListener();
     SettleIo();
     for (int tick = 0; tick < 3 && view->aisReceiver.connected; ++tick)
         ViewTick();
     told.notices.clear();
-    timerEvents = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    ViewTick();
-    ViewTick();
-    const auto elapsed = std::chrono::steady_clock::now() - t0;
-    timer.Stop();
-    EXPECT_GE(elapsed, std::chrono::milliseconds(2000));
-    EXPECT_GT(timerEvents, 20);
+    for (int tick = 0; tick < 2; ++tick) {
+        const auto t0 = std::chrono::steady_clock::now();
+        ViewTick();
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+    }
     EXPECT_EQ((std::vector<std::string>{lost, lost}), told.Texts(Notice::Kind::Status));
     EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty());
     EXPECT_FALSE(view->aisReceiver.connected);
@@ -965,40 +1003,6 @@ std::string SlowLoopbackResolver(const std::string&)
     return "127.0.0.1";
 }
 
-// A name server that answers once a call of the test has run: the look-up
-// queues the call for the GUI thread, where the waiting tick's event loop
-// runs it, and answers 127.0.0.1 when it is through (within 8 s). What the
-// call does happens during the look-up by the order of events, however late
-// the GUI thread gets to it.
-struct LookUpCall {
-    std::function<void()> call; // set before the look-up; run once
-    std::mutex mutex;
-    std::condition_variable condition;
-    bool ran = false;
-};
-LookUpCall lookUpCall; // outlives a look-up thread the socket gave up on
-
-void CallDuringLookUp(std::function<void()> call)
-{
-    std::lock_guard<std::mutex> lock(lookUpCall.mutex);
-    lookUpCall.call = std::move(call);
-    lookUpCall.ran = false;
-}
-
-std::string LoopbackResolverAfterTheCall(const std::string&)
-{
-    wxTheApp->CallAfter([] {
-        if (std::function<void()> call = std::exchange(lookUpCall.call, nullptr))
-            call();
-        std::lock_guard<std::mutex> lock(lookUpCall.mutex);
-        lookUpCall.ran = true;
-        lookUpCall.condition.notify_all();
-    });
-    std::unique_lock<std::mutex> lock(lookUpCall.mutex);
-    lookUpCall.condition.wait_for(lock, std::chrono::seconds(8), [] { return lookUpCall.ran; });
-    return "127.0.0.1";
-}
-
 // Puts a view's AIS on with its TCP feed down, to be connected by its tick.
 void FeedDown(WXTervaloView& view, const wxString& host, int port)
 {
@@ -1010,28 +1014,35 @@ void FeedDown(WXTervaloView& view, const wxString& host, int port)
     view.aisActive = true;
 }
 
-// While the tick connects a lost feed again, which may take a name look-up
-// and a connect of up to ten seconds each on every tick, the chart window
-// takes the user's input. AIS switched off meanwhile keeps no connection.
-TEST_F(ViewAis, FeedReconnectLeavesTheWindowsUsable)
+// Ticks the view, a tenth of a second apart with the events of the program
+// running between, until done() holds; false when the deadline passed.
+bool TickUntil(WXTervaloView& view, const std::function<bool()>& done, long timeoutMs = 20000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        wxUpdateUIEvent tick(ID_VIEW_TICK);
+        view.ProcessEvent(tick);
+        RunEventLoopUntil(done, 100);
+    }
+    return done();
+}
+
+// The tick connects a lost feed again by a look-up on a thread of its own
+// and a connect that later ticks look at: however long the name server
+// takes, no tick waits for it. AIS switched off meanwhile keeps no
+// connection.
+TEST_F(ViewAis, FeedReconnectHoldsNoTick)
 {
     LoopbackListener feed;
     CSMTPSocket::SetResolver(&SlowLoopbackResolver);
     FeedDown(*view, "ais.boat", feed.port);
     NoticeRecorder told;
-    int events = 0, disabled = 0;
-    wxEvtHandler probe;
-    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ++events;
-        disabled += !FrameOf(doc)->IsEnabled();
-    });
-    wxTimer timer(&probe);
-    timer.Start(20);
-    ViewTick(); // the pause, the look-up and the connect
-    timer.Stop();
-    EXPECT_EQ(0, disabled) << "of " << events << " timer events";
-    EXPECT_GT(events, 20);
-    EXPECT_TRUE(view->aisReceiver.connected);
+    const auto t0 = std::chrono::steady_clock::now();
+    ViewTick(); // starts the look-up
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000))
+        << "the tick waited for the name server";
+    EXPECT_FALSE(view->aisReceiver.connected);
+    EXPECT_TRUE(TickUntil(*view, [&] { return view->aisReceiver.connected; }));
     ASSERT_TRUE(feed.AcceptClient());
     const std::string back = "AIS feed reconnected (ais.boat:" + std::to_string(feed.port) + ")";
     EXPECT_EQ(back, told.Texts(Notice::Kind::Status).back());
@@ -1042,54 +1053,33 @@ TEST_F(ViewAis, FeedReconnectLeavesTheWindowsUsable)
     view->aisReceiver.ReadAIS();
     ASSERT_TRUE(view->aisReceiver.FeedDown());
     told.notices.clear();
-    CSMTPSocket::SetResolver(&LoopbackResolverAfterTheCall);
-    CallDuringLookUp([&] { ViewCommand(ID_AIS_ENABLE); });
     ViewTick();
-    CSMTPSocket::SetResolver(nullptr);
-    EXPECT_TRUE(lookUpCall.ran);
+    ViewCommand(ID_AIS_ENABLE);
     EXPECT_FALSE(view->aisActive);
-    EXPECT_FALSE(view->aisReceiver.connected);
     EXPECT_EQ(1u, told.Texts(Notice::Kind::Status).size()) << "told as reconnected";
-    ASSERT_TRUE(feed.AcceptClient()); // the connect went through, and was closed
-    SettleIo();
-    char byte;
-    EXPECT_EQ(0, recv(feed.client, &byte, 1, MSG_DONTWAIT)); // end of stream
+    // Long after the name server has answered, nothing was connected.
+    EXPECT_FALSE(feed.Pending(3000)) << "connected after AIS was switched off";
+    CSMTPSocket::SetResolver(nullptr);
+    EXPECT_FALSE(view->aisReceiver.connected);
 }
 
-// The user closes a chart window while its tick waits to connect the feed
-// again, in the pause or in the connect: the tick ends without touching the
-// view, a connection made after it went is closed, and the program goes on.
-TEST_F(ViewAis, ChartWindowClosedWhileItsFeedWaitsToConnectAgain)
+// The user closes a chart window while its tick connects the feed again:
+// the try goes with the window, and the program goes on.
+TEST_F(ViewAis, ChartWindowClosedWhileItsFeedConnectsAgain)
 {
     LoopbackListener feed;
-    CSMTPSocket::SetResolver(&LoopbackResolverAfterTheCall);
-    for (const bool inLookUp : {false, true}) {
-        SCOPED_TRACE(inLookUp ? "closed in the look-up" : "closed in the pause");
-        WXTervaloDoc* second = NewChart();
-        WXTervaloView* secondView = ViewOf(second);
-        ASSERT_TRUE(secondView);
-        FeedDown(*secondView, "ais.boat", feed.port);
-        wxWeakRef<WXTervaloView> watched(secondView);
-
-        // The pause is the tick's first wait: a call queued now runs in it.
-        const auto close = [&] { FrameOf(second)->Close(true); };
-        if (inLookUp)
-            CallDuringLookUp(close);
-        else
-            wxTheApp->CallAfter(close);
-        wxUpdateUIEvent tick(ID_VIEW_TICK);
-        secondView->ProcessEvent(tick);
-        guitest::RunPendingEvents();
-        EXPECT_FALSE(watched);
-        if (inLookUp) {
-            EXPECT_TRUE(lookUpCall.ran);
-            ASSERT_TRUE(feed.AcceptClient());
-            SettleIo();
-            char byte;
-            EXPECT_EQ(0, recv(feed.client, &byte, 1, MSG_DONTWAIT)); // end of stream
-        }
-        EXPECT_FALSE(feed.Pending(0));
-    }
+    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
+    WXTervaloDoc* second = NewChart();
+    WXTervaloView* secondView = ViewOf(second);
+    ASSERT_TRUE(secondView);
+    FeedDown(*secondView, "ais.boat", feed.port);
+    wxWeakRef<WXTervaloView> watched(secondView);
+    wxUpdateUIEvent tick(ID_VIEW_TICK);
+    secondView->ProcessEvent(tick); // the look-up goes on
+    FrameOf(second)->Close(true);
+    guitest::RunPendingEvents();
+    EXPECT_FALSE(watched);
+    EXPECT_FALSE(feed.Pending(3000)) << "the closed window's try connected";
     CSMTPSocket::SetResolver(nullptr);
 
     // The first window's view ticks on.
@@ -1112,9 +1102,9 @@ void RunInsideTheWait()
 } // namespace
 
 // AIS switched on inside another exchange's wait, by the user or with a
-// chart window made there, where no connect may start: no box, AIS is on
-// with its feed down, and the first tick after the wait connects it.
-TEST_F(ViewAis, AisSwitchedOnInsideAnotherWaitConnectsAfterIt)
+// chart window made there, where no wait may start: no box, AIS is on with
+// its feed down, and the ticks connect it.
+TEST_F(ViewAis, AisSwitchedOnInsideAnotherWaitIsConnectedByTheTicks)
 {
     LoopbackListener feed;
     const wxString port = wxString::Format("%d", feed.port);
@@ -1148,9 +1138,7 @@ TEST_F(ViewAis, AisSwitchedOnInsideAnotherWaitConnectsAfterIt)
         EXPECT_TRUE(on->aisReceiver.FeedDown());
         EXPECT_FALSE(feed.Pending(100)) << "connected inside the wait";
 
-        wxUpdateUIEvent tick(ID_VIEW_TICK);
-        on->ProcessEvent(tick);
-        EXPECT_TRUE(on->aisReceiver.connected);
+        EXPECT_TRUE(TickUntil(*on, [&] { return on->aisReceiver.connected; }));
         EXPECT_TRUE(feed.AcceptClient());
         feed.CloseClient();
         if (second)
@@ -1230,6 +1218,111 @@ TEST_F(ViewAis, UploadGoesOnlyAfterConsentAndFailuresAreLoggedWithoutABox)
     EXPECT_FALSE(view->uploadActive);
     EXPECT_EQ("FALSE", Key("FTPACTIVE"));
     EXPECT_TRUE(guitest::AskedDialogs().empty());
+}
+
+// A failed upload says which step failed (here the login), and the notice
+// stays in the status field beside the cursor readout until the next upload
+// tells its own result.
+TEST_F(ViewAis, FailedUploadSaysWhichStepFailedAndStaysBesideTheReadout)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "another-password");
+    ASSERT_NE(0, server.Port());
+    app->config->Write("FTPHOST", "127.0.0.1");
+    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    UploadLogRecorder uploadLog;
+    const wxString refused = "Upload failed: 127.0.0.1: Login refused";
+    wxStatusBar* status = view->chartFrame->GetStatusBar();
+    const auto moveTheMouse = [&] {
+        wxMouseEvent move(wxEVT_MOTION);
+        const wxSize size = view->canvas->GetClientSize();
+        move.m_x = size.x / 2 + 40;
+        move.m_y = size.y / 2 - 30;
+        move.SetEventObject(view->canvas);
+        view->canvas->GetEventHandler()->ProcessEvent(move);
+        return status->GetStatusText(0);
+    };
+
+    view->AISFTPUp();
+    EXPECT_EQ(std::vector<wxString>{refused}, uploadLog.lines);
+    EXPECT_TRUE(status->GetStatusText(0).StartsWith(refused)) << status->GetStatusText(0);
+    const wxString line = moveTheMouse();
+    ASSERT_FALSE(view->readoutText.empty());
+    EXPECT_TRUE(line.StartsWith(refused)) << line;
+    EXPECT_TRUE(line.EndsWith(view->readoutText)) << line;
+
+    // The next upload goes through: the notice goes with it.
+    app->config->Write("FTPPASS", "another-password");
+    view->AISFTPUp();
+    app->config->DeleteEntry("FTPPASS");
+    EXPECT_EQ(3u, server.Files().size());
+    EXPECT_EQ(1u, uploadLog.lines.size());
+    EXPECT_EQ(view->readoutText, moveTheMouse());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Switched on with no FTP server set, the upload says so, naming the key to
+// write and the file it is kept in.
+TEST_F(ViewAis, UploadSwitchedOnWithoutAServerSaysWhichSettingIsMissing)
+{
+    auto* settings = dynamic_cast<AppConfig*>(app->config);
+    ASSERT_TRUE(settings);
+    guitest::AnswerNext(wxID_YES);
+    ViewCommand(ID_AIS_FTP);
+    guitest::RunPendingEvents();
+    EXPECT_TRUE(view->uploadActive);
+    const std::vector<guitest::AskedDialog> asked = Boxes();
+    ASSERT_EQ(2u, asked.size());
+    EXPECT_EQ("Confirm", asked[0].caption);
+    EXPECT_EQ("Message", asked[1].caption);
+    EXPECT_TRUE(asked[1].message.Contains("\"FTPHOST\"")) << asked[1].message;
+    EXPECT_TRUE(asked[1].message.Contains(settings->LocalFile())) << asked[1].message;
+    ViewCommand(ID_AIS_FTP); // off
+}
+
+// The upload of a second chart window that comes while another runs waits
+// its turn and goes after it; one whose window closes before its turn goes
+// with the window.
+TEST_F(ViewAis, UploadOfAnotherWindowWaitsItsTurnAndGoes)
+{
+    REQUIRE_FTP_SERVER();
+    // A server slow enough that the upload waits for each of its replies.
+    FtpServer server("tervalo", "kbq71", {"--slow", "0.2"});
+    ASSERT_NE(0, server.Port());
+    app->config->Write("FTPHOST", "127.0.0.1");
+    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    const wxDateTime now = wxDateTime::Now();
+    view->aisReceiver.targets[0] = MakeTarget(232008128, "FIRST", 0, 0, 0, 0, now);
+    WXTervaloDoc* second = NewChart();
+    WXTervaloDoc* third = NewChart();
+    ViewOf(second)->aisReceiver.targets[0] = MakeTarget(477553000, "SECOND", 0, 0, 0, 0, now);
+    ViewOf(third)->aisReceiver.targets[0] = MakeTarget(366793760, "THIRD", 0, 0, 0, 0, now);
+    NoticeRecorder told;
+    UploadLogRecorder uploadLog;
+
+    // Each comes as the hourly upload does, after its tick; the second and
+    // the third while the first waits for the server, and the third's window
+    // closes before its turn.
+    view->CallAfter(&WXTervaloView::AISFTPUp);
+    ViewOf(second)->CallAfter(&WXTervaloView::AISFTPUp);
+    ViewOf(third)->CallAfter(&WXTervaloView::AISFTPUp);
+    wxTheApp->CallAfter([&] { FrameOf(third)->Close(true); });
+    const auto markers = [&] {
+        const std::map<std::string, std::string> files = server.Files();
+        const auto found = files.find("telmoru.xml");
+        return found == files.end() ? std::string() : found->second;
+    };
+    RunEventLoopUntil([&] { return markers().find("SECOND") != std::string::npos; }, 30000);
+    RunEventLoopUntil([] { return false; }, 500); // time for a third that should not come
+
+    EXPECT_NE(std::string::npos, markers().find("SECOND")) << markers();
+    EXPECT_EQ((std::vector<std::string>{"Upload waits for the other upload to end",
+                                        "Upload waits for the other upload to end"}),
+              told.Texts(Notice::Kind::Status));
+    EXPECT_TRUE(uploadLog.lines.empty());
+    EXPECT_TRUE(Boxes().empty());
+    CloseChart(second);
+    view->Activate(true);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // is stored, and every box of the request against servers on 127.0.0.1
 // (Debian's aiosmtpd, a scripted peer, closed ports).
 #include "Email.h"
+#include "ExchangeQueue.h"
 #include "GribRequest.h"
 #include "GribRequestCommand.h"
 #include "MailGuiHooks.h"
@@ -750,11 +751,12 @@ void RequestFromTheWait()
 
 } // namespace
 
-// A request made from inside another exchange's wait (the hourly upload's,
-// say) is turned away before its dialog, with a word to the user in the
-// status bar: its own exchange could not wait there with the windows
-// running, and a box would hold the other wait until its OK.
-TEST_F(RequestDialogTest, RequestFromInsideAnotherWaitIsTurnedAway)
+// A request made while another exchange runs, from inside its wait (the
+// hourly upload's, say), waits its turn, told in the status bar: its own
+// exchange could not wait there with the windows running, and a box would
+// hold the other wait until its OK. Once that exchange has ended, the
+// request goes on: its dialog comes up.
+TEST_F(RequestDialogTest, RequestFromInsideAnotherWaitWaitsItsTurn)
 {
     NoticeRecorder told;
     LoopbackListener server;
@@ -762,16 +764,21 @@ TEST_F(RequestDialogTest, RequestFromInsideAnotherWaitIsTurnedAway)
     ASSERT_TRUE(other.Connect("127.0.0.1", server.port));
     requestDoc = doc.get();
     requestCalls = 0;
-    const CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
-    CSMTPSocket::SetWaitHook(&RequestFromTheWait);
-    other.WaitForData(200);
-    CSMTPSocket::SetWaitHook(saved);
-
-    EXPECT_GE(requestCalls, 1);
-    EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs().front().message;
-    EXPECT_EQ(std::vector<std::string>{"Another connection is waiting for its server. "
-                                       "Please request the GRIB file again in a moment."},
-              told.Texts(Notice::Kind::Status));
+    {
+        ExchangeQueue::Turn upload("upload");
+        const CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
+        CSMTPSocket::SetWaitHook(&RequestFromTheWait);
+        other.WaitForData(200);
+        CSMTPSocket::SetWaitHook(saved);
+        EXPECT_GE(requestCalls, 1);
+        EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs().front().message;
+        EXPECT_EQ(std::vector<std::string>{"GRIB request waits for the upload to end"},
+                  told.Texts(Notice::Kind::Status));
+    }
+    bool asked = false;
+    AnswerRequest([&](CEmail&) { asked = true; }, wxID_CANCEL);
+    guitest::RunPendingEvents();
+    EXPECT_TRUE(asked);
     EXPECT_EQ(1u, told.notices.size());
 }
 

@@ -297,6 +297,108 @@ TEST(SMTPSocket, NameLookUpRunsTheHookAndGivesUpAtTheTimeOut)
 
 namespace {
 
+// A resolver without a network: it answers after 3 s that the name has no
+// address.
+std::string SlowFailingResolver(const std::string&)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return "";
+}
+
+// The longest a single call took, in milliseconds.
+struct LongestCall {
+    template <class F>
+    auto operator()(F&& call)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = call();
+        longest = std::max<long>(longest, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
+        return result;
+    }
+    long longest = 0;
+};
+
+} // namespace
+
+// A connect that never waits, as the GPS and AIS links make it once a tick:
+// neither the start nor a look ever holds the caller, whatever the server
+// and the name server do, and each attempt ends as the server makes it end.
+TEST(SMTPSocket, ConnectThatNeverWaitsEndsAsTheServerMakesIt)
+{
+    using State = CSMTPSocket::ConnectState;
+    LoopbackListener listening;
+    RefusingPort refusing;
+    SilentPeer silent;
+    struct Case {
+        const char* what;
+        std::string host;
+        int port;
+        CSMTPSocket::Resolver resolver;
+        long lookUpMs, connectMs;
+        State outcome;
+        long atLeastMs; // the attempt lasts at least this long
+    } cases[] = {
+        {"a server that listens", "127.0.0.1", listening.port, nullptr, 1000, 1000,
+         State::Connected, 0},
+        {"a name the resolver knows", "relay.boat", listening.port, &BoatResolver, 1000, 1000,
+         State::Connected, 0},
+        {"a refused port", "127.0.0.1", refusing.port, nullptr, 1000, 1000, State::Failed, 0},
+        {"no port", "127.0.0.1", 0, nullptr, 1000, 1000, State::Failed, 0},
+        {"a server that never takes it", "127.0.0.1", silent.listener.port, nullptr, 1000, 1000,
+         State::Failed, 900},
+        {"a name that has no address, after 3 s", "gps.boat", listening.port, &SlowFailingResolver,
+         10000, 1000, State::Failed, 2900},
+        {"a look-up slower than its time", "gps.boat", listening.port, &SlowResolver, 500, 1000,
+         State::Failed, 450},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSMTPSocket::SetResolver(c.resolver);
+        CSMTPSocket sock;
+        LongestCall call;
+        const auto start = std::chrono::steady_clock::now();
+        State state =
+            call([&] { return sock.StartConnect(c.host, c.port, c.lookUpMs, c.connectMs); });
+        while (state == State::Pending &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            state = call([&] { return sock.PollConnect(); });
+        }
+        const long lasted = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+        CSMTPSocket::SetResolver(nullptr);
+        EXPECT_EQ(c.outcome, state);
+        EXPECT_EQ(c.outcome == State::Connected, sock.IsConnected());
+        EXPECT_GE(lasted, c.atLeastMs);
+        EXPECT_LT(call.longest, 300) << "a call waited";
+        if (c.outcome == State::Connected) {
+            EXPECT_TRUE(listening.AcceptClient());
+            EXPECT_TRUE(sock.Send("x", std::size_t{1}));
+            EXPECT_EQ("x", ReadExactly(listening.client, 1));
+        }
+        // Once ended, the state stays what it is.
+        EXPECT_EQ(c.outcome == State::Connected ? State::Connected : State::None,
+                  sock.PollConnect());
+    }
+
+    // Close drops an attempt under way: the look-up's answer, when it comes,
+    // connects nothing.
+    CSMTPSocket::SetResolver(&SlowResolver);
+    {
+        CSMTPSocket sock;
+        EXPECT_EQ(State::Pending, sock.StartConnect("gps.boat", listening.port, 10000, 1000));
+        sock.Close();
+        EXPECT_EQ(State::None, sock.PollConnect());
+    }
+    CSMTPSocket::SetResolver(nullptr);
+    EXPECT_FALSE(listening.Pending(3500)) << "connected after Close";
+}
+
+namespace {
+
 // What a wait's hook finds when it tries to start a wait of its own, as a
 // tick or a command run from the hook would.
 struct Nested {

@@ -6,11 +6,13 @@
 #include "NavTestSupport.h"
 #include "SMTPSocket.h"
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -883,6 +885,20 @@ TEST(AisSource, TcpFeedOnLoopbackIsReadWhileDataWait)
     EXPECT_GE(ais.receivedText.length(), burst.size() - kNavReadPiece);
 }
 
+// Steps of the view's tick towards connecting the feed, a tenth of a second
+// apart, until connected or a try has failed (at most a few seconds).
+bool KeepConnecting(CAIS& ais)
+{
+    for (int step = 0; step < 50; ++step) {
+        if (ais.KeepFeedConnecting())
+            return true;
+        if (!ais.tcpLink->Connecting())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 // A feed whose server closes: found down, then connected again to the same
 // server without a box; a server that is gone leaves the feed down.
 TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
@@ -907,9 +923,10 @@ TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
     EXPECT_FALSE(ais.connected);
     EXPECT_EQ(wxString(kPos + "\r\n"), ais.receivedText);
 
-    // The same server again (the key changed meanwhile does not count).
+    // The same server again (the key changed meanwhile does not count), as
+    // the view's tick connects it: a step at a time, none waiting.
     config.Write("AIS IPPort", "1");
-    ASSERT_TRUE(ais.ConnectFeed());
+    ASSERT_TRUE(KeepConnecting(ais));
     EXPECT_FALSE(ais.FeedDown());
     ASSERT_TRUE(server.AcceptClient());
     server.Send(kPos + "\r\n");
@@ -925,7 +942,7 @@ TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
     for (int tick = 0; tick < 3 && !ais.FeedDown(); ++tick)
         ais.ReadAIS();
     EXPECT_TRUE(ais.FeedDown());
-    EXPECT_FALSE(ais.ConnectFeed());
+    EXPECT_FALSE(KeepConnecting(ais));
     EXPECT_TRUE(ais.FeedDown());
     EXPECT_TRUE(messages.texts.empty());
     // Closing lets the link go and makes no new socket in its place.
@@ -937,7 +954,7 @@ TEST(AisSource, LostTcpFeedIsFoundDownAndConnectsAgain)
     CAIS serial;
     serial.portName = "/dev/null";
     EXPECT_TRUE(serial.FeedDown());
-    EXPECT_FALSE(serial.ConnectFeed());
+    EXPECT_FALSE(serial.KeepFeedConnecting());
 }
 
 // The receiver opened from inside another exchange's wait (a menu command run
@@ -951,8 +968,8 @@ void OpenFromTheHook()
 }
 
 // A TCP source opened inside another wait opens with its feed down and
-// nothing told: the connect is left for after that wait.
-TEST(AisSource, TcpSourceOpenedInsideAnotherWaitConnectsAfterIt)
+// nothing told: the view's tick connects it.
+TEST(AisSource, TcpSourceOpenedInsideAnotherWaitIsConnectedByTheTick)
 {
     LoopbackListener server;
     ScratchConfig config;
@@ -968,7 +985,7 @@ TEST(AisSource, TcpSourceOpenedInsideAnotherWaitConnectsAfterIt)
     EXPECT_TRUE(messages.texts.empty());
     EXPECT_TRUE(ais.FeedDown());
     EXPECT_FALSE(server.Pending(100)) << "connected from inside the wait";
-    EXPECT_TRUE(ais.ConnectFeed());
+    EXPECT_TRUE(KeepConnecting(ais));
     EXPECT_TRUE(server.AcceptClient());
 }
 

@@ -154,22 +154,33 @@ TEST(FtpUpload, RefusedFileIsSkippedAndTheOthersStillGo)
     EXPECT_EQ(expected, server.Files());
 }
 
-TEST(FtpUpload, FailedLoginsAndDeadServersGiveTheirTextAndNothingElse)
+// What went wrong is told by the step that failed: the connect, the login,
+// or the data connection of each file (the store itself: the test above).
+TEST(FtpUpload, FailuresNameTheStepThatFailedAndNothingElse)
 {
     REQUIRE_FTP_SERVER();
     FtpServer server("tervalo", "kbq71");
+    FtpServer noData("tervalo", "kbq71", {"--refuse-pasv"});
     ASSERT_NE(0, server.Port());
+    ASSERT_NE(0, noData.Port());
     LoopbackListener silent; // takes the connection, never greets
     RefusingPort refusing;
+    const wxString id(kId);
     struct Case {
         const char* what;
         int port;
         const char* password;
+        std::vector<wxString> failures;
     };
     const Case cases[] = {
-        {"wrong password", server.Port(), "wrong-password"},
-        {"no server", refusing.port, "kbq71"},
-        {"server that never greets", silent.port, "kbq71"},
+        {"wrong password", server.Port(), "wrong-password", {kUploadLoginRefused}},
+        {"no server", refusing.port, "kbq71", {kUploadCouldNotConnect}},
+        {"server that never greets", silent.port, "kbq71", {kUploadCouldNotConnect}},
+        {"no data connection",
+         noData.Port(),
+         "kbq71",
+         {"No data connection for " + id, "No data connection for " + id + ".id",
+          "No data connection for telmoru.xml"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,10 +191,11 @@ TEST(FtpUpload, FailedLoginsAndDeadServersGiveTheirTextAndNothingElse)
         EXPECT_LT(SecondsSince(start), 5);
         EXPECT_TRUE(outcome.attempted);
         EXPECT_EQ(0, outcome.stored);
-        EXPECT_EQ((std::vector<wxString>{kUploadCouldNotConnect}), outcome.failures);
+        EXPECT_EQ(c.failures, outcome.failures);
         EXPECT_TRUE(log.texts.empty());
     }
     EXPECT_TRUE(server.Files().empty());
+    EXPECT_TRUE(noData.Files().empty());
 }
 
 TEST(FtpUpload, ServerThatStopsAnsweringMidTransferTimesOutWhileTheProgramGoesOn)

@@ -5,10 +5,10 @@
 #include "SMTPSocket.h"
 #include "SocketLink.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <functional>
 #include <thread>
-#include <utility>
 
 namespace {
 
@@ -23,9 +23,8 @@ struct Frame {
     CSMTPSocket gpsSocket;
     SocketLink link{gpsSocket};
     char gpsBuffer[10000];
-    int sleeps = 0, viewTicks = 0, lostBoxes = 0;
-    std::function<void()> duringSleep; // what the windows do during the pause
-    bool programPause = false;         // pause as the program does, refused inside a wait
+    int lostBoxes = 0;
+    long longestTickMs = 0; // the longest a tick took
 
     // Follows a GPS server on 127.0.0.1.
     void UseServerAt(unsigned short port)
@@ -37,39 +36,67 @@ struct Frame {
 
     GpsTickResult Tick()
     {
+        const auto start = std::chrono::steady_clock::now();
         GpsTickResult r = RunGpsTick(gpsPort, gpsHost, gpsIpPort, gpsTick, gpsConnected, gps, link,
-                                     gpsBuffer, sizeof gpsBuffer, [this] {
-                                         ++sleeps;
-                                         if (duringSleep)
-                                             duringSleep();
-                                         return !programPause || SocketLink::Pause(10);
-                                     });
-        viewTicks += r.passViewTick;
+                                     gpsBuffer, sizeof gpsBuffer);
+        longestTickMs =
+            std::max<long>(longestTickMs, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count());
         lostBoxes += r.connectionLost;
         return r;
     }
+
+    // Ticks, a second apart as the program's are, until connected; false
+    // when that did not come within the deadline.
+    bool TickUntilConnected(int seconds = 30)
+    {
+        for (int i = 0; i < seconds * 10 && !gpsConnected; ++i) {
+            if (i % 10 == 0)
+                Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return gpsConnected;
+    }
 };
+
+// A name server that looks a while and then finds nothing, as one without a
+// network does; counts its look-ups.
+std::atomic<int> lookUps{0};
+std::string SlowFailingResolver(const std::string&)
+{
+    ++lookUps;
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    return "";
+}
+std::string FailingResolver(const std::string&)
+{
+    ++lookUps;
+    return "";
+}
+// A name server that takes its time and then answers 127.0.0.1.
+std::string SlowLoopbackResolver(const std::string&)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return "127.0.0.1";
+}
 
 TEST(GpsPoll, TcpServerGivesAFixWithinOneCycle)
 {
     LoopbackListener server;
     Frame f;
     f.UseServerAt(server.port);
-    for (int tick = 1; tick <= 15; ++tick) {
-        GpsTickResult r = f.Tick();
-        if (tick == 1) {
-            ASSERT_TRUE(server.AcceptClient());
-        }
+    ASSERT_TRUE(f.TickUntilConnected());
+    ASSERT_TRUE(server.AcceptClient());
+    for (int tick = f.gpsTick + 1; tick <= 15; ++tick) {
         server.Send(kRmc);
         SettleIo();
-        EXPECT_TRUE(r.passViewTick) << tick;
+        f.Tick();
     }
-    // Only the first tick connected (after its one sleep); the 15th decoded
-    // what the 14 reads before it gathered and found the fix valid.
-    EXPECT_EQ(1, f.sleeps);
+    // The 15th decoded what the reads before it gathered and found the fix
+    // valid.
     EXPECT_TRUE(f.gps.fixValid);
     EXPECT_EQ(0, f.gpsTick);
-    EXPECT_EQ(15, f.viewTicks);
     EXPECT_EQ(0, f.lostBoxes);
     EXPECT_NEAR(48.1173, f.gps.fixLat, 1e-4);
 }
@@ -79,8 +106,7 @@ TEST(GpsPoll, ServerClosingGivesOneMessageAndAReconnect)
     LoopbackListener server;
     Frame f;
     f.UseServerAt(server.port);
-    f.Tick();
-    ASSERT_TRUE(f.gpsConnected);
+    ASSERT_TRUE(f.TickUntilConnected());
     ASSERT_TRUE(server.AcceptClient());
     f.gps.fixValid = true;
     server.CloseClient();
@@ -89,164 +115,129 @@ TEST(GpsPoll, ServerClosingGivesOneMessageAndAReconnect)
     GpsTickResult r = f.Tick();
     EXPECT_TRUE(r.connectionLost);
     EXPECT_FALSE(f.gps.fixValid);
-    EXPECT_TRUE(f.gpsConnected); // reconnected in the same tick
-    EXPECT_EQ(2, f.sleeps);
+    // The next try is due at once.
+    EXPECT_TRUE(f.TickUntilConnected());
     ASSERT_TRUE(server.AcceptClient());
     for (int i = 0; i < 5; ++i)
         f.Tick();
     EXPECT_EQ(1, f.lostBoxes);
 }
 
-TEST(GpsPoll, UnreachableServerGivesNoMessageAndNoViewTick)
+// A server that cannot be reached holds no tick: the look-up runs on a
+// thread of its own and the connect in the system, each tick takes one look,
+// and a new try is due a second after the last one failed. Nothing is told.
+TEST(GpsPoll, UnreachableServerHoldsNoTickAndIsTriedAboutOnceASecond)
 {
     RefusingPort refusing;
     struct Case {
         const char* what;
         wxString host, port;
+        CSMTPSocket::Resolver resolver;
     } cases[] = {
-        {"nobody listens", "127.0.0.1", wxString::Format("%d", refusing.port)},
-        {"port text not a number", "127.0.0.1", "gps"},
-        {"port beyond 65535", "127.0.0.1", "70000"},
+        {"nobody listens", "127.0.0.1", wxString::Format("%d", refusing.port), nullptr},
+        {"port text not a number", "127.0.0.1", "gps", nullptr},
+        {"port beyond 65535", "127.0.0.1", "70000", nullptr},
+        {"a name the name server looks for 3 s", "gps.boat", "10110", &SlowFailingResolver},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSMTPSocket::SetResolver(c.resolver);
         Frame f;
         f.gpsPort = "TCP/IP";
         f.gpsHost = c.host;
         f.gpsIpPort = c.port;
         f.gps.fixValid = true;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 5; ++i) {
             f.Tick();
-        EXPECT_EQ(0, f.lostBoxes) << c.what;
-        EXPECT_EQ(0, f.viewTicks) << c.what;
-        EXPECT_EQ(3, f.sleeps) << c.what;
-        EXPECT_FALSE(f.gpsConnected) << c.what;
-        EXPECT_FALSE(f.gps.fixValid) << c.what;
-    }
-    // An unreachable host holds the program 10 seconds at most, not 600.
-    Frame f;
-    f.UseServerAt(refusing.port);
-    f.Tick();
-    EXPECT_EQ(SocketLink::kConnectTimeoutSeconds, f.gpsSocket.socket.GetTimeout());
-    EXPECT_EQ(10, SocketLink::kConnectTimeoutSeconds);
-}
-
-// The pause before a connect lets the user work: a source switched off
-// meanwhile is not connected, and a link made meanwhile is not made twice.
-TEST(GpsPoll, PauseBeforeConnectSeesWhatChangedMeanwhile)
-{
-    LoopbackListener server;
-    Frame f;
-    f.UseServerAt(server.port);
-    f.gps.fixValid = true;
-    f.duringSleep = [&f] { f.gpsPort = "NONE"; };
-    EXPECT_FALSE(f.Tick().passViewTick);
-    EXPECT_FALSE(f.gpsConnected);
-    EXPECT_FALSE(f.gps.fixValid);
-    EXPECT_FALSE(server.Pending(100));
-
-    f.gpsPort = "TCP/IP";
-    bool switchedOn = false;
-    f.duringSleep = [&f, &switchedOn] {
-        if (!switchedOn) {
-            switchedOn = true;
-            f.Tick(); // the tick that switching the mode on runs at once
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-    };
-    f.Tick();
-    EXPECT_TRUE(f.gpsConnected);
-    ASSERT_TRUE(server.AcceptClient());
-    EXPECT_FALSE(server.Pending(100)) << "connected twice";
+        CSMTPSocket::SetResolver(nullptr);
+        EXPECT_LT(f.longestTickMs, 500) << "a tick waited";
+        EXPECT_EQ(0, f.lostBoxes);
+        EXPECT_FALSE(f.gpsConnected);
+        EXPECT_FALSE(f.gps.fixValid);
+    }
+
+    // A name that has no address is looked up once, then again a second
+    // after that failed: not on every tick.
+    CSMTPSocket::SetResolver(&FailingResolver);
+    lookUps = 0;
+    Frame f;
+    f.gpsPort = "TCP/IP";
+    f.gpsHost = "gps.boat";
+    f.gpsIpPort = "10110";
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        f.Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CSMTPSocket::SetResolver(nullptr);
+    EXPECT_GE(lookUps, 1);
+    EXPECT_LE(lookUps, 1 + static_cast<int>(seconds)) << "in " << seconds << " s";
 }
 
+// The user switches to another server while the tick still looks for the
+// first: the try for the first is dropped and the one chosen now followed.
+TEST(GpsPoll, TryForAServerSwitchedAwayFromIsDropped)
+{
+    LoopbackListener first, second;
+    Frame f;
+    f.gpsPort = "TCP/IP";
+    f.gpsHost = "gps.boat";
+    f.gpsIpPort = wxString::Format("%d", first.port);
+    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
+    f.Tick(); // the look-up of gps.boat goes on
+    EXPECT_FALSE(f.gpsConnected);
+    f.UseServerAt(second.port);
+    ASSERT_TRUE(f.TickUntilConnected());
+    CSMTPSocket::SetResolver(nullptr);
+    EXPECT_TRUE(second.AcceptClient(500));
+    EXPECT_LT(f.longestTickMs, 500) << "a tick waited";
+    // Long after the look-up's answer came, nothing reached the first.
+    EXPECT_FALSE(first.Pending(2000)) << "the dropped try connected";
+}
+
+// Ticks that run inside another exchange's wait (the upload's) keep the
+// link going as well: nothing of theirs waits, so nothing nests.
 namespace {
-
-// What the user does while a tick waits for the GPS server: run once, from
-// the wait's hook.
-std::function<void()> userMeanwhile;
-void UserActsOnce()
+Frame* tickInsideTheWait = nullptr;
+void TickFromTheHook()
 {
-    if (std::function<void()> act = std::exchange(userMeanwhile, nullptr))
-        act();
+    if (tickInsideTheWait)
+        tickInsideTheWait->Tick();
 }
-
-// A name look-up that takes a while, so the hook runs during it.
-std::string SlowLoopbackResolver(const std::string&)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return "127.0.0.1";
-}
-
 } // namespace
 
-// The connect lets events run as well (a look-up and a connect of seconds
-// each): a server the user no longer wants when it answers is let go, and
-// the source chosen meanwhile is the one followed.
-TEST(GpsPoll, ConnectSeesWhatChangedMeanwhile)
+TEST(GpsPoll, TicksInsideAnotherWaitConnectWithoutWaiting)
 {
-    struct Case {
-        const char* what;
-        bool toOtherServer; // else switched off
-    } cases[] = {{"switched off", false}, {"switched to another server", true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        LoopbackListener first, second;
-        Frame f;
-        f.gpsPort = "TCP/IP";
-        f.gpsHost = "gps.boat";
-        f.gpsIpPort = wxString::Format("%d", first.port);
-        userMeanwhile = [&f, &c, &second] {
-            if (c.toOtherServer)
-                f.UseServerAt(second.port);
-            else
-                f.gpsPort = "NONE";
-        };
-        CSMTPSocket::SetResolver(&SlowLoopbackResolver);
-        CSMTPSocket::SetWaitHook(&UserActsOnce);
-        f.Tick();
-        CSMTPSocket::SetWaitHook(nullptr);
-        CSMTPSocket::SetResolver(nullptr);
-        EXPECT_FALSE(userMeanwhile) << "the user did not act during the connect";
-        EXPECT_FALSE(f.gpsConnected);
-        // The first server's connection is closed as soon as it is made.
-        if (first.AcceptClient(500)) {
-            SettleIo();
-            char byte;
-            EXPECT_EQ(0, ::recv(first.client, &byte, 1, MSG_DONTWAIT)) << "still open";
-        }
-        if (c.toOtherServer) {
-            f.Tick();
-            EXPECT_TRUE(f.gpsConnected);
-            EXPECT_TRUE(second.AcceptClient(500));
-        }
-    }
+    LoopbackListener server, other;
+    Frame f;
+    f.UseServerAt(server.port);
+    CSMTPSocket exchange;
+    ASSERT_TRUE(exchange.Connect("127.0.0.1", other.port));
+    tickInsideTheWait = &f;
+    CSMTPSocket::SetWaitHook(&TickFromTheHook);
+    exchange.WaitForData(500);
+    CSMTPSocket::SetWaitHook(nullptr);
+    tickInsideTheWait = nullptr;
+    EXPECT_TRUE(f.gpsConnected);
+    EXPECT_TRUE(server.AcceptClient(500));
 }
 
-TEST(GpsPoll, NoSourceStillTicksTheView)
-{
-    Frame f; // "NONE": the socket never connects and is never asked for errors
-    for (int i = 0; i < 30; ++i)
-        f.Tick();
-    EXPECT_EQ(28, f.viewTicks);
-    EXPECT_EQ(0, f.lostBoxes);
-    EXPECT_EQ(0, f.sleeps);
-}
-
-TEST(GpsPoll, SerialPortThatDoesNotOpenIsRetriedOncePerCycleQuietly)
+TEST(GpsPoll, SerialPortThatDoesNotOpenIsRetriedQuietlyWithoutPausing)
 {
     ScratchConfig config;
     config.Write("Com Port", "COM7");
     MessageRecorder messages;
     Frame f;
     f.gpsPort = "COM7";
-    auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 30; ++i)
         f.Tick();
-    auto elapsed = std::chrono::steady_clock::now() - t0;
-    // Two tries with their one-second sleep, not thirty.
-    EXPECT_GE(elapsed, std::chrono::milliseconds(1900));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(5000));
+    EXPECT_LT(f.longestTickMs, 500) << "a tick waited";
+    EXPECT_FALSE(f.gps.portOpen);
     EXPECT_TRUE(messages.texts.empty());
-    EXPECT_EQ(28, f.viewTicks);
 }
 
 // A serial port whose device goes away (unplugged) is closed, and opened
@@ -270,6 +261,8 @@ TEST(GpsPoll, SerialDeviceThatGoesIsOpenedAgainWhenItIsBack)
 
     device.Plug();
     ASSERT_TRUE(device.ok);
+    f.Tick();
+    EXPECT_FALSE(f.gps.portOpen) << "tried again before the next cycle";
     f.gpsTick = 0; // the next cycle
     f.Tick();
     ASSERT_TRUE(f.gps.portOpen);
@@ -278,55 +271,6 @@ TEST(GpsPoll, SerialDeviceThatGoesIsOpenedAgainWhenItIsBack)
     f.Tick();
     EXPECT_NE(std::string::npos, f.gps.nmeaText.find("$GPRMC"));
     EXPECT_TRUE(messages.texts.empty());
-}
-
-namespace {
-
-// The tick that a wait's hook runs, as a tick that comes during another
-// exchange's wait.
-Frame* tickInsideTheWait = nullptr;
-void TickFromTheHook()
-{
-    if (Frame* f = std::exchange(tickInsideTheWait, nullptr))
-        f->Tick();
-}
-
-} // namespace
-
-// A tick run from inside another exchange's wait starts no wait of its own:
-// it neither connects to the GPS server nor reopens the serial port, and
-// passes no view tick for an unconnected server. The next tick outside does.
-TEST(GpsPoll, NoConnectOrReopenFromInsideAnotherWait)
-{
-    LoopbackListener server;
-    PtyPair pty;
-    ASSERT_FALSE(pty.slaveName.empty());
-    ScratchConfig config;
-    config.Write("Com Port", pty.slaveName);
-    Frame tcp;
-    tcp.UseServerAt(server.port);
-    tcp.programPause = true;
-    Frame serial;
-    serial.gpsPort = pty.slaveName;
-
-    CSMTPSocket::SetWaitHook(&TickFromTheHook);
-    for (Frame* f : {&tcp, &serial}) {
-        tickInsideTheWait = f;
-        CSMTPSocket::Pause(100);
-    }
-    CSMTPSocket::SetWaitHook(nullptr);
-    EXPECT_FALSE(tcp.gpsConnected);
-    EXPECT_EQ(0, tcp.viewTicks);
-    EXPECT_FALSE(server.Pending(100)) << "connected from inside the wait";
-    EXPECT_FALSE(serial.gps.portOpen);
-    EXPECT_EQ(1, serial.gpsTick);
-
-    tcp.Tick();
-    EXPECT_TRUE(tcp.gpsConnected);
-    EXPECT_EQ(1, tcp.viewTicks);
-    serial.gpsTick = 0; // the first tick of the next cycle
-    serial.Tick();
-    EXPECT_TRUE(serial.gps.portOpen);
 }
 
 TEST(GpsPoll, SourcesPortsAndChoices)

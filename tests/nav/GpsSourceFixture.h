@@ -18,7 +18,10 @@
 
 #include <wx/choice.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -112,6 +115,21 @@ protected:
         wxUpdateUIEvent tick(ID_FRAME_TICK);
         tick.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(tick);
+    }
+
+    // Ticks, with the events of the program running between them, until
+    // done() holds or the deadline passes; returns done(). The first tick
+    // comes at once, each further one after a tenth of a second.
+    bool TickUntil(const std::function<bool()>& done, long timeoutMs = 20000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            Tick();
+            guitest::RunPendingEvents();
+            if (!done())
+                wxMilliSleep(100);
+        }
+        return done();
     }
 
     bool CheckMark()

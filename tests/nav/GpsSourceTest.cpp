@@ -182,23 +182,23 @@ TEST_F(GpsSource, DialogStartsFromTheStoredKeysAndCancelChangesNothing)
     EXPECT_EQ(0, viewTicks->count);
 }
 
-TEST_F(GpsSource, NoneSwitchesTheModeOnAndTheViewStillTicks)
+// "NONE" with the agree button: one box that says so, and GPS stays off.
+// The view ticks on all the same.
+TEST_F(GpsSource, NoneChosenIsToldOnceAndLeavesGpsOff)
 {
     ChooseSource("NONE");
-    EXPECT_TRUE(frame->gpsEnabled);
-    EXPECT_TRUE(CheckMark());
-    EXPECT_EQ("NONE", Key("Com Port"));
-    EXPECT_EQ(1, viewTicks->count); // the tick run at once
-
-    for (int i = 0; i < 29; ++i)
-        Tick();
-    // Ticks 15 and 30 decode nothing and find no valid fix.
-    EXPECT_EQ(28, viewTicks->count);
-    EXPECT_TRUE(Boxes().empty());
-
-    Command();
+    EXPECT_EQ(
+        std::vector<wxString>{"No GPS source chosen: choose a COM port or TCP/IP for the GPS."},
+        Boxes());
     EXPECT_FALSE(frame->gpsEnabled);
     EXPECT_FALSE(CheckMark());
+    EXPECT_EQ("NONE", Key("Com Port"));
+
+    const int before = viewTicks->count;
+    for (int i = 0; i < 30; ++i)
+        Tick();
+    EXPECT_EQ(30, viewTicks->count - before);
+    EXPECT_EQ(1u, Boxes().size());
 }
 
 TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
@@ -207,22 +207,31 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     const wxString port = wxString::Format("%d", server.port);
     ChooseSource("TCP/IP", "127.0.0.1", port);
     ASSERT_TRUE(frame->gpsEnabled);
-    ASSERT_TRUE(frame->gpsConnected); // the tick run at once connected
+    // The tick run at once started the connect; the ticks see it made.
     ASSERT_TRUE(server.AcceptClient());
+    ASSERT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
     EXPECT_EQ("TCP/IP", Key("Com Port"));
     EXPECT_EQ("127.0.0.1", Key("Com IP"));
     EXPECT_EQ(port, Key("Com IPPort"));
 
-    for (int tick = 2; tick <= 15; ++tick) {
+    // To the end of the cycle, whose last tick decodes and finds the fix
+    // valid. Every tick reached the view.
+    int ticks = frame->gpsTick; // the tick run at once and those until connected
+    for (int i = 0; i < 20 && frame->gpsTick != 14; ++i) {
         server.Send(kRmc);
         SettleIo();
         Tick();
+        ++ticks;
     }
-    // The 15th tick decoded and found the fix valid, so the view had all 15.
+    server.Send(kRmc);
+    SettleIo();
+    Tick();
+    ++ticks;
+    EXPECT_EQ(0, frame->gpsTick);
     EXPECT_TRUE(frame->gps.fixValid);
     EXPECT_NEAR(48.1173, frame->gps.fixLat, 1e-4);   // 48 deg 07.038' N
     EXPECT_NEAR(11.516667, frame->gps.fixLon, 1e-4); // 11 deg 31.000' E
-    EXPECT_EQ(15, viewTicks->count);
+    EXPECT_EQ(ticks, viewTicks->count);
     EXPECT_TRUE(Boxes().empty());
 
     server.CloseClient();
@@ -235,8 +244,8 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     EXPECT_EQ(std::vector<wxString>{"GPS Server Connection lost"}, Boxes());
     EXPECT_EQ("!!gps off!!", frame->GetStatusBar()->GetStatusText(4));
     EXPECT_FALSE(frame->gps.fixValid);
-    EXPECT_TRUE(frame->gpsConnected);
     ASSERT_TRUE(server.AcceptClient());
+    ASSERT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
     for (int i = 0; i < 5; ++i) {
         server.Send(kRmc);
         SettleIo();
@@ -244,18 +253,50 @@ TEST_F(GpsSource, TcpServerGivesAFixThenLosingItGivesOneBoxAndAReconnect)
     }
     guitest::RunPendingEvents();
     EXPECT_EQ(1u, Boxes().size());
+}
 
-    // Switching off closes the link and forgets the port, not the server.
+// Switched off, GPS keeps its source: the link closes, nothing is read or
+// tried any more, and the next switch on offers the same source again.
+TEST_F(GpsSource, SwitchingOffKeepsTheSourceForTheNextSwitchOn)
+{
+    LoopbackListener server;
+    const wxString port = wxString::Format("%d", server.port);
+    ChooseSource("TCP/IP", "127.0.0.1", port);
+    ASSERT_TRUE(server.AcceptClient());
+    ASSERT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
+
     Command();
     EXPECT_FALSE(frame->gpsEnabled);
-    EXPECT_EQ("NONE", frame->gpsPort);
+    EXPECT_FALSE(CheckMark());
     EXPECT_FALSE(frame->gpsConnected);
-    EXPECT_EQ("NONE", Key("Com Port"));
+    EXPECT_EQ("TCP/IP", frame->gpsPort);
+    EXPECT_EQ("TCP/IP", Key("Com Port"));
+    EXPECT_EQ("FALSE", Key("GPS Active"));
     EXPECT_EQ("127.0.0.1", Key("Com IP"));
     EXPECT_EQ(port, Key("Com IPPort"));
     SettleIo();
     char byte;
     EXPECT_EQ(0, recv(server.client, &byte, 1, MSG_DONTWAIT)); // end of stream
+    for (int i = 0; i < 3; ++i)
+        Tick();
+    EXPECT_FALSE(server.Pending(200)) << "switched off, yet connected again";
+
+    // On again: the dialog offers the kept source, and OK follows it.
+    wxString offered;
+    guitest::AnswerNext([&](wxDialog& dialog) {
+        auto& sel = dynamic_cast<CGPSSel&>(dialog);
+        sel.TransferDataToWindow(); // as the dialog does when it shows
+        offered = sel.GetChoice()->GetStringSelection();
+        sel.TransferDataFromWindow();
+        return wxID_OK;
+    });
+    Command();
+    EXPECT_EQ("TCP/IP", offered);
+    EXPECT_TRUE(frame->gpsEnabled);
+    EXPECT_EQ("TRUE", Key("GPS Active"));
+    EXPECT_TRUE(server.AcceptClient());
+    EXPECT_TRUE(TickUntil([&] { return frame->gpsConnected; }));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(GpsSource, SerialPortOnAPseudoTerminal)
@@ -286,14 +327,49 @@ TEST_F(GpsSource, SerialPortOnAPseudoTerminal)
     EXPECT_EQ(15, viewTicks->count);
     EXPECT_EQ(1u, Boxes().size());
 
-    // Switching off gives the device back as it was.
+    // Switching off gives the device back as it was, and keeps the port.
     Command();
     EXPECT_FALSE(frame->gps.serialPort->IsOpen());
-    EXPECT_EQ("NONE", Key("Com Port"));
+    EXPECT_EQ("COM5", Key("Com Port"));
     const struct termios after = pty.SlaveSettings();
     EXPECT_EQ(before.c_lflag, after.c_lflag);
     EXPECT_EQ(before.c_cflag, after.c_cflag);
     EXPECT_EQ(cfgetispeed(&before), cfgetispeed(&after));
+}
+
+// The port is opened at once when chosen: a second "GPS Mode" the user gives
+// meanwhile (here as soon as the windows take it) comes after the first has
+// ended, never inside it, so no second port dialog or box stands beside the
+// first.
+TEST_F(GpsSource, SecondGpsModeComesOnlyAfterTheFirstHasEnded)
+{
+    PtyPair pty;
+    ASSERT_EQ(0, symlink(pty.slaveName.c_str(), (folder + "/COM5").utf8_str()));
+    bool firstEnded = false;
+    bool secondRan = false, secondInsideFirst = false;
+    guitest::AnswerNext([&](wxDialog& dialog) {
+        auto& sel = dynamic_cast<CGPSSel&>(dialog);
+        sel.GetChoice()->SetStringSelection("COM5");
+        sel.TransferDataFromWindow();
+        wxTheApp->CallAfter([&] {
+            secondRan = true;
+            secondInsideFirst = !firstEnded;
+            Command();
+        });
+        return wxID_OK;
+    });
+    Command();
+    firstEnded = true;
+    guitest::RunPendingEvents();
+    EXPECT_TRUE(secondRan);
+    EXPECT_FALSE(secondInsideFirst);
+    // One port dialog; the second command switched GPS off again.
+    size_t portDialogs = 0;
+    for (const guitest::AskedDialog& asked : guitest::AskedDialogs())
+        portDialogs += asked.className == "CGPSSel";
+    EXPECT_EQ(1u, portDialogs);
+    EXPECT_EQ(std::vector<wxString>{"Only COM1- COM4 allowed in UNIX"}, Boxes());
+    EXPECT_FALSE(frame->gpsEnabled);
 }
 
 // While "GPS Server Connection lost" waits for its OK, the ticks go on and

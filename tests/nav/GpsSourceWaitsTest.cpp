@@ -1,15 +1,22 @@
-// The GPS source's waits with the windows alive in the running program: a
-// timer of the program keeps firing through the pause before a reconnect or
-// a reopen and through the hourly upload's waits. The gaps between its
-// events are the measure, so these tests run alone (SERIAL): the load of
+// The windows alive in the running program while the GPS source cannot be
+// reached or opened, and while the user's own exchanges wait for their
+// servers: a timer of the program keeps firing throughout. The gaps between
+// its events are the measure, so these tests run alone (SERIAL): the load of
 // tests running beside them would stretch the gaps.
+#include "../mail/SmtpSink.h"
+#include "Email.h"
+#include "FtpServer.h"
 #include "GpsSourceFixture.h"
 #include "NavTestSupport.h"
 #include "NoticeRecorder.h"
+#include "SMTPSocket.h"
+#include "TempFolder.h"
 #include "TimerGaps.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -26,31 +33,52 @@ protected:
     }
 };
 
-// Each tick waits its second before the reconnect with the windows alive: a
-// timer of the program keeps firing through the wait.
-TEST_F(GpsSourceWaits, UnreachableServerGivesNoBoxAndNoViewTick)
+// A name server without a network: it looks for 3 s and finds nothing.
+std::string SlowFailingResolver(const std::string&)
+{
+    std::this_thread::sleep_for(3s);
+    return "";
+}
+
+// GPS servers that cannot be reached: a port that refuses, and a name whose
+// look-up takes 3 s and fails (no name server on board).
+struct Unreachable {
+    const char* what;
+    wxString host, port;
+    CSMTPSocket::Resolver resolver;
+};
+std::vector<Unreachable> UnreachableServers(const RefusingPort& refusing)
+{
+    return {{"a refused port", "127.0.0.1", wxString::Format("%d", refusing.port), nullptr},
+            {"a name looked up 3 s in vain", "gps.boat", "10110", &SlowFailingResolver}};
+}
+
+// While the GPS server cannot be reached, the ticks keep trying it, hold the
+// windows for no time, say nothing, and reach the view every second.
+TEST_F(GpsSourceWaits, UnreachableServerHoldsNothingAndTheViewTicksOn)
 {
     RefusingPort refusing;
-    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%d", refusing.port));
-    EXPECT_TRUE(frame->gpsEnabled); // the mode is on and keeps trying
+    for (const Unreachable& c : UnreachableServers(refusing)) {
+        SCOPED_TRACE(c.what);
+        CSMTPSocket::SetResolver(c.resolver);
+        ChooseSource("TCP/IP", c.host, c.port);
+        EXPECT_TRUE(frame->gpsEnabled); // the mode is on and keeps trying
 
-    int timerEvents = 0;
-    wxEvtHandler counter;
-    counter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++timerEvents; });
-    wxTimer timer(&counter);
-    timer.Start(20);
-    const auto t0 = std::chrono::steady_clock::now();
-    Tick();
-    Tick();
-    const auto elapsed = std::chrono::steady_clock::now() - t0;
-    timer.Stop();
+        TimerGaps gaps;
+        viewTicks->count = 0;
+        frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
+        RunEventLoopUntil([&] { return viewTicks->count >= 5; }, 30000);
+        frame->ticker->Stop();
+        gaps.Finish();
+        CSMTPSocket::SetResolver(nullptr);
 
-    EXPECT_GE(elapsed, std::chrono::milliseconds(2000)); // one second per tick, as before
-    EXPECT_LT(elapsed, std::chrono::milliseconds(4000));
-    EXPECT_GT(timerEvents, 20);
-    EXPECT_FALSE(frame->gpsConnected);
-    EXPECT_EQ(0, viewTicks->count);
-    EXPECT_TRUE(Boxes().empty());
+        EXPECT_GE(viewTicks->count, 5);
+        EXPECT_LT(gaps.Longest().count(), 250);
+        EXPECT_FALSE(frame->gpsConnected);
+        EXPECT_FALSE(frame->gps.fixValid);
+        EXPECT_TRUE(Boxes().empty());
+        Command(); // off
+    }
 }
 
 TEST_F(GpsSourceWaits, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
@@ -73,13 +101,11 @@ TEST_F(GpsSourceWaits, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
         guitest::ClearAsked();
     }
 
-    // "COM9" stays chosen. The first tick of a cycle tries it again, quietly,
-    // after a pause that keeps the windows running.
+    // "COM9" stays chosen. The first tick of a cycle tries it again,
+    // quietly and at once.
     TimerGaps gaps;
-    const auto start = std::chrono::steady_clock::now();
     Tick();
     gaps.Finish();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
     EXPECT_LT(gaps.Longest().count(), 250);
     EXPECT_FALSE(frame->gps.portOpen);
     PtyPair pty;
@@ -90,52 +116,119 @@ TEST_F(GpsSourceWaits, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
     Tick();
     EXPECT_TRUE(frame->gps.portOpen);
     EXPECT_TRUE(Boxes().empty());
-    // Ticks 1-14 of each cycle reached the view, the 15th had no fix.
-    EXPECT_EQ(15, viewTicks->count);
+    // Every tick reached the view.
+    EXPECT_EQ(16, viewTicks->count);
 }
 
-// The hourly upload waits for its server with the windows running, wherever
-// it starts: a call that comes inside the pause before a GPS reconnect goes
-// once that pause is over, and the ticks that come during the upload's waits
-// do not pause in their turn. Its failure is told in the status bar.
-TEST_F(GpsSourceWaits, UploadsKeepTheWindowsRunningWhereverTheyStart)
+// The user's exchanges go through while the GPS server cannot be reached: a
+// GRIB request from the menu, made again and again, reaches a real mail
+// server every time, and the hourly upload a real FTP server, with the
+// windows running throughout.
+TEST_F(GpsSourceWaits, RequestsAndTheUploadGoThroughWhileTheGpsServerCannotBeReached)
 {
-    RefusingPort gpsServer; // every tick pauses, then finds no GPS server
-    ChooseSource("TCP/IP", "127.0.0.1", wxString::Format("%d", gpsServer.port));
+    std::string why;
+    if (!SinkAvailable(&why) || !FtpServerAvailable(&why))
+        GTEST_SKIP() << why;
+    constexpr int kRequests = 3;
+    WXTervaloView* view = ViewOf(doc);
+    RefusingPort refusing;
+    for (const Unreachable& c : UnreachableServers(refusing)) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder("isovane-mail");
+        SmtpSink mail(folder.Path(), {});
+        FtpServer ftp("tervalo", "kbq71");
+        ASSERT_NE(0, mail.Port());
+        ASSERT_NE(0, ftp.Port());
+        app->config->Write("FTPHOST", "127.0.0.1");
+        app->config->Write("FTPPORT", wxString::Format("%d", ftp.Port()));
+        view->uploadActive = true;
+        CSMTPSocket::SetResolver(c.resolver);
+        ChooseSource("TCP/IP", c.host, c.port);
+        NoticeRecorder told;
+        const auto mailsSent = [&] {
+            int n = 0;
+            for (const Notice& notice : told.notices)
+                n += notice.caption == "Mail Sent";
+            return n;
+        };
+
+        TimerGaps gaps;
+        frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
+        view->CallAfter(&WXTervaloView::AISFTPUp);
+        for (int i = 0; i < kRequests; ++i) {
+            guitest::AnswerNext([&](wxDialog& dialog) {
+                auto& request = dynamic_cast<CEmail&>(dialog);
+                request.InitDialog();
+                request.GetEmail()->ChangeValue("skipper@boat.example");
+                request.GetSmtp()->ChangeValue("127.0.0.1");
+                request.GetPort()->ChangeValue(wxString::Format("%d", mail.Port()));
+                request.TransferDataFromWindow();
+                return wxID_OK;
+            });
+            wxCommandEvent command(wxEVT_MENU, ID_REQUEST_GRIB);
+            view->ProcessEvent(command);
+            RunEventLoopUntil([&] { return mailsSent() > i; }, 20000);
+            RunEventLoopUntil([] { return false; }, 370);
+        }
+        RunEventLoopUntil([&] { return ftp.Files().size() == 3; }, 30000);
+        frame->ticker->Stop();
+        gaps.Finish();
+        CSMTPSocket::SetResolver(nullptr);
+
+        EXPECT_EQ(kRequests, mailsSent());
+        // The server records a mail after it has answered it.
+        const auto received = [&] {
+            int n = 0;
+            for (const std::string& line : mail.Lines())
+                n += line.rfind("MAILFROM", 0) == 0;
+            return n;
+        };
+        RunEventLoopUntil([&] { return received() >= kRequests; }, 10000);
+        EXPECT_EQ(kRequests, received());
+        EXPECT_EQ(3u, ftp.Files().size());
+        EXPECT_LT(gaps.Longest().count(), 250);
+        EXPECT_FALSE(frame->gpsConnected);
+        for (const std::string& text : told.Texts(Notice::Kind::Status))
+            EXPECT_EQ(std::string::npos, text.find("failed")) << text;
+        Command(); // off
+        view->uploadActive = false;
+        guitest::ClearAsked();
+    }
+    app->config->DeleteEntry("FTPHOST");
+    app->config->DeleteEntry("FTPPORT");
+}
+
+// A failed upload is told in the status bar with the windows running
+// throughout its waits.
+TEST_F(GpsSourceWaits, FailedUploadIsToldWithTheWindowsRunning)
+{
     WXTervaloView* view = ViewOf(doc);
     view->uploadActive = true;
     app->config->Write("FTPHOST", "127.0.0.1");
+    LoopbackListener ftp; // takes the connection, never greets, drops it after 1.5 s
+    app->config->Write("FTPPORT", wxString::Format("%d", ftp.port));
+    std::thread dropper([&ftp] {
+        if (ftp.AcceptClient(5000))
+            std::this_thread::sleep_for(1500ms);
+        ftp.CloseClient();
+    });
     EventCounter frameTicks(frame, wxEVT_UPDATE_UI, ID_FRAME_TICK);
+    NoticeRecorder told;
+    TimerGaps gaps;
+    view->CallAfter(&WXTervaloView::AISFTPUp);
+    frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
+    RunEventLoopUntil([&] { return !told.notices.empty(); }, 8000);
+    frame->ticker->Stop();
+    gaps.Finish();
+    dropper.join();
 
-    for (const bool insidePause : {true, false}) {
-        SCOPED_TRACE(insidePause ? "started inside the GPS pause" : "started from the main loop");
-        LoopbackListener ftp; // takes the connection, never greets, drops it after 1.5 s
-        app->config->Write("FTPPORT", wxString::Format("%d", ftp.port));
-        std::thread dropper([&ftp] {
-            if (ftp.AcceptClient(5000))
-                std::this_thread::sleep_for(1500ms);
-            ftp.CloseClient();
-        });
-        NoticeRecorder told;
-        TimerGaps gaps;
-        view->CallAfter(&WXTervaloView::AISFTPUp);
-        if (insidePause)
-            Tick(); // the call comes during its pause
-        frameTicks.count = 0;
-        frame->ticker->Start(1000, wxTIMER_CONTINUOUS);
-        RunEventLoopUntil([&] { return !told.notices.empty(); }, 8000);
-        frame->ticker->Stop();
-        gaps.Finish();
-        dropper.join();
-
-        EXPECT_EQ(std::vector<std::string>{"Upload failed: 127.0.0.1: Couldn't connect"},
-                  told.Texts(Notice::Kind::Status));
-        ASSERT_EQ(1u, told.notices.size());
-        EXPECT_EQ(Notice::Reason::UploadFailed, told.notices[0].reason);
-        EXPECT_LT(gaps.Longest().count(), 250);
-        EXPECT_GE(frameTicks.count, 1);
-        EXPECT_TRUE(Boxes().empty());
-    }
+    EXPECT_EQ(std::vector<std::string>{"Upload failed: 127.0.0.1: Couldn't connect"},
+              told.Texts(Notice::Kind::Status));
+    ASSERT_EQ(1u, told.notices.size());
+    EXPECT_EQ(Notice::Reason::UploadFailed, told.notices[0].reason);
+    EXPECT_LT(gaps.Longest().count(), 250);
+    EXPECT_GE(frameTicks.count, 1);
+    EXPECT_TRUE(Boxes().empty());
     view->uploadActive = false;
     app->config->DeleteEntry("FTPHOST");
     app->config->DeleteEntry("FTPPORT");
