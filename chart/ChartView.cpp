@@ -124,11 +124,10 @@ WXTervaloView::WXTervaloView()
         // Only the exact upper-case word switches these on.
         if (config->Read("AIS Active", "FALSE") == "TRUE") {
             aisActive = true;
-            // Opening a feed may wait for its server with events running;
-            // the windows take no commands meanwhile, so nothing closes the
-            // document this view is being made for.
-            wxWindowDisabler noCommandsMeanwhile;
-            aisReceiver.Open(); // reports a source it cannot open itself
+            // AIS stays on whatever the outcome, so nothing waits for a TCP
+            // server here: the window opens at once and the view's tick
+            // connects the feed, telling in the status bar while it is down.
+            aisReceiver.Open(false); // reports a source it cannot open itself
             scale = 0.5f;
         }
         uploadActive = config->Read("FTPACTIVE", "FALSE") == "TRUE";

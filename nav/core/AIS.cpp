@@ -126,7 +126,7 @@ CAIS::~CAIS()
 
 bool CAIS::SourceChosen(const wxString& port) { return !port.empty() && port != "NONE"; }
 
-int CAIS::Open()
+int CAIS::Open(bool waitForServer)
 {
     Close(); // a new source: whatever was open goes, the feed is connected afresh
     wxConfigBase* config = wxConfigBase::Get(false);
@@ -140,7 +140,7 @@ int CAIS::Open()
         host = config ? config->Read("AIS IP", "127.0.0.1") : wxString("127.0.0.1");
         portText = config ? config->Read("AIS IPPort", "2114") : wxString("2114");
         // Inside another wait no wait may start: the view's tick connects it.
-        if (CSMTPSocket::Waiting())
+        if (!waitForServer || CSMTPSocket::Waiting())
             return 0;
         ExchangeQueue::Turn turn("AIS connection");
         if (ConnectFeed())

@@ -38,6 +38,7 @@
 #include <wx/display.h>
 #include <wx/timer.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iterator>
@@ -1145,6 +1146,55 @@ TEST_F(ViewAis, AisSwitchedOnInsideAnotherWaitIsConnectedByTheTicks)
             CloseChart(second);
         app->config->Write("AIS Active", view->aisActive ? "TRUE" : "FALSE");
     }
+}
+
+namespace {
+
+std::atomic<bool> lookUpReleased{false};
+std::atomic<bool> lookUpAnswered{false};
+
+// A name server that answers only once the test lets it (at most 30 s on).
+std::string HeldResolver(const std::string&)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!lookUpReleased && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lookUpAnswered = true;
+    return "127.0.0.1";
+}
+
+} // namespace
+
+// A chart window made with AIS on opens at once, whatever its TCP server
+// does: no box while the server's name is still being looked up, AIS on with
+// its feed down, and the ticks connect the feed once the name is known.
+TEST_F(ViewAis, ChartWindowWithAisOnOpensWithoutWaitingForItsServer)
+{
+    LoopbackListener feed;
+    app->config->Write("AIS Active", "TRUE");
+    app->config->Write("AIS Port", "TCP/IP");
+    app->config->Write("AIS IP", "ais.boat");
+    app->config->Write("AIS IPPort", wxString::Format("%d", feed.port));
+    lookUpReleased = false;
+    lookUpAnswered = false;
+    CSMTPSocket::SetResolver(&HeldResolver);
+
+    WXTervaloDoc* second = NewChart();
+    WXTervaloView* on = ViewOf(second);
+    const bool answeredWhileMade = lookUpAnswered;
+    lookUpReleased = true;
+    ASSERT_TRUE(on);
+    EXPECT_FALSE(answeredWhileMade) << "the window waited for the name look-up";
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front().message;
+    EXPECT_TRUE(on->aisActive);
+    EXPECT_TRUE(on->aisReceiver.FeedDown());
+
+    EXPECT_TRUE(TickUntil(*on, [&] { return on->aisReceiver.connected; }));
+    CSMTPSocket::SetResolver(nullptr);
+    EXPECT_TRUE(feed.AcceptClient());
+    feed.CloseClient();
+    CloseChart(second);
+    app->config->Write("AIS Active", view->aisActive ? "TRUE" : "FALSE");
 }
 
 // ---------------------------------------------------------------- the upload
