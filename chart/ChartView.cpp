@@ -565,7 +565,8 @@ void WXTervaloView::PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc,
     }
     // The targets come and go with every decoded burst: they are drawn over
     // a copy of the kept chart, which gives the pixels of drawing every
-    // layer in one pass, and the chart below them is not drawn again.
+    // layer in one pass, and the chart below them is not drawn again. Their
+    // labels, the same texts from burst to burst, are copied from sprites.
     const wxBitmap* shown = &keptChart;
     if (chart.ais.shown && !chart.ais.targets.empty()) {
         if (!keptWithAisValid || !(chart.ais == keptAis)) {
@@ -575,7 +576,7 @@ void WXTervaloView::PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc,
             wxMemoryDC over(keptWithAis);
             over.DrawBitmap(keptChart, 0, 0, false);
             PrepareKeptDc(over, area);
-            chart::AisPainter::Paint(chart::LayerDc(over, window), *this, chart.ais);
+            chart::AisPainter::Paint(chart::LayerDc(over, window, &labelSprites), *this, chart.ais);
             over.SelectObject(wxNullBitmap);
             keptAis = chart.ais;
             keptWithAisValid = true;

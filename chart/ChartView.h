@@ -31,6 +31,7 @@
 #include "FleetPainter.h"
 #include "LayerDc.h"
 #include "PaintTimes.h"
+#include "TextSprites.h"
 
 class MyCanvas;
 class WXTervaloDoc;
@@ -375,6 +376,7 @@ private:
     wxBitmap keptWithAis;              // keptChart with the AIS targets drawn over it
     chart::AisPainter::Inputs keptAis; // the targets keptWithAis shows
     bool keptWithAisValid = false;
+    chart::TextSprites labelSprites; // the AIS targets' labels
 
     // The last left press: its pixel and the chart position under it, read
     // before the press recentred anything. A double click is the second

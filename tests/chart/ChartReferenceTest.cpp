@@ -6,6 +6,7 @@
 #include "../app/AppTestSupport.h"
 #include "../nav/AisTargets.h"
 #include "ChartView.h"
+#include "TextSprites.h"
 #include "Document.h"
 #include "GuiTest.h"
 
@@ -226,6 +227,71 @@ TEST(ChartReferenceAis, RepaintAfterAnAisOnlyChangeIsTheWholePicture)
         EXPECT_EQ(std::memcmp(repainted.GetData(), whole.GetData(), kWidth * kHeight * 3), 0);
     }
     CloseChart(doc);
+}
+
+// Texts copied from sprites must give the pixels the texts themselves give,
+// over any background and over each other, in whatever font and colour each
+// is drawn; a text on a solid background is drawn as it is.
+TEST(TextSprites, CopiesGiveThePixelsOfTheTexts)
+{
+    StartedApp();
+    const wxFont chartFont(wxSize(0, 12), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
+                           wxFONTWEIGHT_NORMAL);
+    const wxFont smallFont(wxSize(0, 10), wxFONTFAMILY_MODERN, wxFONTSTYLE_NORMAL,
+                           wxFONTWEIGHT_NORMAL);
+    const wxFont boldFont(wxSize(0, 16), wxFONTFAMILY_SWISS, wxFONTSTYLE_ITALIC, wxFONTWEIGHT_BOLD);
+    struct Text {
+        const char* text;
+        const wxFont* font;
+        wxColour colour;
+        int x, y;
+        bool solid; // drawn on a solid background
+    } texts[] = {
+        {"232008128", &chartFont, *wxBLACK, 10, 10, false},
+        {"FAST", &chartFont, *wxBLACK, 30, 14, false}, // over the one before
+        {"gjpqy_|", &chartFont, *wxBLACK, 50, 40, false},
+        {"FAST", &smallFont, *wxBLACK, 60, 44, false}, // the same text, another font
+        {"FAST", &chartFont, *wxRED, 70, 70, false},   // ... another colour
+        {"Ärø Ñ", &boldFont, wxColour(0, 0, 255), 90, 80, false},
+        {"WWW fff", &boldFont, *wxBLACK, 100, 86, false},
+        {"Base Station", &chartFont, *wxBLACK, -20, 150, false}, // partly outside
+        {"FAST", &chartFont, *wxBLACK, 200, 190, false},         // cut at the bottom
+        {"SOLID", &chartFont, *wxBLACK, 120, 120, true},
+        {"232008128", &chartFont, *wxBLACK, 12, 11, false}, // drawn again, a pixel on
+    };
+    constexpr int w = 260, h = 200;
+    auto draw = [&](chart::TextSprites* sprites) {
+        wxBitmap bitmap(w, h, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            // Stripes of many colours, so every blend of a glyph's edge shows.
+            for (int y = 0; y < h; y += 3) {
+                dc.SetPen(wxPen(wxColour(y * 7 % 256, y * 13 % 256, 255 - y % 256), 3));
+                dc.DrawLine(0, y, w, y + 40);
+            }
+            for (const Text& t : texts) {
+                dc.SetFont(*t.font);
+                dc.SetTextForeground(t.colour);
+                dc.SetBackgroundMode(t.solid ? wxBRUSHSTYLE_SOLID : wxBRUSHSTYLE_TRANSPARENT);
+                dc.SetTextBackground(*wxYELLOW);
+                if (sprites)
+                    sprites->Draw(dc, wxString::FromUTF8(t.text), t.x, t.y);
+                else
+                    dc.DrawText(wxString::FromUTF8(t.text), t.x, t.y);
+            }
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage direct = draw(nullptr);
+    chart::TextSprites sprites;
+    for (int round = 0; round < 2; ++round) { // made, then copied from the store
+        SCOPED_TRACE(round);
+        const wxImage copied = draw(&sprites);
+        int differing = 0;
+        for (int i = 0; i < w * h * 3; ++i)
+            differing += direct.GetData()[i] != copied.GetData()[i];
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 } // namespace
