@@ -138,6 +138,8 @@ struct AisTarget {
     const char* name;
     double lat, lon;
     int sog, cog; // 1/10 knot, 1/10 degree
+    // At least half a minute short of the next whole minute, so that the
+    // target keeps its age in minutes through a slow test.
     int ageSeconds;
 };
 
@@ -150,8 +152,8 @@ const std::vector<AisTarget> kTargets = {
     {366793760, "", 40.0, -15.0, 75, 2842, 5},
     {2470001, "Base Station", 31.0, -4.0, 0, 0, 5},
     {244740981, "SLOW", 39.0, -2.0, 30, 1800, 5},
-    {219000123, "EARLIER", 34.0, -3.0, 90, 900, 200},
-    {211000999, "GONE", 32.0, -9.0, 120, 450, 700},
+    {219000123, "EARLIER", 34.0, -3.0, 90, 900, 210},
+    {211000999, "GONE", 32.0, -9.0, 120, 450, 690},
 };
 // The same table a cycle later: moved, turned, renamed, aged, one dropped and
 // one new.
@@ -159,8 +161,8 @@ const std::vector<AisTarget> kTargetsLater = {
     {232008128, "FAST", 38.6, -4.2, 133, 400, 5},
     {477553000, "STILL", 33.0, -14.0, 0, 0, 5},
     {366793760, "NAMED LATER", 39.8, -14.5, 75, 2700, 5},
-    {2470001, "Base Station", 31.0, -4.0, 0, 0, 200},
-    {244740981, "SLOW", 38.7, -2.0, 120, 2000, 100},
+    {2470001, "Base Station", 31.0, -4.0, 0, 0, 210},
+    {244740981, "SLOW", 38.7, -2.0, 120, 2000, 90},
     {314000777, "NEW", 41.0, -7.0, 45, 3500, 5},
 };
 
