@@ -2,7 +2,10 @@
 // Everything the chart's layers from the sheet to the AIS targets are drawn from,
 // taken once per paint. Each painter reads its own inputs from the view and
 // the document and draws only from them, so two equal snapshots draw the same
-// pixels: the view keeps the drawn chart while the snapshot stays equal.
+// pixels: the view keeps the drawn chart while the snapshot stays equal. The
+// AIS targets change far more often than the layers below them (with every
+// decoded burst), so the view keeps the chart below them apart, keyed by the
+// snapshot without the targets.
 #include <tuple>
 
 #include "AisPainter.h"
@@ -37,12 +40,14 @@ struct ChartSnapshot {
 
     static ChartSnapshot Take(WXTervaloView& view, WXTervaloDoc& doc, const ChartArea& area);
 
-    auto Tie() const
+    // The inputs of the layers below the AIS targets.
+    auto TieBelowAis() const
     {
         return std::tie(area, sheet, colourMap, header, plottedLines, vessel, coastlines, soundings,
-                        barbs, fleet, ais);
+                        barbs, fleet);
     }
-    bool operator==(const ChartSnapshot& o) const { return Tie() == o.Tie(); }
+    bool SameBelowAis(const ChartSnapshot& o) const { return TieBelowAis() == o.TieBelowAis(); }
+    bool operator==(const ChartSnapshot& o) const { return SameBelowAis(o) && ais == o.ais; }
 };
 
 } // namespace chart

@@ -510,6 +510,13 @@ chart::ChartArea WXTervaloView::CentreOrigin(wxDC* dc) const
 void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc,
                                      const chart::ChartSnapshot& chart, bool profile)
 {
+    PaintLayersBelowAis(out, doc, chart, profile);
+    chart::AisPainter::Paint(out, *this, chart.ais);
+}
+
+void WXTervaloView::PaintLayersBelowAis(const chart::LayerDc& out, WXTervaloDoc& doc,
+                                        const chart::ChartSnapshot& chart, bool profile)
+{
     using namespace chart;
     if (profile) {
         DepthProfilePainter::Paint(out, *this, doc, chart.area);
@@ -528,30 +535,57 @@ void WXTervaloView::PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& do
     BarbPainter::Paint(out, *this, doc, chart.area, chart.barbs);
     VesselPainter::PaintTrack(out, *this, chart.area, chart.vessel);
     fleet.Paint(out, *this, chart.fleet);
-    AisPainter::Paint(out, *this, chart.ais);
+}
+
+void WXTervaloView::PrepareKeptDc(wxMemoryDC& dc, const chart::ChartArea& area) const
+{
+    dc.SetFont(chartFont);
+    dc.SetDeviceOrigin(area.size.x / 2, area.size.y / 2);
 }
 
 void WXTervaloView::PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc,
                                    const chart::ChartSnapshot& chart)
 {
     const chart::ChartArea& area = chart.area;
-    if (!keptValid || !(chart == keptSnapshot)) {
-        // Drawn whole (the paint's clip may be a part of the window); what
-        // lies outside the window is skipped.
+    // Drawn whole (the paint's clip may be a part of the window); what lies
+    // outside the window is skipped.
+    const wxRect window(area.left, area.top, area.size.x, area.size.y);
+    if (!keptValid || !chart.SameBelowAis(keptSnapshot)) {
+        chart::Stopwatch drawing(paintTimes.chart);
         keptChart = wxBitmap(area.size.x, area.size.y, 24);
         wxMemoryDC kept(keptChart);
-        kept.SetFont(chartFont);
-        kept.SetDeviceOrigin(area.size.x / 2, area.size.y / 2);
-        PaintChartLayers(
-            chart::LayerDc(kept, wxRect(area.left, area.top, area.size.x, area.size.y)), doc, chart,
-            false);
+        PrepareKeptDc(kept, area);
+        PaintLayersBelowAis(chart::LayerDc(kept, window), doc, chart, false);
         kept.SelectObject(wxNullBitmap);
         keptSnapshot = chart;
         keptValid = true;
+        keptWithAisValid = false;
+        paintTimes.chartDrawn = true;
+    }
+    // The targets come and go with every decoded burst: they are drawn over
+    // a copy of the kept chart, which gives the pixels of drawing every
+    // layer in one pass, and the chart below them is not drawn again. Their
+    // labels, the same texts from burst to burst, are copied from sprites.
+    const wxBitmap* shown = &keptChart;
+    if (chart.ais.shown && !chart.ais.targets.empty()) {
+        if (!keptWithAisValid || !(chart.ais == keptAis)) {
+            chart::Stopwatch drawing(paintTimes.ais);
+            if (!keptWithAis.IsOk() || keptWithAis.GetSize() != keptChart.GetSize())
+                keptWithAis = wxBitmap(area.size.x, area.size.y, 24);
+            wxMemoryDC over(keptWithAis);
+            over.DrawBitmap(keptChart, 0, 0, false);
+            PrepareKeptDc(over, area);
+            chart::AisPainter::Paint(chart::LayerDc(over, window, &labelSprites), *this, chart.ais);
+            over.SelectObject(wxNullBitmap);
+            keptAis = chart.ais;
+            keptWithAisValid = true;
+            paintTimes.aisDrawn = true;
+        }
+        shown = &keptWithAis;
     }
     {
         chart::Stopwatch copying(paintTimes.blit);
-        out.Dc().DrawBitmap(keptChart, area.left, area.top, false);
+        out.Dc().DrawBitmap(*shown, area.left, area.top, false);
     }
     out.Dc().SetPen(chart::VesselPainter::LastPen(*this, chart.vessel));
 }
@@ -562,6 +596,7 @@ void WXTervaloView::OnDraw(wxDC* dc)
     if (!dc || !doc)
         return;
     paintTimes = PaintTimes();
+    ++paintCount;
     chart::Stopwatch paintWatch(paintTimes.total);
 
     chart::HeaderPainter::WriteWindowTitle(*this, *doc);
@@ -581,7 +616,7 @@ void WXTervaloView::OnDraw(wxDC* dc)
     const chart::ChartArea area = profile ? WindowArea(dc) : CentreOrigin(dc);
     const chart::LayerDc out = profile ? chart::LayerDc(*dc) : ClippedLayerDc(*dc);
     const chart::ChartSnapshot chart = chart::ChartSnapshot::Take(*this, *doc, area);
-    // The flat chart up to the AIS targets comes from one kept bitmap while its
+    // The flat chart up to the AIS targets comes from kept bitmaps while its
     // snapshot stays the same; a printed page, a chart without its sheet and
     // an empty window are drawn directly.
     if (profile || printing || !chart.sheet.sheet || area.size.x <= 0 || area.size.y <= 0)

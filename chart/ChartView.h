@@ -31,6 +31,7 @@
 #include "FleetPainter.h"
 #include "LayerDc.h"
 #include "PaintTimes.h"
+#include "TextSprites.h"
 
 class MyCanvas;
 class WXTervaloDoc;
@@ -299,6 +300,8 @@ public:
     // benchmark prints it).
     using PaintTimes = chart::PaintTimes;
     PaintTimes paintTimes;
+    // Paints made by OnDraw (the benchmarks wait for the repaint they asked for).
+    unsigned paintCount = 0;
 
     // The colour-map inputs of the record shown: its own kind, and the value
     // range of the document's loaded fields.
@@ -357,15 +360,25 @@ private:
     // 3D modes the depth profile in place of the flat ones.
     void PaintChartLayers(const chart::LayerDc& out, WXTervaloDoc& doc,
                           const chart::ChartSnapshot& chart, bool profile);
-    // The same from the kept chart, drawn anew when its snapshot changed.
+    // The same without the AIS targets.
+    void PaintLayersBelowAis(const chart::LayerDc& out, WXTervaloDoc& doc,
+                             const chart::ChartSnapshot& chart, bool profile);
+    // The same from the kept chart: the layers below the AIS targets drawn
+    // anew when their inputs changed, the targets over them when theirs did.
     void PaintKeptChart(const chart::LayerDc& out, WXTervaloDoc& doc,
                         const chart::ChartSnapshot& chart);
+    // A memory DC over a kept bitmap set as the window's DC is for a paint.
+    void PrepareKeptDc(wxMemoryDC& dc, const chart::ChartArea& area) const;
 
     chart::ColourMapPainter colourMap; // keeps the scaled raster
     chart::FleetPainter fleet;         // keeps the vessels of the report file
-    wxBitmap keptChart;                // the layers up to the AIS targets, the window's size
-    chart::ChartSnapshot keptSnapshot; // what keptChart was drawn from
+    wxBitmap keptChart;                // the layers below the AIS targets, the window's size
+    chart::ChartSnapshot keptSnapshot; // what keptChart was drawn from (its AIS part unused)
     bool keptValid = false;
+    wxBitmap keptWithAis;              // keptChart with the AIS targets drawn over it
+    chart::AisPainter::Inputs keptAis; // the targets keptWithAis shows
+    bool keptWithAisValid = false;
+    chart::TextSprites labelSprites; // the AIS targets' labels
 
     // The last left press: its pixel and the chart position under it, read
     // before the press recentred anything. A double click is the second

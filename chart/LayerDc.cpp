@@ -49,7 +49,11 @@ void LayerDc::Text(const wxString& text, int x, int y) const
     // fonts is wider than twice or taller than three times their pixel height
     // (asking the font for its size would measure a text each time).
     const int h = kChartFontPixels;
-    if (MayShow(x, y, x + 2 * h * static_cast<int>(text.length()), y + 3 * h))
+    if (!MayShow(x, y, x + 2 * h * static_cast<int>(text.length()), y + 3 * h))
+        return;
+    if (sprites_)
+        sprites_->Draw(dc_, text, x, y);
+    else
         dc_.DrawText(text, x, y);
 }
 

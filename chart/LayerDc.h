@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include "ChartGeometry.h"
+#include "TextSprites.h"
 
 namespace chart {
 
@@ -35,6 +36,10 @@ public:
     explicit LayerDc(wxDC& dc) : dc_(dc) {}
     // Skips what lies wholly outside clip (chart coordinates).
     LayerDc(wxDC& dc, const wxRect& clip) : dc_(dc), clip_(clip), clipping_(true) {}
+    // The same, drawing texts from sprites (a memory DC only: see TextSprites).
+    LayerDc(wxDC& dc, const wxRect& clip, TextSprites* sprites)
+        : dc_(dc), clip_(clip), clipping_(true), sprites_(sprites)
+    {}
 
     wxDC& Dc() const { return dc_; }
     // The clip in chart coordinates, or null when everything is drawn.
@@ -55,6 +60,7 @@ private:
     wxDC& dc_;
     wxRect clip_;
     bool clipping_ = false;
+    TextSprites* sprites_ = nullptr;
 };
 
 } // namespace chart

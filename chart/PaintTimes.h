@@ -13,7 +13,12 @@ struct PaintTimes {
     double barbs = 0;      // the wind barbs
     double conversion = 0; // the raster made ready to draw and scaled
     double blit = 0;       // the raster and the kept chart copied
+    double chart = 0;      // the kept chart below the AIS targets drawn anew
+    double ais = 0;        // the AIS targets drawn over the kept chart
     double total = 0;      // the whole paint
+    // What the paint drew anew, rather than copied from the paint before.
+    bool chartDrawn = false;
+    bool aisDrawn = false;
 };
 
 // Adds the time from its making to its end to a figure, in milliseconds.

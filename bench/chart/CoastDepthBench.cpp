@@ -7,7 +7,14 @@
 //    loaded as at start with the STD resolution, at scales 5 and 0.5;
 //  - the depth render of the 1600 x 1200 raster from a full-size synthetic
 //    grid of each layout, against plain fills of the raster: warm, and the
-//    first render after opening the grid with its pages dropped.
+//    first render after opening the grid with its pages dropped;
+//  - the other users of the grids: the soundings and the 3D profile of one
+//    paint, beside the same layouts looked up cell by cell, and the cursor
+//    readout's single look-up. A look-up is a positioned read of the open
+//    file (about a microsecond or two), so no path a user meets looks up
+//    point by point in a loop: the render reads the runs of cells of each
+//    raster row with one read, the soundings and the profile read each grid
+//    row they need once, and the readout reads one cell per mouse move.
 //   build/bench/chart/coast_depth_bench [coastline folder]
 // The coastline folder defaults to the files the build converted. A short
 // run (ISOVANE_BENCH_SHORT) drops no pages and writes small grids.
@@ -27,6 +34,7 @@
 #include "BenchTiming.h"
 #include "ChartGeometry.h"
 #include "CoastlineLayout.h"
+#include "DepthFeatures.h"
 #include "DepthMap.h"
 #include "SeaDepth.h"
 #include "TempFolder.h"
@@ -219,28 +227,41 @@ void BenchRender(const char* label, const std::string& folder, double fill, doub
         RenderDepthRaster(grid.Grid(), *palette, centreLat, centreLon, raster.data());
         sink += raster[kPixels];
     });
-    // For comparison: LComputeDepth and PixToPos at every pixel.
+    std::printf("%s render: %.2f ms, ratio to the fill %.1f, to the per-pixel fill %.1f (target "
+                "<= 20); first render, grid cold: %.2f ms (%.1f x the fill)%s\n",
+                label, warm * 1e3, warm / fill, warm / loopFill, cold * 1e3, cold / fill,
+                sink == 42 ? " " : "");
+
+    // The other users of the grid: the soundings and the 3D profile of one
+    // paint, each reading the grid rows it needs once (GridLookup), beside
+    // the same layouts looked up cell by cell, one read each; and the cursor
+    // readout's single look-up.
     ChartGeom geom;
     geom.centreLat = centreLat;
     geom.centreLon = centreLon;
     geom.scale = 5;
-    const double perPixel = BestSeconds(5, [&] {
-        unsigned char* out = raster.data();
-        for (int y = 0; y < kRasterHeight; ++y)
-            for (int x = 0; x < kRasterWidth; ++x, out += 3) {
-                float lat = 0, lon = 0;
-                geom.PixToPos({x - kRasterWidth / 2, y - kRasterHeight / 2}, &lat, &lon);
-                const Rgb c = (*palette)[DepthPaletteIndex(grid.LComputeDepth(lat, lon))];
-                out[0] = c.r, out[1] = c.g, out[2] = c.b;
-            }
-        sink += raster[kPixels];
+    const ElevationFile* active = &grid.Grid();
+    const ElevationLookup byCell = [&grid](float lat, float lon) {
+        return grid.LComputeDepth(lat, lon);
+    };
+    size_t drawn = 0;
+    const double soundings =
+        BestSeconds(7, [&] { drawn += Soundings(geom, SoundingsLookup(geom, active)).size(); });
+    const double soundingsByCell = BestSeconds(7, [&] { drawn += Soundings(geom, byCell).size(); });
+    const ChartPoint own{0, 0};
+    const double profile = BestSeconds(5, [&] {
+        drawn += DepthProfileLayout(geom, own, ProfileSide::Left, ProfileLookup(geom, active))
+                     .lines.size();
     });
-    std::printf(
-        "%s render: %.2f ms, ratio to the fill %.1f, to the per-pixel fill %.1f (target <= 20); "
-        "first render, grid cold: %.2f ms (%.1f x the fill); look-up and PixToPos at every "
-        "pixel: %.2f ms (%.1f)%s\n",
-        label, warm * 1e3, warm / fill, warm / loopFill, cold * 1e3, cold / fill, perPixel * 1e3,
-        perPixel / fill, sink == 42 ? " " : "");
+    const double profileByCell = BestSeconds(
+        3, [&] { drawn += DepthProfileLayout(geom, own, ProfileSide::Left, byCell).lines.size(); });
+    float lat = 0, lon = 0;
+    geom.PixToPos({123, -45}, &lat, &lon);
+    const double readout = BestSeconds(50, [&] { drawn += grid.LComputeDepth(lat, lon) != 0; });
+    std::printf("  soundings of a paint %.3f ms (cell by cell %.3f ms); 3D profile of a paint "
+                "%.2f ms (cell by cell %.1f ms); the readout's look-up %.1f us%s\n",
+                soundings * 1e3, soundingsByCell * 1e3, profile * 1e3, profileByCell * 1e3,
+                readout * 1e6, drawn == 42 ? " " : "");
 }
 
 } // namespace
