@@ -569,7 +569,8 @@ TEST(ChartViewMaking, PensFontsAndSettings)
     EXPECT_EQ(raster.GetHeight(), 1200);
     EXPECT_EQ(raster.GetRed(800, 600) + raster.GetGreen(0, 0) + raster.GetBlue(1599, 1199), 765);
 
-    // With AIS on, the new view opens its receiver: here a feed on 127.0.0.1.
+    // With AIS on, the new view opens its receiver without waiting for the
+    // server: here a feed on 127.0.0.1, which the tick's steps connect.
     wxIPV4address local;
     local.Hostname("127.0.0.1");
     local.Service(0);
@@ -583,6 +584,10 @@ TEST(ChartViewMaking, PensFontsAndSettings)
     view = std::make_unique<WXTervaloView>();
     EXPECT_TRUE(view->aisActive);
     EXPECT_EQ(view->scale, 0.5f);
+    EXPECT_TRUE(view->aisReceiver.FeedDown());
+    const wxLongLong deadline = wxGetLocalTimeMillis() + 20000;
+    while (!view->aisReceiver.KeepFeedConnecting() && wxGetLocalTimeMillis() < deadline)
+        wxMilliSleep(10);
     EXPECT_TRUE(view->aisReceiver.connected);
     view.reset();
     for (const char* key : {"AIS Port", "AIS IP", "AIS IPPort"})
