@@ -282,8 +282,10 @@ void WXTervaloApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& funct
 {
     wxApp::CallEventHandler(handler, functor, event);
     // Costs nothing when no setting changed; a save that fails is told once
-    // and tried again after the next handler.
-    if (config)
+    // and tried again a few seconds on.
+    if (auto* settings = dynamic_cast<AppConfig*>(config))
+        settings->SaveChanges();
+    else if (config)
         config->Flush();
 }
 

@@ -187,6 +187,15 @@ bool AppConfig::HasChanges() const { return !m_changed.empty() || m_secretInFile
 
 bool AppConfig::Flush(bool) { return Save(); }
 
+bool AppConfig::SaveChanges()
+{
+    if (!HasChanges())
+        return true;
+    if (m_told != Problem::None && std::chrono::steady_clock::now() < m_retryAt)
+        return false;
+    return Save();
+}
+
 bool AppConfig::Save()
 {
     if (!HasChanges())
@@ -228,6 +237,7 @@ bool AppConfig::Refuse(Problem problem, const wxString& detail)
     if (problem != m_told)
         Tell(problem, detail);
     m_told = problem;
+    m_retryAt = std::chrono::steady_clock::now() + std::chrono::seconds(kRetrySeconds);
     return false;
 }
 

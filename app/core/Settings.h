@@ -6,6 +6,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <chrono>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     bool Flush(bool currentOnly = false) override;
     // Whether changes wait to be saved.
     bool HasChanges() const;
+    // The save at the end of each command: as Flush, but once a save has
+    // failed it is tried again only every kRetrySeconds, so a lasting problem
+    // (a file too long, a folder in its place) costs no read of the file for
+    // every event. The changes wait in memory meanwhile.
+    bool SaveChanges();
+    static constexpr int kRetrySeconds = 5;
 
     // The path of the local file this object writes.
     const wxString& LocalFile() const { return m_localFile; }
@@ -104,7 +111,8 @@ private:
     std::vector<size_t> m_changed;                    // entries changed, in that order
     bool m_secretInFile = false;                      // the file still holds a stored password
     bool m_saving = false;
-    Problem m_told = Problem::None; // last problem told, not told again
+    Problem m_told = Problem::None;                  // last problem told, not told again
+    std::chrono::steady_clock::time_point m_retryAt; // SaveChanges waits till then after a failure
     wxString m_secret;
     bool m_hasSecret = false;
 };

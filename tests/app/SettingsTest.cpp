@@ -402,8 +402,11 @@ TEST_F(SettingsTest, LongFileIsReadOnlyToItsLimit)
         EXPECT_TRUE(ReadFileBytes(file.ToStdString()) == before) << "the long file was replaced";
 
         // Made short again (by the user, or another program), it takes the
-        // change.
+        // change: at once when asked, while the save at the end of each
+        // command waits a few seconds after a failure rather than reading
+        // the file again for every event.
         folder.Write("KESTA1", "RES=HI\n");
+        EXPECT_FALSE(config.SaveChanges());
         EXPECT_TRUE(config.Flush());
     }
     EXPECT_EQ(ReadFileBytes(file.ToStdString()), "RES=HI\nUSEAIS=FALSE\n");
