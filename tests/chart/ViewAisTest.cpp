@@ -644,7 +644,7 @@ TEST_F(ViewAis, ListWindowFollowsItsCloseBoxAndGoesWithItsView)
 {
     ViewCommand(ID_AIS_STATUS);
     ASSERT_TRUE(view->AisListShown());
-    EXPECT_EQ(frame, view->aisListWindow->GetParent());
+    EXPECT_EQ(view->chartFrame, view->aisListWindow->GetParent());
     EXPECT_EQ("AIS Summary", view->aisListWindow->GetTitle());
 
     // The close box hides it: the check mark goes, and the next command
