@@ -157,6 +157,7 @@ void StartUp(const char* file)
     static const char* args[] = {"isovane", file, nullptr};
     app.argc = file ? 2 : 1;
     app.argv.Init(app.argc, const_cast<char**>(args));
+    KeepCommandLineBytes(app.argc, const_cast<char**>(args)); // as main does
     EXPECT_TRUE(app.CallOnInit());
     guitest::RunPendingEvents();
 }
@@ -513,6 +514,24 @@ TEST_F(Desktop, ChartTakesTheKeysWhenItOpensAndAfterAClick)
     EXPECT_TRUE(WaitFor([&] { return canvas->HasFocus(); }))
         << "a click did not give the chart the keyboard focus within 10 s";
     EXPECT_EQ(manager->GetDocumentsVector().size(), charts);
+}
+
+// A file named on the command line in bytes that are not UTF-8 (a Latin-1
+// name) opens in the chart window start-up makes.
+TEST_F(Desktop, CommandLineFileNamedInLatin1Opens)
+{
+    const std::string name = std::string(guitest::TestHome().fn_str()) + "/caf\xE9 m\xE9t\xE9o.grb";
+    ASSERT_TRUE(wxCopyFile(kGrib, wxString(name.c_str(), *wxConvFileName)));
+    StartUp(name.c_str());
+    TakeSplashDown();
+    const wxDocVector docs = wxGetApp().docManager->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), 1u);
+    auto* doc = dynamic_cast<WXTervaloDoc*>(docs[0]);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->loaded);
+    EXPECT_EQ(std::string(doc->gribFile.fn_str()), name);
+    EXPECT_EQ(doc->gribFields.vectorCount, 14);
+    EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs()[0].message;
 }
 
 } // namespace
