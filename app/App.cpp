@@ -46,7 +46,33 @@ wxEND_EVENT_TABLE()
 namespace {
 constexpr int kSplashMilliseconds = 3000;
 const char* const kRestartText = "Please restart program for changes to take effect";
+
+struct CommandLineBytes {
+    int argc = 0;
+    char** argv = nullptr;
+};
+CommandLineBytes keptCommandLine;
+
+// The program's arguments: from the bytes main was given where they are
+// kept, converted as file names are (a name that is not valid UTF-8 keeps
+// its bytes), else as the toolkit converted them.
+wxArrayString CommandLineArguments(const wxCmdLineArgsArray& converted, int argc)
+{
+    wxArrayString args;
+    const bool kept = keptCommandLine.argv && keptCommandLine.argc == argc;
+    for (int i = 0; i < argc; ++i) {
+        const char* bytes = kept ? keptCommandLine.argv[i] : nullptr;
+        args.Add(bytes ? wxString(bytes, *wxConvFileName) : converted[i]);
+    }
+    return args;
+}
 } // namespace
+
+void KeepCommandLineBytes(int argc, char** argv)
+{
+    keptCommandLine.argc = argc;
+    keptCommandLine.argv = argv;
+}
 
 wxBitmap BitmapFromPng(const unsigned char* data, size_t length)
 {
@@ -114,10 +140,8 @@ bool WXTervaloApp::OnInit()
                       CLASSINFO(WXTervaloDoc), CLASSINFO(WXTervaloView));
     viewCount = 0;
 
-    wxArrayString args;
-    for (int i = 0; i < argc; ++i)
-        args.Add(argv[i]);
-    const CommandLineResult commandLine = ApplyCommandLine(args, *config);
+    const CommandLineResult commandLine =
+        ApplyCommandLine(CommandLineArguments(argv, argc), *config);
     smtpFromCommandLine = commandLine.smtpFromCommandLine;
     pendingFile = commandLine.pendingFile;
     config->Flush(); // the options given are the user's settings: keep them at once

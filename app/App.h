@@ -133,3 +133,10 @@ wxDECLARE_APP(WXTervaloApp);
 
 // A bitmap from an embedded PNG file.
 wxBitmap BitmapFromPng(const unsigned char* data, size_t length);
+
+// The program's arguments as the system handed them to main, kept before the
+// toolkit turns them into text, where a name that is not valid UTF-8 (a
+// Latin-1 file name) is lost. Start-up reads the arguments from these bytes
+// in the file-name encoding, so such a file opens. The bytes must live for
+// the whole run (main's do).
+void KeepCommandLineBytes(int argc, char** argv);

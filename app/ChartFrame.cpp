@@ -1,6 +1,8 @@
 #include "ChartFrame.h"
 
 #include "App.h"
+#include "ChartCanvas.h"
+#include "ChartView.h"
 #include "MainFrame.h"
 #include "MenuBar.h"
 #include "Pictures.h"
@@ -12,19 +14,7 @@
 ChartFrame::ChartFrame(wxDocument* doc, wxView* view, wxFrame* parent, const wxString& title,
                        const wxPoint& pos, const wxSize& size, long style, const wxString& name)
     : wxDocChildFrame(doc, view, parent, wxID_ANY, title, pos, size, style, name)
-{
-#ifdef __WXGTK__
-    // Under a window manager the toolkit holds back the first window of a
-    // kind until the manager has told it the size of the window's frame,
-    // which takes the event loop; the window opens its file before then, and
-    // a box or progress window raised meanwhile would reach the screen first
-    // and stand beneath it. Asked for at once, the chart window reaches the
-    // manager before anything raised over it, as every later chart window
-    // does (the toolkit then knows the frame's size). The manager sizes the
-    // maximised window itself.
-    m_deferShow = false;
-#endif
-}
+{}
 
 ChartFrame::~ChartFrame()
 {
@@ -41,6 +31,27 @@ ChartFrame::~ChartFrame()
     WXTervaloFrame* main = app.GetMainFrame();
     if (main && main->gribCombo && IsDescendant(main->gribCombo))
         main->gribCombo = nullptr;
+}
+
+bool ChartFrame::Show(bool show)
+{
+    // Without a focus of its own the toolkit gives a new window's focus to
+    // its first tool.
+    if (show) {
+        auto* view = dynamic_cast<WXTervaloView*>(GetView());
+        if (view && view->canvas)
+            view->canvas->SetFocus();
+    }
+    const bool changed = wxDocChildFrame::Show(show);
+    // Under a window manager the toolkit may hold a new window back until
+    // the manager has told it the size of the window's frame, which takes
+    // the event loop; a window opens its file before then, and a box or
+    // progress window raised meanwhile would reach the screen first and
+    // stand beneath it. Raised now, the window goes to the manager at once,
+    // before anything raised over it.
+    if (show && changed)
+        Raise();
+    return changed;
 }
 
 bool ChartFrame::TryBefore(wxEvent& event)

@@ -44,12 +44,24 @@ AisListCtrl::AisListCtrl(wxWindow* parent, wxWindowID id)
 
 void AisListCtrl::SetRows(std::vector<AisListRow> fresh)
 {
+    // The vessels the selection and the focus are on.
+    std::vector<int> selected;
+    const long count = static_cast<long>(rows.size());
+    for (long i = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i >= 0 && i < count;
+         i = GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        selected.push_back(rows[static_cast<size_t>(i)].target.mmsi);
+    const long focused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const int focusMmsi =
+        focused >= 0 && focused < count ? rows[static_cast<size_t>(focused)].target.mmsi : 0;
+
     rows.swap(fresh); // fresh now holds the rows shown before
     if (rows.size() != fresh.size()) {
         SetItemCount(static_cast<long>(rows.size()));
         Refresh();
+        FollowVessels(selected, focusMmsi);
         return;
     }
+    FollowVessels(selected, focusMmsi);
     // Rows out of sight are asked for when they come into sight.
     const long top = std::max(0L, GetTopItem());
     const long end = std::min(static_cast<long>(rows.size()), top + GetCountPerPage() + 1);
@@ -63,6 +75,26 @@ void AisListCtrl::SetRows(std::vector<AisListRow> fresh)
     }
     if (first >= 0)
         RefreshItems(first, last);
+}
+
+void AisListCtrl::FollowVessels(const std::vector<int>& selectedMmsis, int focusMmsi)
+{
+    const long count = static_cast<long>(rows.size());
+    long focus = -1;
+    for (long i = 0; i < count; ++i) {
+        const int mmsi = rows[static_cast<size_t>(i)].target.mmsi;
+        const bool select =
+            std::find(selectedMmsis.begin(), selectedMmsis.end(), mmsi) != selectedMmsis.end();
+        if (select != (GetItemState(i, wxLIST_STATE_SELECTED) != 0))
+            SetItemState(i, select ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
+        if (focusMmsi != 0 && mmsi == focusMmsi)
+            focus = i;
+    }
+    const long focused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    if (focus >= 0 && focus != focused)
+        SetItemState(focus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    else if (focus < 0 && focused >= 0 && focused < count)
+        SetItemState(focused, 0, wxLIST_STATE_FOCUSED);
 }
 
 wxSize AisListCtrl::ContentSize()
@@ -102,6 +134,8 @@ wxItemAttr* AisListCtrl::OnGetItemAttr(long item) const
 
 const char* const CAISReport::kTitle = "AIS Summary";
 
+std::optional<wxPoint> CAISReport::userPlace;
+
 wxBEGIN_EVENT_TABLE(CAISReport, wxDialog)
 wxEND_EVENT_TABLE()
 
@@ -110,6 +144,23 @@ CAISReport::CAISReport(wxWindow* parent, wxWindowID id, const wxString& title, c
     : wxDialog(parent, id, title, pos, size, style, "dialog")
 {
     AISReport(this, true, true);
+    Bind(wxEVT_SHOW, &CAISReport::OnShow, this);
+}
+
+void CAISReport::PlaceAt(const wxPoint& where)
+{
+    Move(where);
+    placedAt = GetPosition();
+}
+
+std::optional<wxPoint> CAISReport::UserPlace() { return userPlace; }
+
+void CAISReport::OnShow(wxShowEvent& event)
+{
+    event.Skip();
+    // Anywhere but where the program put it, the user put it.
+    if (!event.IsShown() && placedAt && GetPosition() != *placedAt)
+        userPlace = GetPosition();
 }
 
 CAISReport::~CAISReport() = default;
@@ -164,8 +215,8 @@ wxRect ScreenOf(const wxWindow* window)
     return wxDisplay(static_cast<unsigned>(index)).GetClientArea();
 }
 
-wxPoint AisListPlace(const wxRect& screen, const wxRect& chart, const wxSize& list,
-                     const std::vector<wxPoint>& marks)
+wxPoint AisListPlace(const wxRect& screen, const wxRect& chart, const wxRect& area,
+                     const wxSize& list, const std::vector<wxPoint>& marks)
 {
     // A coordinate moved so that the window stays on the screen.
     const auto onScreenX = [&](int x) {
@@ -184,13 +235,17 @@ wxPoint AisListPlace(const wxRect& screen, const wxRect& chart, const wxSize& li
     for (const wxPoint& p : beside)
         if (screen.Contains(wxRect(p, list)))
             return p;
-    // Over a corner of the chart: the first that hides the fewest marks.
-    const int right = chart.GetRight() + 1 - list.x, bottom = chart.GetBottom() + 1 - list.y;
+    // Over a corner of the chart area: the first that hides the fewest
+    // marks. Its bottom edge stays above the chart window's status bar.
+    const auto overAreaY = [&](int y) {
+        return std::max(screen.y, std::min(onScreenY(y), area.GetBottom() + 1 - list.y));
+    };
+    const int right = area.GetRight() + 1 - list.x, bottom = area.GetBottom() + 1 - list.y;
     const wxPoint corners[] = {
-        {onScreenX(right), onScreenY(bottom)},
-        {onScreenX(chart.x), onScreenY(bottom)},
-        {onScreenX(right), onScreenY(chart.y)},
-        {onScreenX(chart.x), onScreenY(chart.y)},
+        {onScreenX(right), overAreaY(bottom)},
+        {onScreenX(area.x), overAreaY(bottom)},
+        {onScreenX(right), overAreaY(area.y)},
+        {onScreenX(area.x), overAreaY(area.y)},
     };
     wxPoint best = corners[0];
     size_t fewest = marks.size() + 1;

@@ -9,6 +9,7 @@
 #include <wx/listctrl.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 class wxSizer;
@@ -22,7 +23,9 @@ public:
     AisListCtrl(wxWindow* parent, wxWindowID id);
 
     // Shows rows in place of the ones before: only the rows in sight that
-    // changed are drawn again (all of them when the count changed).
+    // changed are drawn again (all of them when the count changed). The
+    // selection and the focus stay on the vessels they were on, whatever
+    // rows those come to; a vessel that is no longer listed loses them.
     void SetRows(std::vector<AisListRow> rows);
     const std::vector<AisListRow>& Rows() const { return rows; }
 
@@ -35,6 +38,10 @@ protected:
     wxItemAttr* OnGetItemAttr(long item) const override;
 
 private:
+    // Selects the rows of these vessels and no others, and puts the focus on
+    // the row of focusMmsi (nowhere when it is not listed).
+    void FollowVessels(const std::vector<int>& selectedMmsis, int focusMmsi);
+
     std::vector<AisListRow> rows;
     // One attribute per text colour; the list keeps pointers to them.
     mutable std::map<unsigned long, wxItemAttr> attrs;
@@ -63,7 +70,20 @@ public:
 
     wxListCtrl* list = nullptr; // set at every fill
 
+    // Moves the window to where the program puts it (not the user).
+    void PlaceAt(const wxPoint& where);
+    // Where the user last put a list window in this run, if anywhere: a
+    // window the user moved is left where it was when it is hidden, and
+    // every list window reopens there.
+    static std::optional<wxPoint> UserPlace();
+
 private:
+    // Remembers where the user left the window as it is hidden.
+    void OnShow(wxShowEvent& event);
+
+    std::optional<wxPoint> placedAt; // where the program last put it
+    static std::optional<wxPoint> userPlace;
+
     wxDECLARE_EVENT_TABLE();
 };
 
@@ -80,6 +100,8 @@ wxRect ScreenOf(const wxWindow* window);
 // Where a list window of size `list` goes on `screen` so that it hides none
 // of `marks` (screen points of the own vessel and the AIS targets): beside
 // the chart window `chart` where there is room (right, left, below, above),
-// else in the corner of the chart window that hides the fewest marks.
-wxPoint AisListPlace(const wxRect& screen, const wxRect& chart, const wxSize& list,
-                     const std::vector<wxPoint>& marks);
+// else in the corner of its chart area `area` (the chart window without its
+// menus, toolbar and status bar) that hides the fewest marks, never lower
+// than the area's bottom (the status bar stays in sight).
+wxPoint AisListPlace(const wxRect& screen, const wxRect& chart, const wxRect& area,
+                     const wxSize& list, const std::vector<wxPoint>& marks);

@@ -1,6 +1,7 @@
 #include "BarbPainter.h"
 
 #include "ChartView.h"
+#include "GribParameters.h"
 #include "Document.h"
 #include "PaintTimes.h"
 #include "WindBarbs.h"
@@ -13,8 +14,6 @@ BarbPainter::Inputs BarbPainter::Read(const WXTervaloView&, WXTervaloDoc& doc)
     CWindComponent& fields = doc.gribFields;
     in.file = doc.gribFile;
     in.loadCounter = doc.loadCounter;
-    in.hasCurrent = fields.hasCurrent;
-    in.hasWaveDirection = fields.hasWaveDirection;
     in.rain = fields.extraCount > 0;
     if (doc.loaded && doc.showVectors) {
         const int u = doc.CurrentVectorIndex();
@@ -39,7 +38,10 @@ void BarbPainter::Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& d
     Stopwatch watch(view.paintTimes.barbs);
     const WaveData& ur = fields.vectorRecords[in.u];
     const WaveData& vr = fields.vectorRecords[in.v];
-    const bool waveDirection = IsWaveDirection(ur.parameter);
+    // The record's own kind, not the collection's: a wind stacked with a
+    // wave file keeps its feathers.
+    const GribParameter& kind = GribParameterOf(ur.parameter);
+    const bool waveDirection = kind.IsWaveDirection();
 
     const ChartGeom& geom = area.geom;
     const wxPen* pens[] = {view.greenPen, view.bluePen, view.magentaPen,
@@ -63,8 +65,8 @@ void BarbPainter::Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& d
         BarbInput barb;
         barb.speed = wind.speed;
         barb.direction = wind.direction;
-        barb.hasCurrent = in.hasCurrent;
-        barb.hasWaveDirection = in.hasWaveDirection;
+        barb.hasCurrent = kind.flag == FieldFlag::Current;
+        barb.hasWaveDirection = waveDirection;
         barb.raining = in.rain && fields.ScattsIsRaining(in.u, node.row, node.col);
         const BarbShape shape = BarbGlyph(geom, node.lat, node.lon, barb);
         if (!shape.drawn)

@@ -21,19 +21,16 @@ public:
         // stacked loads.
         wxString file;
         int loadCounter = 0;
-        bool hasCurrent = false;       // the file holds currents
-        bool hasWaveDirection = false; // the file holds wave directions
-        bool rain = false;             // the file holds rain flags
-        auto Tie() const
-        {
-            return std::tie(u, v, file, loadCounter, hasCurrent, hasWaveDirection, rain);
-        }
+        bool rain = false; // the file holds rain flags
+        auto Tie() const { return std::tie(u, v, file, loadCounter, rain); }
         bool operator==(const Inputs& o) const { return Tie() == o.Tie(); }
     };
     // A record without its v component has no barbs.
     static Inputs Read(const WXTervaloView& view, WXTervaloDoc& doc);
 
-    // Draws nothing unless u and v are both records of the document's vector list.
+    // Draws nothing unless u and v are both records of the document's vector
+    // list. Record u is drawn by its own kind (wind, current or wave
+    // direction), whatever file is stacked beside it.
     static void Paint(const LayerDc& out, WXTervaloView& view, WXTervaloDoc& doc,
                       const ChartArea& area, const Inputs& in);
 };

@@ -92,6 +92,9 @@ void MyCanvas::OnMouseEvent(wxMouseEvent& event)
 {
     if (!view)
         return;
+    // A click takes the keys to the chart, from the toolbar too.
+    if (event.ButtonDown() && !HasFocus())
+        SetFocus();
     wxPoint p;
     {
         wxClientDC dc(this);

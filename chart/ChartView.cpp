@@ -190,10 +190,11 @@ bool WXTervaloView::OnCreate(wxDocument* doc, long)
     canvas = app->CreateCanvas(this, chartFrame);
     canvas->DragAcceptFiles(true);
     chartFrame->Show(true);
+    // The list floats over its own chart window only, below every dialog.
     if (!aisListWindow)
-        aisListWindow =
-            new CAISReport(app->MainFrameWindow(), wxID_ANY, CAISReport::kTitle, wxPoint(40, 40),
-                           wxSize(20, 40), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+        aisListWindow = new CAISReport(
+            chartFrame, wxID_ANY, CAISReport::kTitle, wxPoint(40, 40), wxSize(20, 40),
+            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxFRAME_FLOAT_ON_PARENT);
     Activate(true);
     app->viewCount++;
     return true;

@@ -247,9 +247,8 @@ public:
     std::vector<wxPoint> boatPoints; // 4000, chart point of each report
     std::unique_ptr<chart::Palette> palette;
     chart::RampState ramp;
-    bool showAisList = false;   // the list window is shown (follows it)
-    bool aisListPlaced = false; // the list window was placed where it hides nothing
-    // Made by OnCreate, destroyed with the view; its parent, the main frame,
+    bool showAisList = false; // the list window is shown (follows it)
+    // Made by OnCreate, destroyed with the view; its parent, the chart window,
     // may destroy it first at the end of the run.
     wxWeakRef<CAISReport> aisListWindow;
     float scale = 5.0f;     // degrees of latitude per 120 pixels

@@ -222,16 +222,15 @@ void WXTervaloView::PlaceAisList()
 {
     if (!chartFrame || !aisListWindow)
         return;
-    const std::vector<wxPoint> marks = AisListMarks();
-    // Where the user left it, as long as it hides nothing there.
-    const wxRect now = aisListWindow->GetScreenRect();
-    const bool hides =
-        std::any_of(marks.begin(), marks.end(), [&](const wxPoint& m) { return now.Contains(m); });
-    if (aisListPlaced && !hides)
+    // Where the user last put a list; else where it hides no mark and not
+    // the chart window's status bar.
+    if (const std::optional<wxPoint> user = CAISReport::UserPlace()) {
+        aisListWindow->Move(*user);
         return;
-    aisListWindow->Move(AisListPlace(ScreenOf(chartFrame), chartFrame->GetScreenRect(),
-                                     aisListWindow->GetSize(), marks));
-    aisListPlaced = true;
+    }
+    const wxRect area = canvas ? canvas->GetScreenRect() : chartFrame->GetScreenRect();
+    aisListWindow->PlaceAt(AisListPlace(ScreenOf(chartFrame), chartFrame->GetScreenRect(), area,
+                                        aisListWindow->GetSize(), AisListMarks()));
 }
 
 void WXTervaloView::FillAISDlg()

@@ -96,13 +96,19 @@ void WXTervaloView::AppendFieldValues(WXTervaloDoc& doc, const chart::CursorPosi
 {
     CWindComponent& fields = doc.gribFields;
 
-    if (doc.showVectors && !fields.hasPrecipWaves) {
+    // The vector record on the chart reads by its own kind, whatever other
+    // file is stacked beside it.
+    const WaveData* vector = doc.showVectors ? doc.CurrentVectorRecord() : nullptr;
+    const chart::VectorPart vectorPart =
+        vector ? chart::VectorPartOf(vector->parameter) : chart::VectorPart::None;
+    if (vectorPart != chart::VectorPart::None) {
         const int r = doc.CurrentVectorIndex();
-        const int j = r >= 0 ? fields.FindVSub(r) : -1;
+        const int j = fields.FindVSub(r);
         if (j >= 0 && j < static_cast<int>(fields.vectorRecords.GetCount())) {
             const double u = fields.UVFact(fields.vectorRecords[r], pos.lat, pos.lon);
             const double v = fields.UVFact(fields.vectorRecords[j], pos.lat, pos.lon);
-            const std::string part = chart::VectorReadout(u, v, fields.hasWind);
+            const std::string part =
+                chart::VectorReadout(u, v, vectorPart == chart::VectorPart::Wind);
             if (!part.empty()) {
                 fieldText = FromUtf8(part);
                 readoutText += fieldText;
@@ -131,11 +137,9 @@ void WXTervaloView::AppendFieldValues(WXTervaloDoc& doc, const chart::CursorPosi
     if (!scalar)
         return;
     // The part of the record on the chart, by its own kind, as its colour
-    // map and key show it. Near the poles the field is not asked and the
-    // part reads 0.
-    const double v =
-        chart::ReadoutHasScalarValues(pos) ? fields.Pressure(*scalar, pos.lat, pos.lon) : 0.0;
-    const std::string part = chart::ScalarReadout(scalar->parameter, v, doc.thyrFile);
+    // map and key show it; outside its grid it has no value to show.
+    const std::string part =
+        chart::ScalarReadout(scalar->parameter, chart::ScalarValueAt(*scalar, pos), doc.thyrFile);
     if (!part.empty()) {
         fieldText = FromUtf8(part);
         readoutText += fieldText;

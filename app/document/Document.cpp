@@ -81,6 +81,13 @@ void ResampleMapInViews(WXTervaloDoc* doc)
 const char* const kBadDataText = "Could not find valid GRIB data in file";
 const char* const kWorkFileName = "wkfile.grb";
 
+// The toolkit's filter tells case apart, and GRIB files come named in any
+// mix of cases: each letter of an extension is matched in both. Any name
+// ending in bz2 is opened as a compressed GRIB file.
+const char* const kGribFileWildcard =
+    "Grib files (*.grb;*.grib;*.bz2) |*.[gG][rR][bB];*.[gG][rR][iI][bB];*.[bB][zZ]2|"
+    "All Files (*.*)|*.*||";
+
 bool NamesBzip2File(const wxString& path)
 {
     wxString name = path.Upper();
@@ -566,19 +573,11 @@ void WXTervaloDoc::OnPlotGrib(wxCommandEvent&)
         if (AppShell* app = TheAppShell())
             parent = app->MainFrameWindow();
     }
-    // The toolkit's filter tells case apart, and GRIB files come named in
-    // either; any name ending in bz2 is opened as a compressed GRIB file.
-    wxFileDialog dialog(parent, "Open a Grib File", "", "",
-                        "Grib files (*.grb;*.grib;*.bz2) |*.grb;*.GRB;*.grib;*.GRIB;*.bz2;*.BZ2|"
-                        "All Files (*.*)|*.*||",
-                        wxFD_OPEN);
-    if (dialog.ShowModal() == wxID_OK) {
-        if (OpenGrib(dialog.GetPath()))
-            UpdateAllViews();
-    } else {
-        loaded = false;
+    wxFileDialog dialog(parent, "Open a Grib File", "", "", kGribFileWildcard, wxFD_OPEN);
+    // Cancel leaves the document as it was: its records, the record on the
+    // chart and the layers.
+    if (dialog.ShowModal() == wxID_OK && OpenGrib(dialog.GetPath()))
         UpdateAllViews();
-    }
 }
 
 void WXTervaloDoc::OnPos(wxCommandEvent&)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "FieldQuery.h"
 #include "GribParameters.h"
 #include "TextFormat.h"
 #include "WindMath.h"
@@ -81,6 +82,14 @@ std::string PositionReadout(const CursorPosition& pos, int elevation)
     return Printf("Lat:%i %4.1f Lon %i %4.1f  Elevation %i      ", d, m, k, n, elevation);
 }
 
+VectorPart VectorPartOf(double parameter)
+{
+    const GribParameter& kind = GribParameterOf(parameter);
+    if (!kind.LeadsVector() || kind.IsWaveDirection())
+        return VectorPart::None;
+    return kind.flag == FieldFlag::Wind ? VectorPart::Wind : VectorPart::Flow;
+}
+
 std::string VectorReadout(double u, double v, bool wind)
 {
     const double speed = FlowFromComponents(u, v).speed;
@@ -106,42 +115,57 @@ std::string VectorReadout(double u, double v, bool wind)
     return Printf("spd %3.2f Kt %3.1f Deg ", speed, direction);
 }
 
-std::string ScalarReadout(double parameter, double v, bool thyrFile)
+std::optional<double> ScalarValueAt(const WaveData& field, const CursorPosition& pos)
+{
+    double value = 0;
+    if (!pos.Finite() || !FieldQuery(field).ValueAt(pos.lat, pos.lon, &value))
+        return std::nullopt;
+    if (!ReadoutHasScalarValues(pos))
+        return 0.0;
+    if (IsMaskedValue(value) || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string ScalarReadout(double parameter, std::optional<double> value, bool thyrFile)
 {
     const Quantity quantity = GribParameterOf(parameter).quantity;
+    // The number, or "--" where the field has no value.
+    const auto number = [&](double v) { return value ? Printf("%2.2f", v) : std::string("--"); };
+    double v = value.value_or(0);
     // The record's flags name one kind at most, so the key's order of the
     // kinds does not matter here.
     switch (KeyKind(ScalarFlagsOf(parameter))) {
     case ScalarKind::PressureOrHeight:
         if (quantity == Quantity::PressureInPascal)
             v = v / 100; // Pa to hPa
-        if (v > 3000)
+        if (value && v > 3000)
             return Printf("500 h %4.1f mtrs ", v);
-        if (v > 10)
+        if (value && v > 10)
             return Printf("Sfc %4.1f hPa ", v);
         return "Sfc:-- ";
     case ScalarKind::Temperature:
         if (v > 100)
             v = v - 273; // kelvin
-        return Printf("Temp %2.2f Deg C ", v);
+        return "Temp " + number(v) + " Deg C ";
     case ScalarKind::Cloud:
-        return Printf("Cloud %2.2f %% ", v);
+        return "Cloud " + number(v) + " % ";
     case ScalarKind::Other:
         if (quantity == Quantity::MixedLayerDepth)
-            return Printf("Mix lyr %2.2f m ", v);
+            return "Mix lyr " + number(v) + " m ";
         if (quantity == Quantity::Salinity)
-            return Printf("Salinity %2.2f  ", v);
-        return Printf("Geo Height %2.2f m ", v);
+            return "Salinity " + number(v) + "  ";
+        return "Geo Height " + number(v) + " m ";
     case ScalarKind::PrecipWaves:
         if (thyrFile)
             v = v * 1000;
         if (quantity == Quantity::Precipitation)
-            return Printf("Precip %2.2f kg/m2", v);
+            return "Precip " + number(v) + " kg/m2";
         if (quantity == Quantity::WavePeriod)
-            return Printf("Wave Pd %2.2f Secs ", v);
+            return "Wave Pd " + number(v) + " Secs ";
         if (v > 1000)
             v = v / 10000;
-        return Printf("Wave ht %2.2f mtrs ", v);
+        return "Wave ht " + number(v) + " mtrs ";
     case ScalarKind::None:
         break;
     }

@@ -7,6 +7,7 @@
 // loaded; the time-zone notice is left with its close box and with keys
 // through the X server. The dialogs really show; the stacking order is read
 // from the X server.
+#include "AisReportDialog.h"
 #include "App.h"
 #include "ChartCanvas.h"
 #include "ChartView.h"
@@ -23,7 +24,9 @@
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/print.h>
 #include <wx/splash.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
@@ -160,6 +163,7 @@ void StartUp(const char* file)
     static const char* args[] = {"isovane", file, nullptr};
     app.argc = file ? 2 : 1;
     app.argv.Init(app.argc, const_cast<char**>(args));
+    KeepCommandLineBytes(app.argc, const_cast<char**>(args)); // as main does
     EXPECT_TRUE(app.CallOnInit());
     guitest::RunPendingEvents();
 }
@@ -370,6 +374,180 @@ TEST_F(Desktop, AboutBoxClosesWithEscape)
     wxGetApp().ProcessEvent(command);
     EXPECT_TRUE(focused) << "the box did not get the keyboard focus within 10 s";
     EXPECT_TRUE(closed);
+}
+
+// ---------------------------------------------------------------- chart windows
+
+// Waits, events running, until `done` holds; bounded to 10 s.
+bool WaitFor(const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        Pump(std::chrono::milliseconds(20));
+    return done();
+}
+
+// The splash goes, as it does by itself after a few seconds, so that it
+// takes no keys typed in a test.
+void TakeSplashDown()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* splash = dynamic_cast<wxSplashScreen*>(window))
+            splash->Destroy();
+    EXPECT_TRUE(WaitFor([] { return Splash(windowstack::StackingOrder()) < 0; }));
+}
+
+// A command of the chart window, as its menu sends it.
+void ChartCommand(WXTervaloView* view, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    view->chartFrame->ProcessWindowEvent(command);
+}
+
+WXTervaloView* FirstView()
+{
+    return dynamic_cast<WXTervaloView*>(
+        wxGetApp().docManager->GetDocumentsVector()[0]->GetFirstView());
+}
+
+// The AIS list floats over its own chart window (it is that window's
+// transient and stands above it) and below every dialog and window the
+// chart window raises: the file dialog, a message box, the print dialog and
+// the print preview.
+TEST_F(Desktop, AisListFloatsOverItsChartWindowBelowEveryDialog)
+{
+    StartUp(nullptr);
+    TakeSplashDown();
+    WXTervaloView* view = FirstView();
+    ASSERT_NE(view, nullptr);
+    const char* const list = CAISReport::kTitle;
+    ChartCommand(view, ID_AIS_STATUS);
+    ASSERT_TRUE(view->AisListShown());
+    const Stack shown =
+        StackOnce([&](const Stack& s) { return ChartWindow(s) >= 0 && Titled(s, list) >= 0; });
+    ExpectBoxAboveItsWindow(shown, Titled(shown, list), ChartWindow(shown));
+
+    // Each dialog stands above the list while it is up.
+    const auto expectAboveList = [&](const Stack& stack, const char* title) {
+        const int dialog = Titled(stack, title);
+        ASSERT_GE(dialog, 0) << title << ": " << Describe(stack);
+        EXPECT_GT(dialog, Titled(stack, list)) << title << ": " << Describe(stack);
+    };
+    struct Case {
+        int command;
+        const char* title;
+    };
+    for (const Case& c : {Case{ID_OPEN_GRIB, "Open a Grib File"}, Case{ID_POSITION, "Position"}}) {
+        SCOPED_TRACE(c.title);
+        Stack stack;
+        guitest::ShowNext([&stack, c](wxDialog& dialog) {
+            stack = StackOnce([&](const Stack& s) { return Titled(s, c.title) >= 0; });
+            dialog.EndModal(wxID_CANCEL);
+        });
+        ChartCommand(view, c.command);
+        expectAboveList(stack, c.title);
+    }
+
+    // The print dialog runs a loop of the toolkit's own: a timer reads the
+    // stack once the dialog is up and then cancels it with Escape.
+    {
+        guitest::ShowNext([](wxDialog&) {});
+        Stack stack;
+        int seenTicks = 0, ticks = 0;
+        wxTimer watcher;
+        watcher.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            ++ticks;
+            const Stack now = windowstack::StackingOrder();
+            if (Titled(now, "Print") < 0) {
+                if (ticks == 200) // 20 s without the dialog: give up
+                    watcher.Stop();
+                return;
+            }
+            // A moment more for the window manager to restack.
+            if (++seenTicks == 5) {
+                stack = now;
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            } else if (seenTicks > 5 && seenTicks % 20 == 0) {
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            }
+        });
+        watcher.Start(100);
+        ChartCommand(view, wxID_PRINT);
+        watcher.Stop();
+        expectAboveList(stack, "Print");
+    }
+
+    // The preview is a window of its own.
+    ChartCommand(view, wxID_PREVIEW);
+    const char* const preview = "Isovane Print Preview";
+    const Stack stack = StackOnce([&](const Stack& s) { return Titled(s, preview) >= 0; });
+    expectAboveList(stack, preview);
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = wxDynamicCast(window, wxPreviewFrame))
+            frame->Close(true);
+    guitest::RunPendingEvents();
+}
+
+// Keys typed in a chart window that has just opened reach the chart, not a
+// tool: Return and Space open no new chart window. A click on the chart
+// takes the keys back from the toolbar, where the user may have moved them.
+TEST_F(Desktop, ChartTakesTheKeysWhenItOpensAndAfterAClick)
+{
+    StartUp(nullptr);
+    WXTervaloView* view = FirstView();
+    ASSERT_NE(view, nullptr);
+    MyCanvas* canvas = view->canvas;
+    wxDocManager* manager = wxGetApp().docManager;
+    const size_t charts = manager->GetDocumentsVector().size();
+    TakeSplashDown();
+    EXPECT_TRUE(WaitFor([&] { return view->chartFrame->IsActive() && canvas->HasFocus(); }))
+        << "the chart did not get the keyboard focus within 10 s";
+
+    int keys = 0;
+    canvas->Bind(wxEVT_KEY_DOWN, [&keys](wxKeyEvent& event) {
+        ++keys;
+        event.Skip();
+    });
+    for (const int key : {WXK_RETURN, WXK_SPACE}) {
+        SCOPED_TRACE(key);
+        const int before = keys;
+        wxUIActionSimulator().Char(key);
+        // The key reaches the chart, or a tool that opens a window.
+        EXPECT_TRUE(WaitFor(
+            [&] { return keys > before || manager->GetDocumentsVector().size() != charts; }));
+        EXPECT_EQ(keys, before + 1);
+        EXPECT_EQ(manager->GetDocumentsVector().size(), charts);
+    }
+
+    // The user moves the keys to the record box, then clicks the chart.
+    wxWindow* combo = view->chartFrame->FindWindow(ID_GRIB_COMBO);
+    ASSERT_NE(combo, nullptr);
+    combo->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return !canvas->HasFocus(); }));
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(canvas->GetScreenRect().GetPosition() + wxPoint(100, 100));
+    mouse.MouseClick();
+    EXPECT_TRUE(WaitFor([&] { return canvas->HasFocus(); }))
+        << "a click did not give the chart the keyboard focus within 10 s";
+    EXPECT_EQ(manager->GetDocumentsVector().size(), charts);
+}
+
+// A file named on the command line in bytes that are not UTF-8 (a Latin-1
+// name) opens in the chart window start-up makes.
+TEST_F(Desktop, CommandLineFileNamedInLatin1Opens)
+{
+    const std::string name = std::string(guitest::TestHome().fn_str()) + "/caf\xE9 m\xE9t\xE9o.grb";
+    ASSERT_TRUE(wxCopyFile(kGrib, wxString(name.c_str(), *wxConvFileName)));
+    StartUp(name.c_str());
+    TakeSplashDown();
+    const wxDocVector docs = wxGetApp().docManager->GetDocumentsVector();
+    ASSERT_EQ(docs.size(), 1u);
+    auto* doc = dynamic_cast<WXTervaloDoc*>(docs[0]);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->loaded);
+    EXPECT_EQ(std::string(doc->gribFile.fn_str()), name);
+    EXPECT_EQ(doc->gribFields.vectorCount, 14);
+    EXPECT_TRUE(guitest::AskedDialogs().empty()) << guitest::AskedDialogs()[0].message;
 }
 
 } // namespace

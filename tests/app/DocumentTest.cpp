@@ -19,6 +19,8 @@
 
 #include <bzlib.h>
 
+#include <dlfcn.h>
+
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -393,46 +395,78 @@ TEST_F(DocumentTest, StepsStopAtTheLongerListAndLayersComeOff)
     EXPECT_FALSE(Checked(ID_PLOT_VECTOR));
 }
 
-TEST_F(DocumentTest, CancelledFileDialogDisablesTheRecordCommands)
+TEST_F(DocumentTest, CancelledFileDialogChangesNothing)
 {
-    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
-    EXPECT_TRUE(Enabled(ID_NEXT_RECORD));
+    ASSERT_TRUE(doc->OpenGrib(kMediterranean));
+    Command(ID_NEXT_RECORD);
+    Command(ID_NEXT_RECORD);
+    const Snapshot before = Take();
+    const int record = doc->currentRecord;
+    const bool vectors = doc->showVectors, map = doc->showColourMap, key = doc->showKey;
+    const double parameter = doc->CurrentBitmapRecord()->parameter;
+    const int commands[] = {ID_NEXT_RECORD, ID_PREV_RECORD,  ID_PLOT_VECTOR,
+                            ID_PLOT_BITMAP, ID_PLOT_CONTOUR, ID_GRIB_COMBO};
+    for (int id : commands)
+        ASSERT_TRUE(Enabled(id)) << id;
+
     guitest::AnswerNext(wxID_CANCEL);
     Command(ID_OPEN_GRIB);
     ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
     EXPECT_EQ(guitest::AskedDialogs()[0].className, "wxFileDialog");
-    EXPECT_FALSE(doc->loaded);
-    for (int id : {ID_NEXT_RECORD, ID_PREV_RECORD, ID_PLOT_VECTOR, ID_PLOT_BITMAP, ID_PLOT_CONTOUR,
-                   ID_GRIB_COMBO})
-        EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_EQ(doc->CurrentVectorRecord(), nullptr);
-    EXPECT_EQ(doc->gribFields.vectorCount, 14); // the records stay in the lists
+    EXPECT_TRUE(Take() == before);
+    EXPECT_EQ(doc->currentRecord, record);
+    EXPECT_EQ(combo->GetSelection(), record);
+    EXPECT_EQ(doc->showVectors, vectors);
+    EXPECT_EQ(doc->showColourMap, map);
+    EXPECT_EQ(doc->showKey, key);
+    ASSERT_NE(doc->CurrentVectorRecord(), nullptr);
+    ASSERT_NE(doc->CurrentBitmapRecord(), nullptr);
+    EXPECT_EQ(doc->CurrentBitmapRecord()->parameter, parameter);
+    for (int id : commands)
+        EXPECT_TRUE(Enabled(id)) << id;
 }
 
-TEST_F(DocumentTest, FileDialogShowsEveryGribFileTheProgramOpens)
+// The names the Open dialog's first filter (the one it starts with) shows,
+// asked of the toolkit's own filter. Its functions are looked up in the
+// running toolkit, whose headers the build does not need.
+struct ToolkitFilterInfo { // the toolkit's GtkFileFilterInfo
+    int contains;
+    const char* filename;
+    const char* uri;
+    const char* displayName;
+    const char* mimeType;
+};
+constexpr int kFilterByDisplayName = 1 << 2;
+
+TEST_F(DocumentTest, FileDialogShowsGribFilesNamedInAnyCase)
 {
-    wxString wildcard;
+    using CurrentFilter = void* (*)(void* chooser);
+    using Accepts = int (*)(void* filter, const ToolkitFilterInfo* info);
+    const auto currentFilter =
+        reinterpret_cast<CurrentFilter>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_filter"));
+    const auto accepts = reinterpret_cast<Accepts>(dlsym(RTLD_DEFAULT, "gtk_file_filter_filter"));
+    ASSERT_TRUE(currentFilter && accepts);
+
+    const std::vector<std::string> grib = {
+        "gfs.grb", "gfs.grib", "gfs.grb.bz2", "gfs.grib.bz2", "GFS.GRB", "GFS.GRIB", "GFS.GRB.BZ2",
+        "gfs.bz2", "x.GRib",   "x.gRb",       "x.Grb.Bz2",    "x.bZ2",   "x.GriB"};
+    const std::vector<std::string> other = {"route.txt", "fleet.trk", "gfs.grb.gz", "gfs.grbx",
+                                            "grb",       "x.gr",      "x.bz"};
+    std::vector<std::string> shown, hidden;
     guitest::AnswerNext([&](wxDialog& dialog) {
-        if (auto* files = dynamic_cast<wxFileDialog*>(&dialog))
-            wildcard = files->GetWildcard();
+        void* filter = currentFilter(dialog.GetHandle());
+        EXPECT_NE(filter, nullptr);
+        for (const auto* names : {&grib, &other})
+            for (const std::string& name : *names) {
+                const ToolkitFilterInfo info{kFilterByDisplayName, nullptr, nullptr, name.c_str(),
+                                             nullptr};
+                (filter && accepts(filter, &info) ? shown : hidden).push_back(name);
+            }
         return wxID_CANCEL;
     });
     Command(ID_OPEN_GRIB);
-    // The first filter is the one the dialog starts with; the toolkit
-    // matches its patterns as wxMatchWild does, telling case apart.
-    const wxArrayString parts = wxSplit(wildcard, '|', '\0');
-    ASSERT_GE(parts.size(), 4u) << wildcard;
-    EXPECT_EQ(parts[2], "All Files (*.*)");
-    const wxArrayString patterns = wxSplit(parts[1], ';', '\0');
-    const auto shown = [&](const wxString& name) {
-        return std::any_of(patterns.begin(), patterns.end(),
-                           [&](const wxString& p) { return wxMatchWild(p, name, false); });
-    };
-    for (const char* name : {"gfs.grb", "gfs.grib", "gfs.grb.bz2", "gfs.grib.bz2", "GFS.GRB",
-                             "GFS.GRIB", "GFS.GRB.BZ2", "gfs.bz2"})
-        EXPECT_TRUE(shown(name)) << name;
-    for (const char* name : {"route.txt", "fleet.trk", "gfs.grb.gz"})
-        EXPECT_FALSE(shown(name)) << name;
+    EXPECT_EQ(shown, grib);
+    EXPECT_EQ(hidden, other);
 }
 
 TEST_F(DocumentTest, NothingLoadedDisablesRecordAndLayerCommands)

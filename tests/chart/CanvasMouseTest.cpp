@@ -17,6 +17,7 @@
 #include "SparseFile.h"
 #include "TempFolder.h"
 #include "../grib/OracleFiles.h"
+#include "ChartPaint.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,129 @@ TEST_F(CanvasTest, ReadoutWordsEachRecordByItsOwnKind)
         EXPECT_TRUE(wxString(key.back().text).EndsWith(kind->keyUnit)) << key.back().text;
     }
     EXPECT_EQ(seen.size(), std::size(kinds));
+}
+
+const char* const kWaves = ISOVANE_SHARED_DATA_DIR "/grib/wam_waves_north_sea_bitmap.grb";
+const char* const kTasmanWind = ISOVANE_SHARED_DATA_DIR "/grib/gfs_wind_1deg_tasman_sea.grb";
+
+// A node's position in a field, longitudes within -180..180.
+wxRealPoint NodePosition(const WaveData& w, int row, int col)
+{
+    double lon = w.lo1 + col * w.di;
+    if (lon > 180)
+        lon -= 360;
+    return {lon, w.la1 + (w.la2 > w.la1 ? row : -row) * w.dj};
+}
+
+// Where a field has no value the readout says so by its words with no
+// number: outside the grid of the record on the chart, and on land in a
+// wave field, where it showed a calm sea.
+TEST_F(CanvasTest, ReadoutShowsNoValueOutsideTheFieldAndOnLand)
+{
+    ASSERT_TRUE(doc->OpenGrib(kWaves));
+    const WaveData* heights = doc->CurrentBitmapRecord();
+    ASSERT_NE(heights, nullptr);
+    ASSERT_EQ(heights->parameter, 100);
+
+    // The cursor over a node whose neighbours are all land, or all sea.
+    const auto overNode = [&](bool land) {
+        for (int row = 1; row + 1 < heights->RowCount(); ++row)
+            for (int col = 1; col + 1 < heights->ColumnCount(); ++col) {
+                bool even = true;
+                for (int r = row - 1; r <= row + 1; ++r)
+                    for (int c = col - 1; c <= col + 1; ++c)
+                        even = even && IsMaskedValue(heights->data[r][c]) == land;
+                if (!even)
+                    continue;
+                const wxRealPoint node = NodePosition(*heights, row, col);
+                const double lat = std::trunc(node.y), lon = std::trunc(node.x);
+                ShowAt(lat, lon, 5);
+                Mouse(
+                    wxEVT_MOTION,
+                    static_cast<int>(std::lround((node.x - lon) * 24 * std::cos(0.0174533 * lat))),
+                    static_cast<int>(std::lround((lat - node.y) * 24)));
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(overNode(false));
+    EXPECT_TRUE(view->fieldText.StartsWith("Wave ht ")) << view->fieldText;
+    EXPECT_FALSE(view->fieldText.Contains("--")) << view->fieldText;
+    ASSERT_TRUE(overNode(true));
+    EXPECT_EQ(view->fieldText.ToStdString(), "Wave ht -- mtrs ");
+    ShowAt(0, 0, 5); // far from the North Sea
+    Mouse(wxEVT_MOTION, 0, 0);
+    EXPECT_EQ(view->fieldText.ToStdString(), "Wave ht -- mtrs ");
+    EXPECT_TRUE(Status(0).EndsWith("Elevation 0      Wave ht -- mtrs ")) << Status(0);
+
+    // Every kind of the Mediterranean file, at the equator.
+    ASSERT_TRUE(doc->OpenGrib(ISOVANE_SHARED_DATA_DIR "/grib/gfs_0p5_mediterranean_8param.grb"));
+    doc->showVectors = false;
+    ShowAt(0, 0, 5);
+    const struct {
+        double parameter;
+        const char* part;
+    } kinds[] = {
+        {2, "Sfc:-- "}, {11, "Temp -- Deg C "}, {71, "Cloud -- % "}, {61, "Precip -- kg/m2"}};
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.part);
+        doc->currentRecord = -1;
+        for (int i = 0; i < doc->bitmapLabelCount && doc->currentRecord < 0; ++i)
+            if (doc->gribFields.bitmapRecords[doc->bitmapRecordIndex[i]].parameter ==
+                kind.parameter)
+                doc->currentRecord = i;
+        ASSERT_GE(doc->currentRecord, 0);
+        Mouse(wxEVT_MOTION, 0, 0);
+        EXPECT_EQ(view->fieldText.ToStdString(), kind.part);
+    }
+}
+
+// A wave file stacked onto a wind file: over the wind the barbs keep their
+// feathers and the readout its wind part, as before the stacking; each
+// record is drawn and read by its own kind.
+TEST_F(CanvasTest, StackedWavesLeaveTheWindItsBarbsAndReadout)
+{
+    ASSERT_TRUE(doc->OpenGrib(kTasmanWind));
+    const WaveData* wind = doc->CurrentVectorRecord();
+    ASSERT_NE(wind, nullptr);
+    const wxDateTime windTime = wind->validTime;
+    // The barb pens' pixels on the chart over the Tasman Sea, and the
+    // readout in its middle.
+    const auto barbPixels = [&] {
+        doc->showColourMap = doc->showContours = doc->showKey = false;
+        ShowAt(-25, 152, 5);
+        const wxImage img = charttest::Paint(view, 1200, 800);
+        std::vector<int> counts;
+        for (const wxPen* pen : {view->bluePen, view->magentaPen, view->redPen, view->greenPen}) {
+            const wxColour c = pen->GetColour();
+            counts.push_back(
+                charttest::CountIn(img, wxRect(0, 0, 1200, 800), {c.Red(), c.Green(), c.Blue()}));
+        }
+        return counts;
+    };
+    const std::vector<int> before = barbPixels();
+    ASSERT_GT(before[0] + before[1] + before[2], 1000);
+    Mouse(wxEVT_MOTION, 0, 0);
+    const wxString windPart = view->fieldText;
+    ASSERT_TRUE(windPart.StartsWith("spd ")) << windPart;
+
+    Choose(ID_STACK);
+    ASSERT_TRUE(doc->OpenGrib(kWaves));
+    ASSERT_TRUE(doc->gribFields.hasWaveDirection);
+    ASSERT_TRUE(doc->gribFields.hasPrecipWaves);
+    // The same wind record on the chart.
+    doc->currentRecord = -1;
+    for (int i = 0; i < doc->vectorLabelCount && doc->currentRecord < 0; ++i) {
+        const WaveData& r = doc->gribFields.vectorRecords[doc->vectorRecordIndex[i]];
+        if (r.parameter == 33 && r.validTime == windTime)
+            doc->currentRecord = i;
+    }
+    ASSERT_GE(doc->currentRecord, 0);
+    ASSERT_TRUE(doc->showVectors);
+
+    EXPECT_EQ(barbPixels(), before);
+    Mouse(wxEVT_MOTION, 0, 0);
+    EXPECT_TRUE(Status(0).Contains(windPart)) << Status(0);
 }
 
 TEST_F(CanvasTest, DragMeasuresAndStoresALine)

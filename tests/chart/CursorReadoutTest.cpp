@@ -1,11 +1,13 @@
 // The cursor readout: positions under the cursor, the position, vector and
 // scalar parts of the status-bar text.
 #include "CursorReadout.h"
+#include "WaveData.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace chart;
 
@@ -122,7 +124,7 @@ TEST(CursorReadout, ScalarPartsFollowTheRecordsOwnKind)
     // whatever else the file holds.
     struct Case {
         double parameter;
-        double v;
+        std::optional<double> v;
         bool thyr;
         const char* text;
     } cases[] = {
@@ -142,6 +144,18 @@ TEST(CursorReadout, ScalarPartsFollowTheRecordsOwnKind)
         {110, 8.5, false, "Wave Pd 8.50 Secs "},
         {100, 2.5, false, "Wave ht 2.50 mtrs "},
         {100, 25000, false, "Wave ht 2.50 mtrs "},
+        // Without a value (outside the grid, on land): the words, no number.
+        {2, std::nullopt, false, "Sfc:-- "},
+        {7, std::nullopt, false, "Sfc:-- "},
+        {11, std::nullopt, false, "Temp -- Deg C "},
+        {71, std::nullopt, false, "Cloud -- % "},
+        {8, std::nullopt, false, "Mix lyr -- m "},
+        {88, std::nullopt, false, "Salinity --  "},
+        {67, std::nullopt, false, "Geo Height -- m "},
+        {61, std::nullopt, true, "Precip -- kg/m2"},
+        {103, std::nullopt, false, "Wave Pd -- Secs "},
+        {100, std::nullopt, false, "Wave ht -- mtrs "},
+        {171, std::nullopt, false, ""},
         // No scalar kind: no part.
         {171, 12, false, ""}, // the scatterometer's seconds
         {33, 5, false, ""},   // a wind component
@@ -149,5 +163,65 @@ TEST(CursorReadout, ScalarPartsFollowTheRecordsOwnKind)
         {2.5, 101330, false, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ScalarReadout(c.parameter, c.v, c.thyr), c.text) << c.parameter << " " << c.v;
+        EXPECT_EQ(ScalarReadout(c.parameter, c.v, c.thyr), c.text)
+            << c.parameter << " " << c.v.value_or(-999);
+}
+
+// A field of 3 x 3 nodes from 60 N 0 E, one degree apart, south-going
+// rows; the middle node is masked (land).
+TEST(CursorReadout, ScalarValueOnlyWithinTheGridAndOffLand)
+{
+    WaveData field;
+    field.la1 = 60;
+    field.la2 = 58;
+    field.lo1 = 0;
+    field.lo2 = 2;
+    field.di = field.dj = 1;
+    field.ni = field.nj = 3;
+    field.parameter = 100;
+    field.SizeData();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            field.data[r][c] = 2.5;
+    field.data[1][1] = kMaskedValue;
+    struct Case {
+        float lat, lon;
+        std::optional<double> value;
+    } cases[] = {
+        {60, 0.1f, 2.5},                                    // by a corner node
+        {59.9f, 1.9f, 2.5},                                 // by another
+        {59, 1, std::nullopt},                              // the masked node
+        {55, 1, std::nullopt},                              // south of the grid
+        {59, -3, std::nullopt},                             // west of it
+        {59, 2.2f, std::nullopt},                           // east of it
+        {59, 179, std::nullopt},  {-30, 150, std::nullopt}, // the other side of the world
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> value = ScalarValueAt(field, CursorPosition{c.lat, c.lon});
+        EXPECT_EQ(value.has_value(), c.value.has_value()) << c.lat << "," << c.lon;
+        if (value && c.value) {
+            EXPECT_NEAR(*value, *c.value, 1e-9) << c.lat << "," << c.lon;
+        }
+    }
+    // Beyond 85 degrees the field is not asked: 0 within its grid, nothing
+    // outside it.
+    field.la1 = 88;
+    field.la2 = 86;
+    EXPECT_EQ(ScalarValueAt(field, CursorPosition{87, 0.5f}), std::optional<double>(0.0));
+    EXPECT_EQ(ScalarValueAt(field, CursorPosition{87, 40}), std::nullopt);
+    EXPECT_EQ(ScalarValueAt(field, CursorPosition{std::nanf(""), 0}), std::nullopt);
+}
+
+TEST(CursorReadout, VectorPartFollowsTheRecordsOwnKind)
+{
+    const struct {
+        double parameter;
+        VectorPart part;
+    } cases[] = {
+        {33, VectorPart::Wind},  {49, VectorPart::Flow}, {107, VectorPart::None},
+        {101, VectorPart::None}, {34, VectorPart::None}, {100, VectorPart::None},
+        {2, VectorPart::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VectorPartOf(c.parameter), c.part) << c.parameter;
 }

@@ -36,8 +36,10 @@
 #include <wx/textctrl.h>
 
 #include <wx/display.h>
+#include <wx/region.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -692,7 +694,7 @@ TEST_F(ViewAis, ListWindowFollowsItsCloseBoxAndGoesWithItsView)
 {
     ViewCommand(ID_AIS_STATUS);
     ASSERT_TRUE(view->AisListShown());
-    EXPECT_EQ(frame, view->aisListWindow->GetParent());
+    EXPECT_EQ(view->chartFrame, view->aisListWindow->GetParent());
     EXPECT_EQ("AIS Summary", view->aisListWindow->GetTitle());
 
     // The close box hides it: the check mark goes, and the next command
@@ -745,6 +747,70 @@ std::vector<ShownRow> ShownRows(wxListCtrl* list)
     return rows;
 }
 
+// What the toolkit draws again of a list: the screen area of every paint of
+// the list's windows (its rows and its header) while it lives.
+class ListPaints : public wxEventFilter {
+public:
+    explicit ListPaints(wxListCtrl* list) : list(list) { wxEvtHandler::AddFilter(this); }
+    ~ListPaints() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (event.GetEventType() == wxEVT_PAINT && window &&
+            (window == list || window->GetParent() == list)) {
+            const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+            for (wxRegionIterator r(window->GetUpdateRegion()); r; ++r) {
+                wxRect rect = r.GetRect();
+                rect.Offset(origin);
+                drawn.Union(rect);
+            }
+        }
+        return Event_Skip;
+    }
+    // Whether the part of row `item` in sight (within the client area of
+    // the window that shows the rows) has been drawn.
+    bool RowDrawn(long item) const
+    {
+        wxRect row;
+        if (!list->GetItemRect(item, row))
+            return false;
+        row.SetPosition(list->ClientToScreen(row.GetPosition()));
+        row.Intersect(RowsInSight());
+        // The list tells a row one pixel lower than it draws it.
+        row.Deflate(0, 1);
+        return !row.IsEmpty() && drawn.Contains(row) == wxInRegion;
+    }
+    // The screen area in which the list shows its rows.
+    wxRect RowsInSight() const
+    {
+        wxRect sight;
+        for (wxWindow* child : list->GetChildren()) {
+            const wxRect client(child->ClientToScreen(wxPoint(0, 0)), child->GetClientSize());
+            if (client.height > sight.height)
+                sight = client;
+        }
+        return sight;
+    }
+    std::string Describe(long item) const
+    {
+        wxRect row;
+        list->GetItemRect(item, row);
+        row.SetPosition(list->ClientToScreen(row.GetPosition()));
+        const wxRect sight = RowsInSight();
+        std::string text =
+            wxString::Format("row %ld at %d,%d %dx%d; rows in sight %d,%d %dx%d; drawn:", item,
+                             row.x, row.y, row.width, row.height, sight.x, sight.y, sight.width,
+                             sight.height)
+                .ToStdString();
+        for (wxRegionIterator r(drawn); r; ++r)
+            text += wxString::Format(" %d,%d %dx%d", r.GetX(), r.GetY(), r.GetW(), r.GetH())
+                        .ToStdString();
+        return text;
+    }
+    wxListCtrl* list;
+    wxRegion drawn;
+};
+
 TEST_F(ViewAis, ListUpdatedInPlaceShowsWhatAFullRefillShowsAndKeepsTheUsersWidths)
 {
     const wxDateTime now = wxDateTime::Now();
@@ -785,12 +851,34 @@ TEST_F(ViewAis, ListUpdatedInPlaceShowsWhatAFullRefillShowsAndKeepsTheUsersWidth
         [&] { targets[0].lastSeen = now - wxTimeSpan::Minutes(7); }, // into the second pass
         [&] { view->aisReceiver.ClearAIS(); },                       // empty
     };
+    ListPaints paints(list);
     for (size_t step = 0; step < std::size(changes); ++step) {
         SCOPED_TRACE(step);
+        const std::vector<ShownRow> before = ShownRows(list);
         changes[step]();
-        view->FillAISDlg();
+        // What the change itself drew (a scroll) is drawn before the refill.
+        list->Update();
         guitest::RunPendingEvents();
-        EXPECT_EQ(freshFill(), ShownRows(list));
+        paints.drawn.Clear();
+        view->FillAISDlg();
+        const std::vector<ShownRow> after = ShownRows(list);
+        EXPECT_EQ(freshFill(), after);
+        // The rows in sight that show something new are drawn again.
+        std::vector<long> changed;
+        const long top = list->GetTopItem();
+        const long end = std::min<long>(list->GetItemCount(), top + list->GetCountPerPage());
+        for (long i = top; i < end; ++i)
+            if (static_cast<size_t>(i) >= before.size() || !(before[i] == after[i]))
+                changed.push_back(i);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto allDrawn = [&] {
+            return std::all_of(changed.begin(), changed.end(),
+                               [&](long i) { return paints.RowDrawn(i); });
+        };
+        while (!allDrawn() && std::chrono::steady_clock::now() < deadline)
+            SettleWindows();
+        for (long i : changed)
+            EXPECT_TRUE(paints.RowDrawn(i)) << paints.Describe(i);
         EXPECT_EQ(333, list->GetColumnWidth(1));
         EXPECT_EQ(41, list->GetColumnWidth(8));
         EXPECT_EQ(kAisListColumns, list->GetColumnCount());
@@ -798,39 +886,151 @@ TEST_F(ViewAis, ListUpdatedInPlaceShowsWhatAFullRefillShowsAndKeepsTheUsersWidth
     EXPECT_EQ(0, list->GetItemCount());
 }
 
+// The selected vessel stays selected as its row moves with a refill, and the
+// selection goes when the vessel is no longer listed.
+TEST_F(ViewAis, ListSelectionFollowsTheVessel)
+{
+    const wxDateTime now = wxDateTime::Now();
+    CAIS::AISLog* targets = view->aisReceiver.targets;
+    targets[0] = MakeTarget(232008128, "FIRST", 27000000, 600000, 133, 2842, now);
+    targets[1] = MakeTarget(477553000, "SECOND", 27060000, 660000, 0, 0, now);
+    targets[2] = MakeTarget(366793760, "THIRD", 27120000, 720000, 55, 900, now);
+    ViewCommand(ID_AIS_STATUS);
+    ASSERT_TRUE(view->AisListShown());
+    wxListCtrl* list = view->aisListWindow->GetListctrl();
+    ASSERT_EQ(3, list->GetItemCount());
+    list->SetItemState(1, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    const auto selectedVessels = [&] {
+        std::vector<wxString> mmsis;
+        for (long i = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); i >= 0;
+             i = list->GetNextItem(i, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            mmsis.push_back(list->GetItemText(i, 0));
+        return mmsis;
+    };
+    const auto focusedVessel = [&] {
+        const long i = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+        return i >= 0 ? list->GetItemText(i, 0) : wxString();
+    };
+    ASSERT_EQ(std::vector<wxString>{"477553000"}, selectedVessels());
+
+    // The first vessel falls silent and goes to the end: the second moves up
+    // a row, the selection with it.
+    targets[0].lastSeen = now - wxTimeSpan::Minutes(7);
+    view->FillAISDlg();
+    ASSERT_EQ("477553000", list->GetItemText(0, 0));
+    EXPECT_EQ(std::vector<wxString>{"477553000"}, selectedVessels());
+    EXPECT_EQ("477553000", focusedVessel());
+    // A vessel heard for the first time comes in: the rows stay in place.
+    targets[3] = MakeTarget(244710402, "FOURTH", 27180000, 780000, 10, 100, now);
+    view->FillAISDlg();
+    EXPECT_EQ(std::vector<wxString>{"477553000"}, selectedVessels());
+    // The selected vessel leaves the table: nothing is selected, whatever
+    // row its place goes to.
+    targets[1] = targets[2];
+    targets[2] = targets[3];
+    targets[3] = CAIS::AISLog{};
+    view->FillAISDlg();
+    ASSERT_EQ(3, list->GetItemCount());
+    EXPECT_TRUE(selectedVessels().empty());
+    EXPECT_EQ("", focusedVessel());
+}
+
+// Where the user puts the list window it opens again, in this chart window
+// and in the next, even over the chart; where the program put it, it is
+// placed afresh.
+TEST_F(ViewAis, ListReopensWhereTheUserPutIt)
+{
+    ViewCommand(ID_AIS_STATUS);
+    ASSERT_TRUE(view->AisListShown());
+    SettleWindows();
+    // Over the middle of the chart, where the own vessel is.
+    const wxRect chart = view->canvas->GetScreenRect();
+    const wxPoint user(chart.x + chart.width / 2 - 50, chart.y + chart.height / 2 - 50);
+    ASSERT_NE(user, view->aisListWindow->GetPosition());
+    view->aisListWindow->Move(user);
+    SettleWindows();
+    ViewCommand(ID_AIS_STATUS);
+    SettleWindows();
+    ASSERT_FALSE(view->AisListShown());
+    ViewCommand(ID_AIS_STATUS);
+    SettleWindows();
+    EXPECT_EQ(user, view->aisListWindow->GetPosition());
+    // Closed with its close box, the same.
+    EXPECT_TRUE(view->aisListWindow->Close());
+    SettleWindows();
+    ViewCommand(ID_AIS_STATUS);
+    SettleWindows();
+    EXPECT_EQ(user, view->aisListWindow->GetPosition());
+    ViewCommand(ID_AIS_STATUS);
+    SettleWindows();
+
+    WXTervaloDoc* second = NewChart();
+    WXTervaloView* secondView = ViewOf(second);
+    wxCommandEvent command(wxEVT_MENU, ID_AIS_STATUS);
+    secondView->ProcessEvent(command);
+    SettleWindows();
+    EXPECT_EQ(user, secondView->aisListWindow->GetPosition());
+    CloseChart(second);
+    guitest::RunPendingEvents();
+    ViewOf(doc)->Activate(true);
+}
+
 // The list window goes beside the chart when the screen has room, else over
-// the corner of the chart that hides the fewest marks.
-TEST(AisListPlacement, BesideTheChartElseTheFreestCorner)
+// the corner of the chart area that hides the fewest marks, above the chart
+// window's status bar.
+TEST(AisListPlacement, BesideTheChartElseTheFreestCornerAboveTheStatusBar)
 {
     const wxRect screen(0, 0, 1920, 1200);
     const wxRect full(0, 0, 1920, 1200);
+    // The chart of a window over the whole screen: menus and toolbar above,
+    // the status bar below (from y = 1170).
+    const wxRect area(0, 80, 1920, 1090);
     struct Case {
         const char* what;
-        wxRect chart;
+        wxRect chart, area;
         wxSize list;
         std::vector<wxPoint> marks;
         wxPoint expected;
     } cases[] = {
-        {"right", {0, 99, 1200, 700}, {600, 300}, {}, {1200, 99}},
-        {"right, kept on the screen", {0, 1000, 1200, 150}, {600, 300}, {}, {1200, 900}},
-        {"left", {700, 0, 1200, 700}, {600, 300}, {}, {100, 0}},
-        {"below", {0, 99, 1200, 700}, {1300, 300}, {}, {0, 799}},
-        {"above", {0, 500, 1200, 700}, {1300, 300}, {}, {0, 200}},
-        {"bottom right corner, free", full, {1300, 300}, {{960, 600}}, {620, 900}},
+        {"right", {0, 99, 1200, 700}, {0, 180, 1200, 590}, {600, 300}, {}, {1200, 99}},
+        {"right, kept on the screen",
+         {0, 1000, 1200, 150},
+         {0, 1050, 1200, 70},
+         {600, 300},
+         {},
+         {1200, 900}},
+        {"left", {700, 0, 1200, 700}, {700, 80, 1200, 590}, {600, 300}, {}, {100, 0}},
+        {"below", {0, 99, 1200, 700}, {0, 180, 1200, 590}, {1300, 300}, {}, {0, 799}},
+        {"above", {0, 500, 1200, 700}, {0, 580, 1200, 590}, {1300, 300}, {}, {0, 200}},
+        {"bottom right corner, free", full, area, {1300, 300}, {{960, 600}}, {620, 870}},
         {"bottom left, the right one hides a target",
          full,
+         area,
          {1300, 300},
          {{960, 600}, {1800, 1100}},
-         {0, 900}},
+         {0, 870}},
         {"top right, both bottom ones hide one",
          full,
+         area,
          {1300, 300},
          {{1800, 1100}, {100, 1000}},
-         {620, 0}},
-        {"the fewest hidden", full, {1300, 700}, {{700, 100}, {700, 1100}, {1000, 1100}}, {620, 0}},
+         {620, 80}},
+        {"the fewest hidden",
+         full,
+         area,
+         {1300, 700},
+         {{700, 100}, {700, 1100}, {1000, 1100}},
+         {620, 80}},
+        {"taller than the room above the status bar: over the toolbar instead",
+         full,
+         area,
+         {1300, 1150},
+         {},
+         {620, 20}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, AisListPlace(screen, c.chart, c.list, c.marks)) << c.what;
+        EXPECT_EQ(c.expected, AisListPlace(screen, c.chart, c.area, c.list, c.marks)) << c.what;
 }
 
 TEST_F(ViewAis, ListOpensWhereItHidesNeitherTheOwnVesselNorATarget)
@@ -882,6 +1082,7 @@ TEST_F(ViewAis, ListOpensWhereItHidesNeitherTheOwnVesselNorATarget)
         for (const wxPoint& m : marks)
             EXPECT_FALSE(shown.Contains(m)) << m.x << "," << m.y;
         EXPECT_TRUE(screen.Contains(shown));
+        EXPECT_FALSE(shown.Intersects(view->chartFrame->GetStatusBar()->GetScreenRect()));
     }
     ViewCommand(ID_AIS_STATUS);
     view->chartFrame->SetSize(cases[0].chart);

@@ -78,6 +78,7 @@ struct State {
     std::vector<wxString> problems;
     bool cancelNextProgress = false;
     wxDialog* building = nullptr; // a generic box let through to build itself
+    wxDialog* letShow = nullptr;  // a dialog let show, until it ends
     ShownDialogGuard shownGuard;
 };
 
@@ -109,6 +110,10 @@ class RecordingDialogHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override
     {
+        // A native file dialog asks again from the dialog it is built on:
+        // one let show goes on showing.
+        if (dialog == TheState().letShow)
+            return wxID_NONE;
         // A generic message box builds its contents (and takes its place)
         // only after this first call; let it through once, then record and
         // answer it on the call that follows, from its show.
@@ -132,7 +137,12 @@ protected:
         // wxID_NONE would let the dialog really show and block the test.
         return id == wxID_NONE ? wxID_CANCEL : id;
     }
-    void Exit(wxDialog* dialog) override { TheState().shownGuard.Forget(dialog); }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog == TheState().letShow)
+            TheState().letShow = nullptr;
+        TheState().shownGuard.Forget(dialog);
+    }
 
 private:
     // The dialog shows (on a desktop only once the window manager has
@@ -140,6 +150,7 @@ private:
     static void LetShow(wxDialog* dialog, std::function<void(wxDialog&)> whileShown)
     {
         TheState().shownGuard.Watch(dialog);
+        TheState().letShow = dialog;
         auto started = std::make_shared<bool>(false);
         dialog->Bind(wxEVT_SHOW, [dialog, whileShown, started](wxShowEvent& event) {
             event.Skip();
