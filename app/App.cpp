@@ -9,6 +9,7 @@
 #include "MainFrame.h"
 #include "MenuBar.h"
 #include "ProgramNotices.h"
+#include "SMTPSocket.h"
 #include "Settings.h"
 #include "TimeZoneDialog.h"
 #include "WindComponent.h"
@@ -44,6 +45,9 @@ wxBEGIN_EVENT_TABLE(WXTervaloApp, wxApp)
 wxEND_EVENT_TABLE()
 
 namespace {
+
+// How soon a held notice is shown, and tried again while an exchange waits.
+constexpr int kHeldNoticeMs = 100;
 constexpr int kSplashMilliseconds = 3000;
 const char* const kRestartText = "Please restart program for changes to take effect";
 
@@ -94,10 +98,11 @@ wxBitmap WXTervaloApp::_wxGetBitmapFromMemory(const unsigned char* data, int len
     return BitmapFromPng(data, length < 0 ? 0 : static_cast<size_t>(length));
 }
 
-WXTervaloApp::WXTervaloApp() : dummyEvent(wxEVT_NULL, 0)
+WXTervaloApp::WXTervaloApp() : dummyEvent(wxEVT_NULL, 0), heldNoticeTimer(this)
 {
     docManager = nullptr;
     mainFrame = nullptr;
+    Bind(wxEVT_TIMER, &WXTervaloApp::ShowHeldNotices, this, heldNoticeTimer.GetId());
 }
 
 WXTervaloApp::~WXTervaloApp() = default;
@@ -307,10 +312,33 @@ void WXTervaloApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& funct
     wxApp::CallEventHandler(handler, functor, event);
     // Costs nothing when no setting changed; a save that fails is told once
     // and tried again a few seconds on.
-    if (auto* settings = dynamic_cast<AppConfig*>(config))
-        settings->SaveChanges();
-    else if (config)
-        config->Flush();
+    auto* settings = dynamic_cast<AppConfig*>(config);
+    if (!settings || !settings->HasChanges())
+        return;
+    struct Holder : NoticeSink {
+        std::vector<Notice>& held;
+        explicit Holder(std::vector<Notice>& held) : held(held) {}
+        void Tell(const Notice& notice) override { held.push_back(notice); }
+    } holder(heldNotices);
+    NoticeSink* programSink = SetNoticeSink(&holder);
+    settings->SaveChanges();
+    SetNoticeSink(programSink);
+    if (heldNotices.empty())
+        return;
+    if (!heldNoticeTimer.IsRunning())
+        heldNoticeTimer.StartOnce(kHeldNoticeMs);
+}
+
+void WXTervaloApp::ShowHeldNotices(wxTimerEvent&)
+{
+    if (CSMTPSocket::Waiting()) {
+        heldNoticeTimer.StartOnce(kHeldNoticeMs);
+        return;
+    }
+    std::vector<Notice> showing;
+    showing.swap(heldNotices);
+    for (const Notice& notice : showing)
+        TellUser(notice);
 }
 
 void WXTervaloApp::SaveSettingsForStop()

@@ -11,6 +11,7 @@
 #include <wx/datetime.h>
 #include <wx/modalhook.h>
 #include <wx/splash.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "AppShell.h"
@@ -19,6 +20,7 @@
 #include "WorldMap.h"
 
 #include <memory>
+#include <vector>
 
 class WXTervaloFrame;
 class wxPrintData;
@@ -114,6 +116,14 @@ private:
     void MakeMainFrame();
 
     ProgramNotices notices; // installed as the program's notice sink
+
+    // What a save at the end of an event handler has to tell (a failed
+    // save) is shown once that handler has ended and no exchange waits: a
+    // box opened inside the tick would stop it until the user's OK, and one
+    // inside a wait would hold the exchange.
+    void ShowHeldNotices(wxTimerEvent& event);
+    mutable std::vector<Notice> heldNotices;
+    mutable wxTimer heldNoticeTimer;
 
     // Takes the start-up splash down before any modal box shows: the splash
     // stays above every window, so the box would stand beneath it, and the

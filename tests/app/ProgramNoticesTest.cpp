@@ -5,6 +5,8 @@
 // failed assertion, or answer with Stop and end the program.
 #include "AppTestSupport.h"
 #include "GuiTest.h"
+#include "Settings.h"
+#include "TimerGaps.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +117,32 @@ TEST(ProgramAssertions, GoToStandardErrorWithoutABox)
     EXPECT_NE(written.find("ProgramNoticesTest.cpp"), std::string::npos) << written;
     EXPECT_NE(written.find("should have non zero page size"), std::string::npos) << written;
     EXPECT_TRUE(guitest::AskedDialogs().empty());
+}
+
+// A save at the end of an event handler that fails is told once that
+// handler has ended, not inside it: a box opened inside the frame's tick
+// would stop the tick until the user's OK.
+TEST(ProgramSettings, AFailedSaveIsToldAfterTheHandlerHasEnded)
+{
+    WXTervaloApp& app = StartedApp();
+    const wxString folder = guitest::TestHome() + "/settings-as-folder";
+    wxMkdir(folder);
+    wxConfigBase* programConfig = app.config;
+    AppConfig failing(folder); // a folder: every save fails
+    app.config = &failing;
+    guitest::ClearAsked();
+
+    wxEvtHandler handler;
+    handler.Bind(wxEVT_MENU, [&](wxCommandEvent&) { failing.Write("LAT", "-33.8"); });
+    wxCommandEvent command(wxEVT_MENU);
+    handler.ProcessEvent(command);
+    const size_t askedInside = guitest::AskedDialogs().size();
+    const bool told = RunEventLoopUntil([] { return !guitest::AskedDialogs().empty(); }, 30000);
+    app.config = programConfig;
+
+    EXPECT_EQ(askedInside, 0u) << "the box opened inside the handler";
+    ASSERT_TRUE(told);
+    ASSERT_EQ(guitest::AskedDialogs().size(), 1u);
+    EXPECT_NE(guitest::AskedDialogs()[0].message.Find(folder), wxNOT_FOUND)
+        << guitest::AskedDialogs()[0].message;
 }
