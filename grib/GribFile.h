@@ -71,6 +71,19 @@ public:
         std::vector<std::vector<double>> grid;   // ny rows of nx values
         int gridRowCount = 0;
 
+        // How the values of the message are packed, as its sections say:
+        // what DecodeValues reads. Points into buffer, so it holds until the
+        // next message is read.
+        struct Packing {
+            const unsigned char* bitmap = nullptr; // a bit a point in the file's order, or null
+            std::uint64_t dataBit = 0;             // the first packed value, from bit 0 of buffer
+            unsigned width = 0;                    // bits a value; 0 for a constant field
+            double base = 0;                       // a value is base + X * scale
+            double scale = 0;
+            bool mirrored = false;    // the file's columns run east to west
+            bool columnMajor = false; // the file's consecutive points run down a column
+        } packing;
+
         // The layout of a latitude/longitude or Gaussian grid as a field
         // keeps it: ni and nj from nx and ny, and the row increment in
         // degrees also for a Gaussian grid (whose dj is the number of
@@ -95,8 +108,24 @@ public:
     // (searched through for a message, or of messages skipped).
     int unpackgrib(FILE* stream, GRIBRecord& record, const LoadProgress& progress = LoadProgress());
     static constexpr int kStopped = 2;
+    // As unpackgrib, without decoding the values: the record's header
+    // fields and packing are set, its grid is left as it was. DecodeValues
+    // then puts the values where the caller keeps them.
+    int ReadMessage(FILE* stream, GRIBRecord& record,
+                    const LoadProgress& progress = LoadProgress());
+    // The values of the first rows rows and columns columns of the message
+    // read last, laid out as unpackgrib lays out its grid (row 0 first,
+    // column 0 at the western edge), written to rowStarts[row][column]. The
+    // points beyond them are neither decoded nor read. rows and columns are
+    // at most ny and nx.
+    void DecodeValues(const GRIBRecord& record, int rows, int columns,
+                      double* const* rowStarts) const;
     // Releases the message buffer, the grid and the PDS extension.
     void CleanUp(GRIBRecord& record);
+    // Writes one line to standard error that sums up the messages skipped
+    // since the file was opened (each reason is written out only the first
+    // time it comes up); nothing when none was skipped.
+    void WarnSkippedSummary() const;
 
     // What the first sections of a message say of its values.
     struct MessageGrid {
@@ -142,12 +171,14 @@ protected:
 
     // The octets a search passes over without a message to show for them,
     // for a load's progress: it is asked each time a few more megabytes of
-    // them have gone by, so that a long search can be followed and stopped.
+    // them have gone by, and at the latest a tenth of a second after it was
+    // last asked, however few octets that was, so that a long search can be
+    // followed and stopped.
     class PassedOctets {
     public:
         // fd: the file searched, whose size the progress is told (0 when
         // it cannot be known).
-        PassedOctets(const LoadProgress& progress, int fd) : progress(progress), fd(fd) {}
+        PassedOctets(const LoadProgress& progress, int fd);
         // Counts octets passed over, the search having reached position;
         // false when the progress was asked and said to stop.
         bool Pass(std::uint64_t octets, std::uint64_t position);
@@ -156,10 +187,25 @@ protected:
         const LoadProgress& progress;
         int fd;
         std::uint64_t sinceAsked = 0;
+        std::uint64_t sinceClock = 0; // octets since the clock was last read
+        unsigned callsSinceClock = 0;
+        std::int64_t askedAt = 0; // steady clock, nanoseconds
     };
+
+    // Writes a warning about the current message to standard error, the
+    // first time a warning of its kind (its text) comes up since the file
+    // was opened: a file of a million broken messages writes a line, not a
+    // million.
+    void Warn(const char* text) const;
+    void WarnOnce(const char* format, int number) const;
 
     int unpackIS(FILE* stream, GRIBRecord& record, PassedOctets& passed);
     SectionResult unpackPDS(GRIBRecord& record);
     SectionResult unpackGDS(GRIBRecord& record);
+    // Checks the bit-map and data sections and sets the record's packing;
+    // the values are decoded by DecodeValues.
     SectionResult unpackBDS(GRIBRecord& record);
+
+    // The warnings written since the file was opened, by their text.
+    mutable std::vector<const char*> warned;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -430,6 +431,59 @@ TEST(WindComponent, LongitudeRulesOfTheValueQueries)
     }
 }
 
+// A global grid whose longitudes read two and three turns east (750 E, 1080
+// E): loaded, they stand in range; asked, the field answers as the same grid
+// written in range does. The value query takes the edges it is given as
+// they are, also far outside any range (as a record made by hand or moved by
+// the document may hold them), and never reads outside the record: an edge
+// beyond 540 E once gave a negative column.
+TEST(WindComponent, LongitudesBeyondAFullTurnAreBroughtIntoRange)
+{
+    auto c = FreshLoad(kFixtures + "global_lo1_beyond_540.grb"); // 30E eastwards, 10 column + row
+    ASSERT_EQ(1, c->bitmapCount);
+    const WaveData& w = c->bitmapRecords[0];
+    EXPECT_EQ(30.0, w.lo1);
+    EXPECT_EQ(0.0, w.lo2);
+    struct Case {
+        double lat, lon, expected;
+    } cases[] = {
+        {30, 30, 0},
+        {30, 60, 10},
+        {0, 180, 51},
+        {0, -150, 61},
+        {-30, -90, 82},
+        {-30, -30, 102},
+        {30, 0, 110},
+        {30, 360, 110},
+        {0, 45, 1 + (11 - 1) * 0.5},    // half a cell past column 0 keeps it
+        {0, 15, 111 + (1 - 111) * 0.5}, // half way from the last column back to the first
+    };
+    for (const Case& k : cases)
+        EXPECT_NEAR(k.expected, c->Pressure(w, k.lat, k.lon), 1e-9) << k.lat << "," << k.lon;
+
+    // Whole turns more or less answer the same; edges that are no longitude
+    // at all answer anything, but from inside the record.
+    const double inf = HUGE_VAL;
+    for (double lo1 : {750.0, 30.0 + 360 * 23, -330.0, 30.0 - 360 * 23, 1e300, -1e300, inf, -inf,
+                       std::nan("")}) {
+        SCOPED_TRACE(lo1);
+        WaveData far = w;
+        far.lo1 = lo1;
+        far.lo2 = lo1 + 330;
+        const bool turns = std::fabs(lo1) < 1e4;
+        for (double lat = -40; lat <= 40; lat += 10)
+            for (double lon = -180; lon <= 180; lon += 7.5) {
+                const double value = c->Pressure(far, lat, lon);
+                const int time = c->ScattsTime(far, lat, lon);
+                ASSERT_TRUE(value == 0 || (value >= 0 && value <= 112)) << lat << "," << lon;
+                if (!turns)
+                    continue;
+                ASSERT_EQ(c->Pressure(w, lat, lon), value) << lat << "," << lon;
+                ASSERT_EQ(c->ScattsTime(w, lat, lon), time) << lat << "," << lon;
+            }
+    }
+}
+
 namespace {
 
 // A collection holding hand-made u/v records of one row.
@@ -698,25 +752,80 @@ TEST(WindComponent, ALoadKeepsItsValuesInOneBlockAsTheReaderDecodedThem)
     EXPECT_EQ(scalars[0][0][0], c->bitmapRecords[0].data[0][0]);
 }
 
-// At its peak a load holds at most twice its values: the block of values
-// with the message and the reader's grid beside it.
+// At its peak a load holds at most twice its values: the values with the
+// message beside them. A file of one message too, also one whose grid is
+// larger than what a record keeps (600 x 300, of which 500 x 300 are kept).
+// The code the load runs is present before (a load of another file), as in
+// the program: what is measured is what the load takes.
 TEST(WindComponent, ALoadTakesAtMostTwiceItsValues)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer keeps memory of its own beside every allocation";
 #endif
-    ASSERT_TRUE(testmemory::ResetPeakResident());
+    const auto warm = FreshLoad(kFixtures + "wind_uv_ll.grb");
+    for (const std::string& file :
+         {kData + "gfs_0p5_mediterranean_8param.grb", kFixtures + "fields_wide_600x300.grb"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(testmemory::ResetPeakResident());
+        const long before = testmemory::PeakResidentKiB();
+        auto c = FreshLoad(file);
+        const long peak = testmemory::PeakResidentKiB() - before;
+        long values = 0;
+        for (int i = 0; i < c->vectorCount; ++i)
+            values += c->vectorRecords[i].RowCount() * c->vectorRecords[i].ColumnCount();
+        for (int i = 0; i < c->bitmapCount; ++i)
+            values += c->bitmapRecords[i].RowCount() * c->bitmapRecords[i].ColumnCount();
+        const long valueKiB = values * static_cast<long>(sizeof(double)) / 1024;
+        EXPECT_GT(valueKiB, 1000);
+        EXPECT_LE(peak, 2 * valueKiB);
+    }
+}
+
+// 700 constant 500 x 500 fields from a kilobyte of bzip2, in the order that
+// fills every list to its stop (300 pressure, 300 rain flags, 100 wind):
+// 1.4 GB of values. The load keeps what fits within its bound, in file
+// order, ends there and says so once.
+TEST(WindComponent, TheValuesOfALoadAreBoundedAsAWhole)
+{
+    const TempFolder folder("isovane-full-lists");
+    const std::string plain = folder.File("fields_700_full_lists.grb");
+    CBZip bzip;
+    ASSERT_EQ(1, bzip.Decompress(wxString::FromUTF8(kFixtures + "fields_700_full_lists.grb.bz2"),
+                                 wxString::FromUTF8(plain)));
+    NoticeRecorder recorder;
+    testmemory::ResetPeakResident();
     const long before = testmemory::PeakResidentKiB();
-    auto c = FreshLoad(kData + "gfs_0p5_mediterranean_8param.grb");
+    int result = 0;
+    auto c = FreshLoad(plain, &result);
     const long peak = testmemory::PeakResidentKiB() - before;
-    long values = 0;
-    for (int i = 0; i < c->vectorCount; ++i)
-        values += c->vectorRecords[i].RowCount() * c->vectorRecords[i].ColumnCount();
-    for (int i = 0; i < c->bitmapCount; ++i)
-        values += c->bitmapRecords[i].RowCount() * c->bitmapRecords[i].ColumnCount();
-    const long valueKiB = values * static_cast<long>(sizeof(double)) / 1024;
-    EXPECT_GT(valueKiB, 2000);
-    EXPECT_LE(peak, 2 * valueKiB);
+
+    EXPECT_EQ(1, result);
+    const int fit = static_cast<int>(kMaxKeptValues / (500 * 500)); // whole fields
+    EXPECT_EQ(fit, c->bitmapCount);
+    EXPECT_EQ(0, c->extraCount);
+    EXPECT_EQ(0, c->vectorCount);
+    EXPECT_EQ(101325.0, c->bitmapRecords[fit - 1].data[499][499]);
+    const auto bounded = [&recorder] {
+        std::vector<std::string> texts;
+        for (const std::string& text : recorder.Texts(Notice::Kind::Box))
+            if (text.find("more grid values") != std::string::npos)
+                texts.push_back(text);
+        return texts;
+    };
+    ASSERT_EQ(1u, bounded().size());
+    EXPECT_NE(std::string::npos, bounded()[0].find("only its first 201 fields"));
+    const long boundKiB = static_cast<long>(kMaxKeptValues * sizeof(double) / 1024);
+    EXPECT_LE(boundKiB, 512 * 1024); // a chart beside the one replaced stays below 1 GB
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peak, boundKiB + 16 * 1024);
+#endif
+
+    // Stacked onto a load, a second load has only what the first left.
+    ASSERT_EQ(1, c->OpenFile(wxString::FromUTF8(plain)));
+    EXPECT_EQ(0, c->UnpackWaveData());
+    c->CloseFile();
+    EXPECT_EQ(fit, c->bitmapCount);
+    EXPECT_EQ(2u, bounded().size());
 }
 
 // Headers that promise more than the file holds: 200 messages of 500 x 500
@@ -757,7 +866,13 @@ TEST(WindComponent, ALoadStopsWhenItsProgressSaysSo)
     ASSERT_EQ(1, c->OpenFile(wxString::FromUTF8(file)));
     std::uint64_t lastDone = 0, total = 0;
     int asked = 0;
+    bool reading = false;
     EXPECT_EQ(0, c->UnpackWaveData([&](std::uint64_t done, std::uint64_t size) {
+        // The look ahead at the headers may ask too, when it takes long on
+        // a busy machine; the reading asks first at the start of the file.
+        reading = reading || done == 0;
+        if (!reading)
+            return true;
         EXPECT_GE(done, lastDone);
         lastDone = done;
         total = size;
@@ -865,6 +980,74 @@ TEST(WindComponent, ALoadSearchingThroughJunkAsksItsProgress)
     }
 }
 
+// Edition 0 headers back to back, 8 octets each, millions of them: counted
+// and summed up in one line on standard error, not told one by one, and a
+// load through them answers a stop within a fraction of a second of it, in
+// the look ahead and in the reading, as the progress is asked by time as
+// well as by octets.
+TEST(WindComponent, EditionZeroHeadersAreSummedUpAndTheirLoadStopsWhenAsked)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string header("GRIB\0\0\x18\0", 8);
+    const TempFolder folder("isovane-edition0");
+    // When the user asks to stop: never, a tenth of a second into the load
+    // (the look ahead), or a tenth of a second into the reading.
+    enum class Stop { Never, LookingAhead, Reading };
+    struct Case {
+        const char* name;
+        std::size_t headers;
+        Stop stop;
+    } cases[] = {{"read through", 1 << 18, Stop::Never},
+                 {"stopped looking ahead", 1 << 23, Stop::LookingAhead},
+                 {"stopped reading", 1 << 23, Stop::Reading}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string path = folder.File(std::to_string(k.headers) + ".grb");
+        if (!std::filesystem::exists(path)) {
+            std::string flood;
+            for (std::size_t i = 0; i < k.headers; ++i)
+                flood += header;
+            std::ofstream(path, std::ios::binary) << flood;
+        }
+        auto c = std::make_unique<CWindComponent>();
+        ResetForFreshLoad(*c);
+        ASSERT_EQ(1, c->OpenFile(wxString::FromUTF8(path)));
+
+        const Clock::time_point never = Clock::time_point::max();
+        Clock::time_point request =
+            k.stop == Stop::LookingAhead ? Clock::now() + std::chrono::milliseconds(100) : never;
+        testing::internal::CaptureStderr();
+        const int result = c->UnpackWaveData([&](std::uint64_t done, std::uint64_t) {
+            const Clock::time_point now = Clock::now();
+            // The reading asks first at the start of the file.
+            if (k.stop == Stop::Reading && done == 0 && request == never)
+                request = now + std::chrono::milliseconds(100);
+            return now < request;
+        });
+        const Clock::time_point end = Clock::now();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        c->CloseFile();
+
+        EXPECT_EQ(0, result);
+        // At most the first reason given and the summary of the load.
+        const std::size_t lines = std::count(errors.begin(), errors.end(), '\n');
+        EXPECT_LE(lines, 2u) << errors.substr(0, 400);
+        if (k.stop == Stop::Never) {
+            EXPECT_EQ(LoadStop::None, c->lastStop);
+            const std::string summary =
+                "Warning: 262144 of 262144 messages skipped (GRIB edition 0)\n";
+            EXPECT_EQ(summary,
+                      errors.substr(errors.size() - std::min(errors.size(), summary.size())));
+            continue;
+        }
+        EXPECT_EQ(LoadStop::Cancelled, c->lastStop);
+        ASSERT_NE(request, never);
+        ASSERT_GT(end, request) << "the load ended before it was asked to stop";
+        // A quarter of a second is the aim; the machine may be busy.
+        EXPECT_LT(std::chrono::duration<double>(end - request).count(), 1.0) << "seconds";
+    }
+}
+
 TEST(WindComponent, ACheckpointPutsTheEarlierFieldsBack)
 {
     for (bool replacing : {true, false}) {
@@ -889,13 +1072,14 @@ TEST(WindComponent, RunningOutOfMemoryEndsTheLoadAndSaysSo)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer maps more than any limit would allow";
 #endif
-    // The message claims 4096 x 4096 points: 128 MiB of values to decode.
+    // 64 messages of 4096 x 4096 points, of which 500 x 500 each are kept:
+    // 128 MiB of values to keep.
     EXPECT_EXIT(
         {
             auto c = FreshLoad(kData + "gfs_wind_1deg_tasman_sea.grb");
             if (!testmemory::LimitAddressSpace(16 * 1024))
                 std::exit(2);
-            const int result = Load(*c, kFixtures + "constant_4096x4096.grb");
+            const int result = Load(*c, kFixtures + "constant_4096x4096_x64.grb");
             const bool said = result == 0 && c->lastStop == LoadStop::OutOfMemory;
             // What was there before stays, and the collection goes on.
             std::exit(said && c->vectorCount == 14 && c->bitmapCount == 0 ? 0 : 1);
