@@ -139,6 +139,11 @@ bool skipsFirstValue(int representation, int gridId)
     return gridId == 23 || gridId == 24 || gridId == 26 || gridId == 63 || gridId == 64;
 }
 
+// Messages larger than this are read in sections when the caller asks so
+// (ReadMessage), and their packed values read in windows of this size.
+const std::uint64_t kWholeMessageOctets = std::uint64_t(256) << 10;
+const std::uint64_t kWindowOctets = std::uint64_t(64) << 10;
+
 // Octets a search passes over between two questions to a load's progress:
 // some milliseconds of searching.
 const std::uint64_t kAskEvery = std::uint64_t(4) << 20;
@@ -224,6 +229,7 @@ int CGribFile::OpenFile(const wxString& path)
     record.gridRowCount = 0;
     skipped.Clear();
     warned.clear();
+    windowLength = 0;
     stream = OpenInputFile(path);
     // Whole messages are read one after another: a large buffer saves a
     // system call for every few kilobytes.
@@ -243,6 +249,9 @@ int CGribFile::CloseFile()
 
 void CGribFile::CleanUp(GRIBRecord& rec)
 {
+    std::vector<unsigned char>().swap(window);
+    windowStart = 0;
+    windowLength = 0;
     std::vector<unsigned char>().swap(rec.pdsExtension);
     std::vector<std::vector<double>>().swap(rec.grid);
     rec.gridRowCount = 0;
@@ -483,11 +492,12 @@ int CGribFile::unpackgrib(FILE* fp, GRIBRecord& rec, const LoadProgress& progres
     return 0;
 }
 
-int CGribFile::ReadMessage(FILE* fp, GRIBRecord& rec, const LoadProgress& progress)
+int CGribFile::ReadMessage(FILE* fp, GRIBRecord& rec, const LoadProgress& progress,
+                           MessageOctets octets)
 {
     PassedOctets passed(progress, fp ? fileno(fp) : -1);
     for (;;) {
-        int result = unpackIS(fp, rec, passed);
+        int result = unpackIS(fp, rec, passed, octets);
         if (result != 0)
             return result;
         SectionResult skip = unpackPDS(rec);
@@ -509,7 +519,69 @@ int CGribFile::ReadMessage(FILE* fp, GRIBRecord& rec, const LoadProgress& progre
     }
 }
 
-int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
+bool CGribFile::ReadSections(FILE* fp, std::uint64_t start, std::size_t total, std::size_t have)
+{
+    // Reads more of the message until the buffer holds its first end octets.
+    auto need = [&](std::size_t end) {
+        end = std::min(end, total);
+        if (end <= have)
+            return true;
+        if (messageBuffer.size() < end + kPadding)
+            messageBuffer.resize(end + kPadding);
+        if (std::fread(messageBuffer.data() + have, 1, end - have, fp) != end - have)
+            return false;
+        have = end;
+        return true;
+    };
+    // The sections as their lengths place them; lengths that do not fit are
+    // for the section steps to find.
+    std::size_t end = 8 + 28;
+    if (!need(end))
+        return false;
+    const unsigned flags = messageBuffer[8 + 7];
+    end = 8 + std::max<std::size_t>(u24(messageBuffer.data() + 8), 28);
+    for (const unsigned section : {0x80u, 0x40u}) { // the grid description, the bit map
+        if (!(flags & section))
+            continue;
+        if (!need(end + 3))
+            return false;
+        end += std::max<std::size_t>(u24(messageBuffer.data() + end), 3);
+    }
+    if (!need(end + 11))
+        return false;
+    return std::fseek(fp, static_cast<long>(start + total), SEEK_SET) == 0;
+}
+
+const unsigned char* CGribFile::DataOctets(const GRIBRecord& rec, std::uint64_t first,
+                                           std::uint64_t end) const
+{
+    const GRIBRecord::Packing& p = rec.packing;
+    const std::uint64_t firstOctet = first / 8;
+    if (p.fd < 0)
+        return rec.buffer + firstOctet;
+    // The stretches decoded one after another lie one after another in the
+    // file: a window of some tens of kilobytes serves many of them, and no
+    // more of the message than that is held at once.
+    const std::uint64_t endOctet = (end + 7) / 8;
+    const std::uint64_t from = p.fileOffset + firstOctet;
+    if (from < windowStart || p.fileOffset + endOctet > windowStart + windowLength) {
+        const std::uint64_t total = std::uint64_t(rec.totalLength);
+        const std::size_t length =
+            std::size_t(std::min(std::max(endOctet - firstOctet, kWindowOctets),
+                                 total > firstOctet ? total - firstOctet : std::uint64_t(0)));
+        if (window.size() < length + kPadding)
+            window.resize(length + kPadding);
+        const ssize_t got = ::pread(p.fd, window.data(), length, static_cast<off_t>(from));
+        // Octets the file no longer holds read as zeros.
+        const std::size_t read = got > 0 ? std::size_t(got) : 0;
+        std::fill(window.begin() + std::ptrdiff_t(read), window.end(), 0);
+        windowStart = from;
+        windowLength = length;
+    }
+    return window.data() + (from - windowStart);
+}
+
+int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed, MessageOctets octets)
 {
     if (!fp)
         return -1;
@@ -556,9 +628,36 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
         rec.nx = 0;
         rec.ny = 0;
         rec.buffer = nullptr;
+        rec.packing.fd = -1;
+        ownsMessageBuffer = true;
+        // A large message of a file whose end is there is read in sections:
+        // its packed values are read as they are decoded, those of rows a
+        // field does not keep and of messages not filed never.
+        const int fd = fileno(fp);
+        const std::uint64_t start = positionOf(fp) - 8;
+        struct stat file {};
+        if (octets == MessageOctets::SectionsFirst && total > kWholeMessageOctets && fd >= 0 &&
+            ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
+            start + total <= std::uint64_t(file.st_size)) {
+            if (messageBuffer.size() < 8 + kPadding)
+                messageBuffer.resize(8 + kPadding);
+            std::memcpy(messageBuffer.data(), head, 8);
+            unsigned char end[4] = {};
+            if (!ReadSections(fp, start, total, 8) ||
+                ::pread(fd, end, 4, static_cast<off_t>(start + total - 4)) != 4) {
+                std::perror("Read error");
+                return 1;
+            }
+            skipped.Found();
+            if (std::memcmp(end, "7777", 4) != 0)
+                Warn("Warning: no end section found\n");
+            rec.buffer = messageBuffer.data();
+            rec.packing.fd = fd;
+            rec.packing.fileOffset = start;
+            return 0;
+        }
         if (messageBuffer.size() < total + kPadding)
             messageBuffer.resize(total + kPadding);
-        ownsMessageBuffer = true;
         unsigned char* buf = messageBuffer.data();
         std::memcpy(buf, head, 8);
         std::size_t want = total - 8;
@@ -861,7 +960,6 @@ void CGribFile::DecodeValues(const GRIBRecord& rec, int rows, int columns,
         firstPoint = nx - keepColumns;
     }
 
-    const unsigned char* octets = rec.buffer;
     const double base = p.base, scale = p.scale, missing = missingValue;
     const unsigned width = p.width;
     // Down a column the values are decoded into a line of their own first.
@@ -870,25 +968,30 @@ void CGribFile::DecodeValues(const GRIBRecord& rec, int rows, int columns,
     for (std::uint64_t l = firstLine; l < firstLine + lineCount; ++l) {
         double* out = p.columnMajor ? line.data() : rowStarts[l];
         const std::uint64_t start = l * lineLength + firstPoint;
-        if (!p.bitmap) {
-            if (width)
-                kRowUnpackers[width](octets, p.dataBit + start * width, pointCount, base, scale,
-                                     out);
-            else
-                std::fill_n(out, std::size_t(pointCount), base);
+        if (!width && !p.bitmap) {
+            std::fill_n(out, std::size_t(pointCount), base);
+        } else if (!p.bitmap) {
+            const std::uint64_t first = p.dataBit + start * width;
+            const unsigned char* octets = DataOctets(rec, first, first + pointCount * width);
+            kRowUnpackers[width](octets, first & 7, pointCount, base, scale, out);
         } else {
             packed += CountSet(p.bitmap, point, start);
+            const std::uint64_t present = CountSet(p.bitmap, start, start + pointCount);
+            const std::uint64_t first = p.dataBit + packed * width;
+            const unsigned char* octets =
+                width ? DataOctets(rec, first, first + present * width) : nullptr;
+            std::uint64_t bit = first & 7;
             for (std::uint64_t k = 0; k < pointCount; ++k) {
                 if (!bitSet(p.bitmap, start + k)) {
                     out[k] = missing;
+                } else if (width) {
+                    out[k] = base + double(readBits(octets, bit, width)) * scale;
+                    bit += width;
                 } else {
-                    out[k] =
-                        width ? base + double(readBits(octets, p.dataBit + packed * width, width)) *
-                                           scale
-                              : base;
-                    ++packed;
+                    out[k] = base;
                 }
             }
+            packed += present;
             point = start + pointCount;
         }
         if (p.columnMajor) {

@@ -65,7 +65,7 @@ public:
         double di = 0;
         double lov = 0;
         int dx = 0, dy = 0;
-        unsigned char* buffer = nullptr;         // the whole message (messageBuffer)
+        unsigned char* buffer = nullptr;         // the message (messageBuffer); see MessageOctets
         std::vector<unsigned char> pdsExtension; // PDS octets beyond the standard part
         double referenceValue = 0;               // R / 10^D
         std::vector<std::vector<double>> grid;   // ny rows of nx values
@@ -82,6 +82,11 @@ public:
             double scale = 0;
             bool mirrored = false;    // the file's columns run east to west
             bool columnMajor = false; // the file's consecutive points run down a column
+            // Where the packed values are read from: buffer (fd -1), or the
+            // file fd, the message's first octet at fileOffset, when only
+            // the sections before them were read into buffer.
+            int fd = -1;
+            std::uint64_t fileOffset = 0;
         } packing;
 
         // The layout of a latitude/longitude or Gaussian grid as a field
@@ -108,11 +113,15 @@ public:
     // (searched through for a message, or of messages skipped).
     int unpackgrib(FILE* stream, GRIBRecord& record, const LoadProgress& progress = LoadProgress());
     static constexpr int kStopped = 2;
+    // How much of a message ReadMessage reads into buffer: all of it, or,
+    // for a large message of a file, the sections before its packed values
+    // (which DecodeValues then reads from the file, only those it decodes).
+    enum class MessageOctets { Whole, SectionsFirst };
     // As unpackgrib, without decoding the values: the record's header
     // fields and packing are set, its grid is left as it was. DecodeValues
     // then puts the values where the caller keeps them.
-    int ReadMessage(FILE* stream, GRIBRecord& record,
-                    const LoadProgress& progress = LoadProgress());
+    int ReadMessage(FILE* stream, GRIBRecord& record, const LoadProgress& progress = LoadProgress(),
+                    MessageOctets octets = MessageOctets::Whole);
     // The values of the first rows rows and columns columns of the message
     // read last, laid out as unpackgrib lays out its grid (row 0 first,
     // column 0 at the western edge), written to rowStarts[row][column]. The
@@ -199,7 +208,16 @@ protected:
     void Warn(const char* text) const;
     void WarnOnce(const char* format, int number) const;
 
-    int unpackIS(FILE* stream, GRIBRecord& record, PassedOctets& passed);
+    int unpackIS(FILE* stream, GRIBRecord& record, PassedOctets& passed, MessageOctets octets);
+    // Reads the sections of a message of total octets at the file offset
+    // start before its packed values into the buffer, which holds have
+    // octets of it (its first), and moves the stream past the message.
+    // False when the stream fails.
+    bool ReadSections(FILE* stream, std::uint64_t start, std::size_t total, std::size_t have);
+    // The octets that hold bits first to end of the message read last, with
+    // 8 more readable behind them: the pointer stands for octet first / 8.
+    const unsigned char* DataOctets(const GRIBRecord& record, std::uint64_t first,
+                                    std::uint64_t end) const;
     SectionResult unpackPDS(GRIBRecord& record);
     SectionResult unpackGDS(GRIBRecord& record);
     // Checks the bit-map and data sections and sets the record's packing;
@@ -208,4 +226,9 @@ protected:
 
     // The warnings written since the file was opened, by their text.
     mutable std::vector<const char*> warned;
+    // Packed values of a message read in sections, as DataOctets read them
+    // from the file: the octets from the file offset windowStart on.
+    mutable std::vector<unsigned char> window;
+    mutable std::uint64_t windowStart = 0;
+    mutable std::size_t windowLength = 0;
 };

@@ -272,7 +272,7 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 lastStop = LoadStop::Cancelled;
                 break;
             }
-            const int read = ReadMessage(stream, record, progress);
+            const int read = ReadMessage(stream, record, progress, MessageOctets::SectionsFirst);
             if (read == kStopped)
                 lastStop = LoadStop::Cancelled;
             if (read != 0)

@@ -101,6 +101,82 @@ bool IsScalarParameter(int p)
     return s.count(p) != 0;
 }
 
+// The value a large built message (LargeMessage) holds at a row and column.
+double LargeValue(int row, int col) { return (7 * row + 3 * col) % 4096; }
+bool LargeMasked(int row, int col) { return (row + col) % 7 == 0; }
+
+// A pressure message of nx x ny points, every value LargeValue packed in
+// width bits, laid out in the file as scanMode says (0x80 columns east to
+// west, 0x20 consecutive points down a column), with a bit map of the points
+// LargeMasked leaves out when bitmap is set.
+std::string LargeMessage(int nx, int ny, int width, int scanMode, bool bitmap)
+{
+    auto put = [](std::string& s, std::uint64_t v, int octets) {
+        for (int i = octets - 1; i >= 0; --i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string pds;
+    put(pds, 28, 3);
+    pds += std::string("\x02\x07\x51\xff", 4) + char(bitmap ? 0xC0 : 0x80) + char(2) + char(1);
+    pds +=
+        std::string("\x00\x00\x18\x01\x0f\x00\x00\x01\x00\x00\x00\x00\x00\x00\x15\x00\x00\x00", 18);
+    std::string gds;
+    put(gds, 32, 3);
+    gds += std::string("\x00\xff\x00", 3);
+    put(gds, unsigned(nx), 2);
+    put(gds, unsigned(ny), 2);
+    put(gds, 60000, 3); // 60N
+    put(gds, 0, 3);     // 0E
+    gds += char(0x80);
+    put(gds, 60000 - 100 * (ny - 1), 3);
+    put(gds, 100 * (nx - 1), 3);
+    put(gds, 100, 2);
+    put(gds, 100, 2);
+    gds += char(scanMode);
+    put(gds, 0, 4);
+
+    const bool byColumn = (scanMode & 0x20) != 0, mirrored = (scanMode & 0x80) != 0;
+    std::string map, data;
+    std::uint64_t bits = 0, acc = 0, mapBits = 0, mapAcc = 0;
+    const int lines = byColumn ? nx : ny, length = byColumn ? ny : nx;
+    for (int l = 0; l < lines; ++l)
+        for (int k = 0; k < length; ++k) {
+            const int row = byColumn ? k : l;
+            const int col = mirrored ? nx - 1 - (byColumn ? l : k) : (byColumn ? l : k);
+            const bool present = !bitmap || !LargeMasked(row, col);
+            mapAcc = (mapAcc << 1) | present;
+            if (++mapBits % 8 == 0)
+                map += char(mapAcc & 0xFF);
+            if (!present)
+                continue;
+            acc = (acc << width) | std::uint64_t(LargeValue(row, col));
+            for (bits += width; bits >= 8; bits -= 8)
+                data += char((acc >> (bits - 8)) & 0xFF);
+        }
+    if (bits)
+        data += char((acc << (8 - bits)) & 0xFF);
+    std::string bms;
+    if (bitmap) {
+        if (mapBits % 8)
+            map += char((mapAcc << (8 - mapBits % 8)) & 0xFF);
+        put(bms, 6 + map.size(), 3);
+        bms += char(map.size() * 8 - mapBits);
+        put(bms, 0, 2);
+        bms += map;
+    }
+    std::string bds;
+    put(bds, 11 + data.size(), 3);
+    bds += char(bits ? 8 - bits : 0);
+    put(bds, 0, 2);
+    put(bds, 0, 4); // reference 0
+    bds += char(width);
+    bds += data;
+    std::string message = "GRIB";
+    put(message, 8 + pds.size() + gds.size() + bms.size() + bds.size() + 4, 3);
+    message += char(1);
+    return message + pds + gds + bms + bds + "7777";
+}
+
 } // namespace
 
 // Every real file: what is filed where, the kinds and the value range, from
@@ -763,9 +839,15 @@ TEST(WindComponent, ALoadTakesAtMostTwiceItsValues)
     GTEST_SKIP() << "the address sanitizer keeps memory of its own beside every allocation";
 #endif
     const auto warm = FreshLoad(kFixtures + "wind_uv_ll.grb");
+    // One message of 1000 x 600 values of 32 bits: the message alone is
+    // larger than the 500 x 500 values kept of it.
+    const TempFolder folder("isovane-twice-the-values");
+    folder.Write("large.grb", LargeMessage(1000, 600, 32, 0, false));
     for (const std::string& file :
-         {kData + "gfs_0p5_mediterranean_8param.grb", kFixtures + "fields_wide_600x300.grb"}) {
+         {kData + "gfs_0p5_mediterranean_8param.grb", kFixtures + "fields_wide_600x300.grb",
+          folder.File("large.grb")}) {
         SCOPED_TRACE(file);
+        ValueBlock::GiveBackKept(); // no pages of a load before serve this one
         ASSERT_TRUE(testmemory::ResetPeakResident());
         const long before = testmemory::PeakResidentKiB();
         auto c = FreshLoad(file);
@@ -826,6 +908,47 @@ TEST(WindComponent, TheValuesOfALoadAreBoundedAsAWhole)
     c->CloseFile();
     EXPECT_EQ(fit, c->bitmapCount);
     EXPECT_EQ(2u, bounded().size());
+}
+
+// Messages far larger than what a record keeps, in every layout (rows or
+// columns first, either way along a row, with a bit map or without), one
+// after another: each record holds its first 500 x 500 values, read from the
+// file as they are decoded, as the message holds them, and as the reader
+// decodes the whole message.
+TEST(WindComponent, LargeMessagesFileTheFirstValuesOfEveryLayout)
+{
+    struct Case {
+        int nx, ny, width, scanMode;
+        bool bitmap;
+    } cases[] = {{1000, 600, 16, 0, false},    {1000, 600, 16, 0x80, false},
+                 {600, 1000, 16, 0x20, false}, {900, 700, 12, 0xA0, false},
+                 {1000, 600, 16, 0, true},     {700, 800, 13, 0xA0, true},
+                 {700, 800, 0, 0x20, true}};
+    std::string file;
+    for (const Case& k : cases)
+        file += LargeMessage(k.nx, k.ny, k.width, k.scanMode, k.bitmap);
+    const TempFolder folder("isovane-large-messages");
+    folder.Write("large.grb", file);
+    auto c = FreshLoad(folder.File("large.grb"));
+    ASSERT_EQ(static_cast<int>(std::size(cases)), c->bitmapCount);
+    CGribFile reader;
+    ASSERT_EQ(1, reader.OpenFile(wxString::FromUTF8(folder.File("large.grb"))));
+    for (int i = 0; i < c->bitmapCount; ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(testing::Message() << "message " << i + 1);
+        ASSERT_EQ(0, reader.unpackgrib(reader.stream, reader.record));
+        const WaveData& w = c->bitmapRecords[i];
+        ASSERT_EQ(std::min(k.ny, 500), w.RowCount());
+        ASSERT_EQ(std::min(k.nx, 500), w.ColumnCount());
+        for (int r = 0; r < w.RowCount(); ++r)
+            for (int col = 0; col < w.ColumnCount(); ++col) {
+                const double expected = k.bitmap && LargeMasked(r, col) ? kMaskedValue
+                                        : k.width                       ? LargeValue(r, col)
+                                                                        : 0.0;
+                ASSERT_EQ(expected, w.data[r][col]) << r << "," << col;
+                ASSERT_EQ(reader.record.grid[r][col], w.data[r][col]) << r << "," << col;
+            }
+    }
 }
 
 // Headers that promise more than the file holds: 200 messages of 500 x 500
