@@ -91,17 +91,23 @@ ValueBlock::ValueBlock(std::size_t count)
             return;
         }
     }
-    values = static_cast<double*>(Map(length));
+    // A large page costs less to bring in than the small pages of a fraction
+    // of it: the last part of the block is a large page too when that adds
+    // at most half the values' size (the rest of it goes back with
+    // GiveBackRest).
+    const std::size_t whole = RoundUp(length, kLargePage);
+    const std::size_t mapped = whole - length <= length / 2 ? whole : length;
+    values = static_cast<double*>(Map(mapped));
     if (!values)
         return;
-    mappedBytes = length;
+    mappedBytes = mapped;
     capacity = count;
     // Large pages for the whole 2 MB ranges: one fault for each. What is
     // left (all of a block smaller than a large page) is small pages, made
     // present as the parts taken reach them (see Take). Both are hints;
     // where the system does not take them, pages come as they are first
     // written.
-    presentBytes = RoundDown(length, kLargePage);
+    presentBytes = RoundDown(mapped, kLargePage);
 #ifdef MADV_HUGEPAGE
     if (presentBytes > 0)
         ::madvise(values, presentBytes, MADV_HUGEPAGE);

@@ -55,11 +55,22 @@ constexpr int kRangeLimit = 20000;
 // NaN fails. A row of nothing but NaN changes nothing.
 void FoldRowRange(const double* v, int count, double& lowest, double& highest)
 {
-    double least = HUGE_VAL, most = -HUGE_VAL;
-    for (int i = 0; i < count; ++i) {
-        least = std::min(least, v[i]);
-        most = std::max(most, v[i]);
+    // Four extremes side by side, one for every fourth value, so that each
+    // comparison need not wait for the one before.
+    double lows[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double highs[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            lows[k] = std::min(lows[k], v[i + k]);
+            highs[k] = std::max(highs[k], v[i + k]);
+        }
+    for (; i < count; ++i) {
+        lows[0] = std::min(lows[0], v[i]);
+        highs[0] = std::max(highs[0], v[i]);
     }
+    const double least = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+    const double most = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
     if (least > -kRangeLimit && most < kRangeLimit) {
         lowest = std::min(lowest, least);
         highest = std::max(highest, most);
