@@ -96,9 +96,11 @@ struct FirstRun {
 const char kFirstLoad[] = "--first-load";
 const char kFirstEccodes[] = "--first-eccodes";
 // The peak memory of one load in a new process whose code is present already:
-// a load of a small file before it, that collection and its file kept open,
+// a load of a 2 x 2 field before it, that collection and its file kept open,
 // so that what the load itself takes counts (its values, the message, its
-// buffers) and not the first run of the program's code.
+// buffers) and not the pages of the program's code and libraries that its
+// first run brings in (about 160 KiB, file pages shared with every other
+// process that runs them).
 const char kPeakLoad[] = "--peak-load";
 
 // The work of a new process started with mode: one load of the file (or one
@@ -108,7 +110,7 @@ int RunFirst(const char* mode, const std::string& path)
     FirstRun run;
     CWindComponent warm;
     if (std::strcmp(mode, kPeakLoad) == 0) {
-        warm.OpenFile(ISOVANE_BENCH_FILES_DIR "/one_message.grb");
+        warm.OpenFile(ISOVANE_BENCH_FILES_DIR "/warm_up.grb");
         warm.UnpackWaveData();
         mode = kFirstLoad;
     }

@@ -8,6 +8,7 @@
 //                        (1440 x 721) by mirroring the field over and over
 //   one_600x300.grb      the first pressure message on 600 x 300 points
 //   one_message.grb      the first message as it is
+//   warm_up.grb          the first message on 2 x 2 points
 // Values keep the packing of their source message (decimal and binary
 // scale, reference, bits per value): interpolated values lie within the
 // source's range, so they pack the same way.
@@ -283,5 +284,16 @@ int main(int argc, char** argv)
         break;
     }
 
+    // A 2 x 2 field of the first message: a load whose own memory is next
+    // to nothing, which runs the code a load runs.
+    const Source& first = sources.front();
+    Target tiny = Refined(first, 1);
+    tiny.nx = tiny.ny = 2;
+    tiny.di = first.di * (first.nx - 1);
+    tiny.dj = first.dj * (first.ny - 1);
+    if (!Write(out + "warm_up.grb", {Message(first, tiny, [&](int r, int c) {
+                   return first.grid[r * (first.ny - 1)][c * (first.nx - 1)];
+               })}))
+        return 1;
     return Write(out + "one_message.grb", {originals.front()}) ? 0 : 1;
 }
