@@ -318,7 +318,7 @@ void CGribFile::Warn(const char* text) const
     std::fputs(text, stderr);
 }
 
-void CGribFile::WarnOnce(const char* format, int number) const
+void CGribFile::Warn(const char* format, int number) const
 {
     if (std::find(warned.begin(), warned.end(), format) != warned.end())
         return;
@@ -758,7 +758,7 @@ CGribFile::SectionResult CGribFile::unpackGDS(GRIBRecord& rec)
         return SkipReason::Rotated;
     }
     if (type != 0 && type != 3 && type != 4 && type != 5) {
-        WarnOnce("Grid type %d is not understood\n", type);
+        Warn("Grid type %d is not understood\n", type);
         return SkipReason::GridTypeUnknown;
     }
 
@@ -836,7 +836,7 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
             return SkipReason::SectionLengths;
         }
         if (table != 0) {
-            WarnOnce("Error: unknown pre-defined bit-map %d\n", int(table));
+            Warn("Error: unknown pre-defined bit-map %d\n", int(table));
             return SkipReason::PredefinedBitMap;
         }
         bitmapBits = length * 8 - fill - 48;
@@ -877,7 +877,7 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
     }
     const unsigned width = unsigned(rec.packWidth);
     if (width > 32) {
-        WarnOnce("Error: unpacking %d bits into a 32-bit field\n", int(width));
+        Warn("Error: unpacking %d bits into a 32-bit field\n", int(width));
         return SkipReason::TooWide;
     }
 

@@ -107,10 +107,11 @@ public:
     int CloseFile();
     // Reads and decodes the next usable message: 0 decoded, -1 end of data,
     // 1 read error or message cut short, kStopped when progress said to stop.
-    // Messages that cannot be decoded are reported on standard error,
-    // counted in skipped with their reason, and skipped. progress, when
-    // given, is asked every few megabytes of octets passed over on the way
-    // (searched through for a message, or of messages skipped).
+    // Messages that cannot be decoded are reported on standard error (each
+    // reason once for a file), counted in skipped with their reason, and
+    // skipped. progress, when given, is asked every few megabytes of octets
+    // passed over on the way (searched through for a message, or of
+    // messages skipped), and at least every tenth of a second.
     int unpackgrib(FILE* stream, GRIBRecord& record, const LoadProgress& progress = LoadProgress());
     static constexpr int kStopped = 2;
     // How much of a message ReadMessage reads into buffer: all of it, or,
@@ -148,8 +149,8 @@ public:
     // anything or moving the stream. Finds the messages as unpackgrib does:
     // octets between them are searched through, edition 0 messages passed
     // over, and an edition 2 message ends the edition 1 data. progress, when
-    // given, is asked every few megabytes searched through; false when it
-    // said to stop.
+    // given, is asked every few megabytes searched through and at least
+    // every tenth of a second; false when it said to stop.
     bool LookAhead(const std::function<void(const MessageGrid&)>& seen,
                    const LoadProgress& progress = LoadProgress()) const;
 
@@ -206,7 +207,8 @@ protected:
     // was opened: a file of a million broken messages writes a line, not a
     // million.
     void Warn(const char* text) const;
-    void WarnOnce(const char* format, int number) const;
+    // The same for a printf format with one number.
+    void Warn(const char* format, int number) const;
 
     int unpackIS(FILE* stream, GRIBRecord& record, PassedOctets& passed, MessageOctets octets);
     // Reads the sections of a message of total octets at the file offset

@@ -36,10 +36,13 @@ public:
     // this load filed a vector or scalar record and read to the end, else 0.
     // A full list files no more records of its kind; the vector stop ends
     // the load, and so does a record that would take the values kept past
-    // kMaxKeptValues (the user is told once). progress, when given, is asked before each message
-    // and every few megabytes of octets searched through, also while the load looks ahead at the
-    // file; a false answer ends the load with lastStop Cancelled. Memory running out ends it with
-    // OutOfMemory. Either way what was filed so far stays filed.
+    // kMaxKeptValues (the user is told once). progress, when given, is
+    // asked before each message and, while the load searches through
+    // octets, every few megabytes and at least every tenth of a second,
+    // also while it looks ahead at the file; a false answer ends the load
+    // with lastStop Cancelled. Memory running out ends it with OutOfMemory.
+    // Either way what was filed so far stays filed. One line on standard
+    // error sums up the messages skipped.
     int UnpackWaveData();
     int UnpackWaveData(const LoadProgress& progress);
 
