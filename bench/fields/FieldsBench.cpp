@@ -35,6 +35,7 @@
 
 #include "BenchTiming.h"
 #include "EccodesDecode.h"
+#include "NoticeSink.h"
 #include "WindComponent.h"
 
 namespace {
@@ -361,8 +362,17 @@ FileFigures RunFile(const BenchFile& file)
 
 } // namespace
 
+// What a load tells the user (the 500 x 500 notice of the larger files) is
+// not the benchmark's output.
+class QuietNotices : public NoticeSink {
+public:
+    void Tell(const Notice&) override {}
+};
+
 int main(int argc, char** argv)
 {
+    QuietNotices quiet;
+    SetNoticeSink(&quiet);
     if (argc == 3 && argv[1][0] == '-')
         return RunFirst(argv[1], argv[2]);
     std::vector<BenchFile> files;
