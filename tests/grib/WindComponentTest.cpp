@@ -77,6 +77,18 @@ std::unique_ptr<CWindComponent> FreshLoad(const std::string& path, int* result =
     return c;
 }
 
+// Expands the fixture name + ".bz2" into the folder; the plain file's path,
+// empty when the expansion failed.
+std::string Expand(const TempFolder& folder, const std::string& name)
+{
+    CBZip bzip;
+    const std::string plain = folder.File(name);
+    return bzip.Decompress(wxString::FromUTF8(kFixtures + name + ".bz2"),
+                           wxString::FromUTF8(plain)) == 1
+               ? plain
+               : std::string();
+}
+
 // Writes the concatenation of files to `out` and returns its path.
 std::string Concatenate(const std::vector<std::string>& paths, const std::string& out)
 {
@@ -752,10 +764,8 @@ TEST(WindComponent, WaveDirectionModeIsPerRecord)
 TEST(WindComponent, ScalarAndRainListsStopAt300AndRecordsHoldOnlyTheirField)
 {
     const TempFolder folder("isovane-tiny-fields");
-    const std::string plain = folder.File("tiny_fields_12000.grb");
-    CBZip bzip;
-    ASSERT_EQ(1, bzip.Decompress(wxString::FromUTF8(kFixtures + "tiny_fields_12000.grb.bz2"),
-                                 wxString::FromUTF8(plain)));
+    const std::string plain = Expand(folder, "tiny_fields_12000.grb");
+    ASSERT_FALSE(plain.empty());
     testmemory::ResetPeakResident();
     const long before = testmemory::PeakResidentKiB();
     int result = 0;
@@ -870,10 +880,8 @@ TEST(WindComponent, ALoadTakesAtMostTwiceItsValues)
 TEST(WindComponent, TheValuesOfALoadAreBoundedAsAWhole)
 {
     const TempFolder folder("isovane-full-lists");
-    const std::string plain = folder.File("fields_700_full_lists.grb");
-    CBZip bzip;
-    ASSERT_EQ(1, bzip.Decompress(wxString::FromUTF8(kFixtures + "fields_700_full_lists.grb.bz2"),
-                                 wxString::FromUTF8(plain)));
+    const std::string plain = Expand(folder, "fields_700_full_lists.grb");
+    ASSERT_FALSE(plain.empty());
     NoticeRecorder recorder;
     testmemory::ResetPeakResident();
     const long before = testmemory::PeakResidentKiB();
