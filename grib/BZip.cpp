@@ -2,8 +2,11 @@
 
 #include "InputFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <wx/filename.h>
 
 #include <sys/stat.h>
 
@@ -32,6 +35,7 @@ int CBZip::Decompress(const wxString& source, const wxString& destination,
     Close();
     failure = BZipFailure::None;
     expandedOctets = 0;
+    writeError = 0;
     output = std::fopen(destination.fn_str(), "wb");
     if (!output) {
         failure = BZipFailure::CannotOpen;
@@ -84,6 +88,7 @@ int CBZip::Decompress(const wxString& source, const wxString& destination,
             } else if (std::fwrite(buffer.data(), 1, std::size_t(got), output) !=
                        std::size_t(got)) {
                 failure = BZipFailure::WriteFailed;
+                writeError = errno;
             } else {
                 expandedOctets += std::uint64_t(got);
                 ask();
@@ -136,8 +141,26 @@ int CBZip::Decompress(const wxString& source, const wxString& destination,
     }
     std::fclose(input);
     input = nullptr;
-    if (std::fclose(output) != 0 && failure == BZipFailure::None)
+    // What is still buffered is written here: a full disk may show only now.
+    errno = 0;
+    if (std::fclose(output) != 0 && failure == BZipFailure::None) {
         failure = BZipFailure::WriteFailed;
+        writeError = errno;
+    }
     output = nullptr;
     return failure == BZipFailure::None ? 1 : 0;
+}
+
+wxString CBZip::WriteFailureText(const wxString& source, const wxString& destination) const
+{
+    const wxString name = wxFileName(source).GetFullName();
+    const wxString folder = wxFileName(destination).GetPath();
+    if (writeError == ENOSPC || writeError == EDQUOT)
+        return wxString::Format("The disk is full: %s could not be expanded into %s. Make room "
+                                "on that disk and open the file again; the file itself may well "
+                                "be sound.",
+                                name, folder);
+    return wxString::Format("%s could not be expanded into %s: %s.", name, folder,
+                            writeError ? wxString(std::strerror(writeError))
+                                       : wxString("the write failed"));
 }

@@ -35,6 +35,12 @@ public:
 
     BZipFailure failure = BZipFailure::None; // of the last Decompress
     std::uint64_t expandedOctets = 0;        // written by the last Decompress
+    int writeError = 0; // errno of the write that failed (WriteFailed), as ENOSPC
+
+    // What to tell the user when the expansion of source into destination
+    // failed to write (WriteFailed): that the disk is full, where it is,
+    // and what to do; or, for another error, what the system says of it.
+    wxString WriteFailureText(const wxString& source, const wxString& destination) const;
 
 private:
     void Close();

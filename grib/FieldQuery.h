@@ -82,17 +82,20 @@ inline FieldQuery::Axis FieldQuery::Column(double lon) const
         return a;
     if (lon > 180 || lon < -180)
         lon = std::remainder(lon, 360.0); // into [-180, 180]
+    // Edges east of 180 come down into (-180, 180] however far east they
+    // lie, those below -180 come up into it unless taken as given: the
+    // column of a position is then never west of the first.
     double l1 = layout.lo1, l2 = layout.lo2;
-    if (l1 > 180)
-        l1 -= 360;
-    if (l2 > 180)
-        l2 -= 360;
-    if (edges == Edges::RaiseLow) {
-        if (l1 < -180)
-            l1 += 360;
-        if (l2 < -180)
-            l2 += 360;
-    }
+    if (!std::isfinite(l1) || !std::isfinite(l2))
+        return a;
+    const auto inRange = [](double l) {
+        l = std::remainder(l, 360.0); // exact, into [-180, 180]
+        return l > -180 ? l : l + 360;
+    };
+    if (l1 > 180 || (edges == Edges::RaiseLow && l1 < -180))
+        l1 = inRange(l1);
+    if (l2 > 180 || (edges == Edges::RaiseLow && l2 < -180))
+        l2 = inRange(l2);
     const double di = layout.di;
     const int ni = layout.ni;
     const bool global = di > 0 && ni * di >= 360 - di / 2;
@@ -114,7 +117,7 @@ inline FieldQuery::Axis FieldQuery::Column(double lon) const
     }
     if (global)
         ix %= ni;
-    if (ix >= kWaveDataSize - 1 || ix >= cols)
+    if (ix < 0 || ix >= kWaveDataSize - 1 || ix >= cols)
         return a;
     int nx = fx < 0 ? ix - 1 : ix + 1;
     if (global)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -138,6 +139,11 @@ bool skipsFirstValue(int representation, int gridId)
     return gridId == 23 || gridId == 24 || gridId == 26 || gridId == 63 || gridId == 64;
 }
 
+// Messages larger than this are read in sections when the caller asks so
+// (ReadMessage), and their packed values read in windows of this size.
+const std::uint64_t kWholeMessageOctets = std::uint64_t(256) << 10;
+const std::uint64_t kWindowOctets = std::uint64_t(64) << 10;
+
 // Octets a search passes over between two questions to a load's progress:
 // some milliseconds of searching.
 const std::uint64_t kAskEvery = std::uint64_t(4) << 20;
@@ -175,9 +181,37 @@ std::uint64_t readToMarker(FILE* fp, std::uint64_t limit, int& matched)
     return read;
 }
 
-void warnSections()
+const char kSectionsWarning[] =
+    "Warning: section lengths do not fit the message, message skipped\n";
+
+// Set bits of a bit map from bit from up to (not including) bit to.
+std::uint64_t CountSet(const unsigned char* map, std::uint64_t from, std::uint64_t to)
 {
-    std::fputs("Warning: section lengths do not fit the message, message skipped\n", stderr);
+    std::uint64_t count = 0;
+    for (; from < to && (from & 7); ++from)
+        count += bitSet(map, from);
+    for (; from + 64 <= to; from += 64) {
+        std::uint64_t word;
+        std::memcpy(&word, map + (from >> 3), 8);
+        count += unsigned(__builtin_popcountll(word));
+    }
+    for (; from + 8 <= to; from += 8)
+        count += unsigned(__builtin_popcount(map[from >> 3]));
+    for (; from < to; ++from)
+        count += bitSet(map, from);
+    return count;
+}
+
+// A longitude of a grid description in degrees east of Greenwich, as the
+// rest of the program reads longitudes: from -180 to 360, so that both ways
+// of writing them (-180 to 180, 0 to 360) stand as they are. The field holds
+// up to 8388.607 degrees either way; anything beyond that range is brought
+// into -180 to 180.
+double LongitudeInRange(double lon)
+{
+    if (lon >= -180 && lon <= 360)
+        return lon;
+    return std::remainder(lon, 360.0);
 }
 
 } // namespace
@@ -194,6 +228,8 @@ int CGribFile::OpenFile(const wxString& path)
     record.grid.clear();
     record.gridRowCount = 0;
     skipped.Clear();
+    warned.clear();
+    windowLength = 0;
     stream = OpenInputFile(path);
     // Whole messages are read one after another: a large buffer saves a
     // system call for every few kilobytes.
@@ -213,6 +249,9 @@ int CGribFile::CloseFile()
 
 void CGribFile::CleanUp(GRIBRecord& rec)
 {
+    std::vector<unsigned char>().swap(window);
+    windowStart = 0;
+    windowLength = 0;
     std::vector<unsigned char>().swap(rec.pdsExtension);
     std::vector<std::vector<double>>().swap(rec.grid);
     rec.gridRowCount = 0;
@@ -223,17 +262,75 @@ void CGribFile::CleanUp(GRIBRecord& rec)
     }
 }
 
+namespace {
+
+std::int64_t SteadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The longest a search goes without asking the progress, whatever it passes
+// over: a Cancel is then answered well within a quarter of a second.
+const std::int64_t kAskAfterNanoseconds = 100 * 1000 * 1000;
+// How often the clock is read: every so many calls, or octets passed over.
+// A call does little more than step over an 8-octet header or look at a
+// message's sections, so a few dozen of them take microseconds.
+const unsigned kCallsPerClock = 64;
+const std::uint64_t kOctetsPerClock = std::uint64_t(256) << 10;
+
+} // namespace
+
+CGribFile::PassedOctets::PassedOctets(const LoadProgress& progress, int fd)
+    : progress(progress), fd(fd), askedAt(progress ? SteadyNanoseconds() : 0)
+{}
+
 bool CGribFile::PassedOctets::Pass(std::uint64_t octets, std::uint64_t position)
 {
     if (!progress)
         return true;
     sinceAsked += octets;
-    if (sinceAsked < kAskEvery)
-        return true;
+    sinceClock += octets;
+    if (sinceAsked < kAskEvery) {
+        if (++callsSinceClock < kCallsPerClock && sinceClock < kOctetsPerClock)
+            return true;
+        callsSinceClock = 0;
+        sinceClock = 0;
+        if (SteadyNanoseconds() - askedAt < kAskAfterNanoseconds)
+            return true;
+    }
     sinceAsked = 0;
+    callsSinceClock = 0;
+    sinceClock = 0;
     struct stat file;
     const bool sized = fd >= 0 && ::fstat(fd, &file) == 0 && file.st_size > 0;
-    return progress(position, sized ? std::uint64_t(file.st_size) : 0);
+    const bool goOn = progress(position, sized ? std::uint64_t(file.st_size) : 0);
+    askedAt = SteadyNanoseconds();
+    return goOn;
+}
+
+void CGribFile::Warn(const char* text) const
+{
+    if (std::find(warned.begin(), warned.end(), text) != warned.end())
+        return;
+    warned.push_back(text);
+    std::fputs(text, stderr);
+}
+
+void CGribFile::Warn(const char* format, int number) const
+{
+    if (std::find(warned.begin(), warned.end(), format) != warned.end())
+        return;
+    warned.push_back(format);
+    std::fprintf(stderr, format, number);
+}
+
+void CGribFile::WarnSkippedSummary() const
+{
+    const wxString counts = skipped.Counts();
+    if (!counts.empty())
+        std::fprintf(stderr, "Warning: %s\n", static_cast<const char*>(counts.utf8_str()));
 }
 
 bool CGribFile::LookAhead(const std::function<void(const MessageGrid&)>& seen,
@@ -380,16 +477,34 @@ FieldLayout CGribFile::GRIBRecord::Layout() const
 
 int CGribFile::unpackgrib(FILE* fp, GRIBRecord& rec, const LoadProgress& progress)
 {
+    const int result = ReadMessage(fp, rec, progress);
+    if (result != 0)
+        return result;
+    // Row storage is reused across messages of the same size.
+    rec.grid.resize(std::size_t(rec.ny));
+    std::vector<double*> rows(rec.grid.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        rec.grid[r].resize(std::size_t(rec.nx));
+        rows[r] = rec.grid[r].data();
+    }
+    rec.gridRowCount = rec.ny;
+    DecodeValues(rec, rec.ny, rec.nx, rows.data());
+    return 0;
+}
+
+int CGribFile::ReadMessage(FILE* fp, GRIBRecord& rec, const LoadProgress& progress,
+                           MessageOctets octets)
+{
     PassedOctets passed(progress, fp ? fileno(fp) : -1);
     for (;;) {
-        int result = unpackIS(fp, rec, passed);
+        int result = unpackIS(fp, rec, passed, octets);
         if (result != 0)
             return result;
         SectionResult skip = unpackPDS(rec);
         if (!skip && !rec.gdsIncluded) {
             // Catalogued grids are not known here, so the values cannot be
             // placed.
-            std::fputs("Warning: message without grid description skipped\n", stderr);
+            Warn("Warning: message without grid description skipped\n");
             skip = SkipReason::NoGridDescription;
         }
         if (!skip)
@@ -404,7 +519,69 @@ int CGribFile::unpackgrib(FILE* fp, GRIBRecord& rec, const LoadProgress& progres
     }
 }
 
-int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
+bool CGribFile::ReadSections(FILE* fp, std::uint64_t start, std::size_t total, std::size_t have)
+{
+    // Reads more of the message until the buffer holds its first end octets.
+    auto need = [&](std::size_t end) {
+        end = std::min(end, total);
+        if (end <= have)
+            return true;
+        if (messageBuffer.size() < end + kPadding)
+            messageBuffer.resize(end + kPadding);
+        if (std::fread(messageBuffer.data() + have, 1, end - have, fp) != end - have)
+            return false;
+        have = end;
+        return true;
+    };
+    // The sections as their lengths place them; lengths that do not fit are
+    // for the section steps to find.
+    std::size_t end = 8 + 28;
+    if (!need(end))
+        return false;
+    const unsigned flags = messageBuffer[8 + 7];
+    end = 8 + std::max<std::size_t>(u24(messageBuffer.data() + 8), 28);
+    for (const unsigned section : {0x80u, 0x40u}) { // the grid description, the bit map
+        if (!(flags & section))
+            continue;
+        if (!need(end + 3))
+            return false;
+        end += std::max<std::size_t>(u24(messageBuffer.data() + end), 3);
+    }
+    if (!need(end + 11))
+        return false;
+    return std::fseek(fp, static_cast<long>(start + total), SEEK_SET) == 0;
+}
+
+const unsigned char* CGribFile::DataOctets(const GRIBRecord& rec, std::uint64_t first,
+                                           std::uint64_t end) const
+{
+    const GRIBRecord::Packing& p = rec.packing;
+    const std::uint64_t firstOctet = first / 8;
+    if (p.fd < 0)
+        return rec.buffer + firstOctet;
+    // The stretches decoded one after another lie one after another in the
+    // file: a window of some tens of kilobytes serves many of them, and no
+    // more of the message than that is held at once.
+    const std::uint64_t endOctet = (end + 7) / 8;
+    const std::uint64_t from = p.fileOffset + firstOctet;
+    if (from < windowStart || p.fileOffset + endOctet > windowStart + windowLength) {
+        const std::uint64_t total = std::uint64_t(rec.totalLength);
+        const std::size_t length =
+            std::size_t(std::min(std::max(endOctet - firstOctet, kWindowOctets),
+                                 total > firstOctet ? total - firstOctet : std::uint64_t(0)));
+        if (window.size() < length + kPadding)
+            window.resize(length + kPadding);
+        const ssize_t got = ::pread(p.fd, window.data(), length, static_cast<off_t>(from));
+        // Octets the file no longer holds read as zeros.
+        const std::size_t read = got > 0 ? std::size_t(got) : 0;
+        std::fill(window.begin() + std::ptrdiff_t(read), window.end(), 0);
+        windowStart = from;
+        windowLength = length;
+    }
+    return window.data() + (from - windowStart);
+}
+
+int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed, MessageOctets octets)
 {
     if (!fp)
         return -1;
@@ -436,7 +613,7 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
             // Edition 0: octets 5-7 are the length of its PDS. Its sections
             // are not placed like edition 1's; skip it and look for the next
             // message behind the octets read.
-            std::fputs("Warning: GRIB edition 0 message skipped\n", stderr);
+            Warn("Warning: GRIB edition 0 message skipped\n");
             skipped.Found();
             skipped.Skip(SkipReason::Edition0);
             if (!passed.Pass(4, positionOf(fp)))
@@ -451,9 +628,36 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
         rec.nx = 0;
         rec.ny = 0;
         rec.buffer = nullptr;
+        rec.packing.fd = -1;
+        ownsMessageBuffer = true;
+        // A large message of a file whose end is there is read in sections:
+        // its packed values are read as they are decoded, those of rows a
+        // field does not keep and of messages not filed never.
+        const int fd = fileno(fp);
+        const std::uint64_t start = positionOf(fp) - 8;
+        struct stat file {};
+        if (octets == MessageOctets::SectionsFirst && total > kWholeMessageOctets && fd >= 0 &&
+            ::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
+            start + total <= std::uint64_t(file.st_size)) {
+            if (messageBuffer.size() < 8 + kPadding)
+                messageBuffer.resize(8 + kPadding);
+            std::memcpy(messageBuffer.data(), head, 8);
+            unsigned char end[4] = {};
+            if (!ReadSections(fp, start, total, 8) ||
+                ::pread(fd, end, 4, static_cast<off_t>(start + total - 4)) != 4) {
+                std::perror("Read error");
+                return 1;
+            }
+            skipped.Found();
+            if (std::memcmp(end, "7777", 4) != 0)
+                Warn("Warning: no end section found\n");
+            rec.buffer = messageBuffer.data();
+            rec.packing.fd = fd;
+            rec.packing.fileOffset = start;
+            return 0;
+        }
         if (messageBuffer.size() < total + kPadding)
             messageBuffer.resize(total + kPadding);
-        ownsMessageBuffer = true;
         unsigned char* buf = messageBuffer.data();
         std::memcpy(buf, head, 8);
         std::size_t want = total - 8;
@@ -467,7 +671,7 @@ int CGribFile::unpackIS(FILE* fp, GRIBRecord& rec, PassedOctets& passed)
         }
         skipped.Found();
         if (std::memcmp(buf + total - 4, "7777", 4) != 0)
-            std::fputs("Warning: no end section found\n", stderr);
+            Warn("Warning: no end section found\n");
         rec.buffer = buf;
         return 0;
     }
@@ -479,12 +683,12 @@ CGribFile::SectionResult CGribFile::unpackPDS(GRIBRecord& rec)
     const std::size_t total = std::size_t(rec.totalLength);
     const std::size_t p = 8;
     if (p + 28 > total) {
-        warnSections();
+        Warn(kSectionsWarning);
         return SkipReason::SectionLengths;
     }
     rec.pdsLength = int(u24(b + p));
     if (rec.pdsLength < 28 || p + std::size_t(rec.pdsLength) > total) {
-        warnSections();
+        Warn(kSectionsWarning);
         return SkipReason::SectionLengths;
     }
     rec.tableVersion = b[p + 3];
@@ -524,7 +728,7 @@ CGribFile::SectionResult CGribFile::unpackPDS(GRIBRecord& rec)
         rec.pdsExtLength = int(pdsLength - 40);
         rec.pdsExtension.assign(b + p + 40, b + p + pdsLength);
     } else {
-        std::fputs("Warning: PDS extension is in wrong location\n", stderr);
+        Warn("Warning: PDS extension is in wrong location\n");
         rec.pdsExtLength = int(pdsLength - 28);
         rec.pdsExtension.assign(b + p + 28, b + p + pdsLength);
     }
@@ -538,47 +742,47 @@ CGribFile::SectionResult CGribFile::unpackGDS(GRIBRecord& rec)
     const std::size_t total = std::size_t(rec.totalLength);
     const std::size_t g = rec.bitOffset / 8;
     if (g + 32 > total) {
-        warnSections();
+        Warn(kSectionsWarning);
         return SkipReason::SectionLengths;
     }
     rec.gdsLength = int(u24(b + g));
     if (rec.gdsLength < 32 || g + std::size_t(rec.gdsLength) > total) {
-        warnSections();
+        Warn(kSectionsWarning);
         return SkipReason::SectionLengths;
     }
     rec.dataRepresentation = b[g + 5];
     const int type = rec.dataRepresentation;
     if (type == 10) {
         // Values on a rotated grid would be drawn at the wrong places.
-        std::fputs("Warning: rotated latitude/longitude grid skipped\n", stderr);
+        Warn("Warning: rotated latitude/longitude grid skipped\n");
         return SkipReason::Rotated;
     }
     if (type != 0 && type != 3 && type != 4 && type != 5) {
-        std::fprintf(stderr, "Grid type %d is not understood\n", type);
+        Warn("Grid type %d is not understood\n", type);
         return SkipReason::GridTypeUnknown;
     }
 
     const unsigned nx = u16(b + g + 6);
     const unsigned ny = u16(b + g + 8);
     if (nx == 0xFFFF || ny == 0xFFFF) {
-        std::fputs("Warning: quasi-regular grid skipped\n", stderr);
+        Warn("Warning: quasi-regular grid skipped\n");
         return SkipReason::QuasiRegular;
     }
     rec.nx = int(nx);
     rec.ny = int(ny);
     rec.la1 = signed24(b + g + 10) * 0.001;
-    rec.lo1 = signed24(b + g + 13) * 0.001;
+    rec.lo1 = LongitudeInRange(signed24(b + g + 13) * 0.001);
     rec.resolutionFlags = b[g + 16];
     rec.scanMode = b[g + 27];
 
     if (type == 3 || type == 5) {
-        rec.lov = signed24(b + g + 17) * 0.001;
+        rec.lov = LongitudeInRange(signed24(b + g + 17) * 0.001);
         rec.dx = int(u24(b + g + 20));
         rec.dy = int(u24(b + g + 23));
         rec.projectionFlag = b[g + 26];
     } else {
         rec.la2 = signed24(b + g + 17) * 0.001;
-        rec.lo2 = signed24(b + g + 20) * 0.001;
+        rec.lo2 = LongitudeInRange(signed24(b + g + 20) * 0.001);
         if (rec.scanMode & 0x80) {
             // Columns run east to west; the grid is mirrored when filled so
             // that column 0 lies at the western edge.
@@ -621,18 +825,18 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
     std::uint64_t bitmapBits = 0;
     if (rec.bmsIncluded) {
         if (pos + 6 > total) {
-            warnSections();
+            Warn(kSectionsWarning);
             return SkipReason::SectionLengths;
         }
         const std::uint64_t length = u24(b + pos);
         const unsigned fill = b[pos + 3];
         const unsigned table = u16(b + pos + 4);
         if (length < 6 || pos + length > total || length * 8 < 48 + fill) {
-            warnSections();
+            Warn(kSectionsWarning);
             return SkipReason::SectionLengths;
         }
         if (table != 0) {
-            std::fprintf(stderr, "Error: unknown pre-defined bit-map %d\n", int(table));
+            Warn("Error: unknown pre-defined bit-map %d\n", int(table));
             return SkipReason::PredefinedBitMap;
         }
         bitmapBits = length * 8 - fill - 48;
@@ -641,7 +845,7 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
     }
 
     if (pos + 11 > total) {
-        warnSections();
+        Warn(kSectionsWarning);
         return SkipReason::SectionLengths;
     }
     rec.bdsLength = int(u24(b + pos));
@@ -655,26 +859,25 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
     rec.referenceValue = reference / decimal;
     const std::uint64_t bdsLength = std::uint64_t(rec.bdsLength);
     if (bdsLength < 11 || pos + bdsLength > total || bdsLength * 8 < 88 + fill) {
-        warnSections();
+        Warn(kSectionsWarning);
         return SkipReason::SectionLengths;
     }
     if (rec.bdsFlags & 0x4) {
-        std::fputs("Error: complex packing not currently supported\n", stderr);
+        Warn("Error: complex packing not currently supported\n");
         return SkipReason::ComplexPacking;
     }
     if (rec.bdsFlags & 0x8) {
-        std::fputs("Warning: spherical harmonic coefficients not supported, message skipped\n",
-                   stderr);
+        Warn("Warning: spherical harmonic coefficients not supported, message skipped\n");
         return SkipReason::SphericalHarmonics;
     }
     if (rec.bdsFlags & 0x1) {
         // The flags of octet 14 belong to second-order (complex) packing.
-        std::fputs("Warning: additional data flags not supported, message skipped\n", stderr);
+        Warn("Warning: additional data flags not supported, message skipped\n");
         return SkipReason::ComplexPacking;
     }
     const unsigned width = unsigned(rec.packWidth);
     if (width > 32) {
-        std::fprintf(stderr, "Error: unpacking %d bits into a %d-bit field\n", int(width), 32);
+        Warn("Error: unpacking %d bits into a 32-bit field\n", int(width));
         return SkipReason::TooWide;
     }
 
@@ -682,7 +885,7 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
     std::uint64_t packed = width ? (bdsLength * 8 - fill - 88) / width : 0;
     if (width && skipsFirstValue(rec.dataRepresentation, rec.gridId)) {
         if (packed == 0) {
-            std::fputs("Warning: fewer packed values than grid points, message skipped\n", stderr);
+            Warn("Warning: fewer packed values than grid points, message skipped\n");
             return SkipReason::TooFewValues;
         }
         --packed;
@@ -693,13 +896,13 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
     const std::uint64_t ny = std::uint64_t(rec.ny);
     const std::uint64_t points = nx * ny;
     if (points > kMaxGridPoints) {
-        std::fputs("Warning: grid too large, message skipped\n", stderr);
+        Warn("Warning: grid too large, message skipped\n");
         return SkipReason::GridTooLarge;
     }
     std::uint64_t present = points;
     if (bitmap) {
         if (bitmapBits < points) {
-            std::fputs("Warning: bit map shorter than the grid, message skipped\n", stderr);
+            Warn("Warning: bit map shorter than the grid, message skipped\n");
             return SkipReason::BitMapShort;
         }
         present = 0;
@@ -710,60 +913,93 @@ CGribFile::SectionResult CGribFile::unpackBDS(GRIBRecord& rec)
             present += bitSet(bitmap, k);
     }
     if (width && packed < present) {
-        std::fputs("Warning: fewer packed values than grid points, message skipped\n", stderr);
+        Warn("Warning: fewer packed values than grid points, message skipped\n");
         return SkipReason::TooFewValues;
     }
 
-    // Row storage is reused across messages of the same size.
-    rec.grid.resize(std::size_t(ny));
-    for (auto& row : rec.grid)
-        row.resize(std::size_t(nx));
-    rec.gridRowCount = rec.ny;
-
     // value = (R + X * 2^E) / 10^D; a width of 0 is a constant field.
-    const double base = reference / decimal;
-    const double scale = std::ldexp(1.0, binaryScale) / decimal;
-    const double missing = missingValue;
-    std::uint64_t storage = 0; // index in the file's order (bit map)
-    std::uint64_t bit = dataBit;
-    auto next = [&]() -> double {
-        if (bitmap && !bitSet(bitmap, storage++))
-            return missing;
-        if (!width)
-            return base;
-        double v = base + double(readBits(b, bit, width)) * scale;
-        bit += width;
-        return v;
-    };
-
+    GRIBRecord::Packing& packing = rec.packing;
+    packing.bitmap = bitmap;
+    packing.dataBit = dataBit;
+    packing.width = width;
+    packing.base = reference / decimal;
+    packing.scale = std::ldexp(1.0, binaryScale) / decimal;
     const bool latLon = rec.dataRepresentation == 0 || rec.dataRepresentation == 4;
-    const bool mirror = latLon && (rec.scanMode & 0x80);
-    const bool columnMajor = (rec.scanMode & 0x20) != 0;
-    if (!columnMajor) {
-        for (std::uint64_t r = 0; r < ny; ++r) {
-            double* row = rec.grid[r].data();
-            if (mirror) {
-                for (std::uint64_t c = nx; c-- > 0;)
-                    row[c] = next();
-            } else if (!bitmap && width) {
-                kRowUnpackers[width](b, bit, nx, base, scale, row);
-                bit += nx * width;
-            } else {
-                for (std::uint64_t c = 0; c < nx; ++c)
-                    row[c] = next();
-            }
-        }
-    } else {
-        // Consecutive points run along a column: transpose.
-        for (std::uint64_t c = 0; c < nx; ++c) {
-            const std::uint64_t column = mirror ? nx - 1 - c : c;
-            for (std::uint64_t r = 0; r < ny; ++r)
-                rec.grid[r][column] = next();
-        }
-    }
-    if (mirror)
+    packing.mirrored = latLon && (rec.scanMode & 0x80);
+    packing.columnMajor = (rec.scanMode & 0x20) != 0;
+    // The values are laid out row by row from the western edge: the scanning
+    // mode says so from here on.
+    if (packing.mirrored)
         rec.scanMode &= ~0x80;
     rec.scanMode &= ~0x20;
     rec.bitOffset = std::size_t(pos + bdsLength) * 8;
     return SectionOk;
+}
+
+void CGribFile::DecodeValues(const GRIBRecord& rec, int rows, int columns,
+                             double* const* rowStarts) const
+{
+    const GRIBRecord::Packing& p = rec.packing;
+    const std::uint64_t nx = std::uint64_t(std::max(rec.nx, 0));
+    const std::uint64_t ny = std::uint64_t(std::max(rec.ny, 0));
+    const std::uint64_t keepRows = std::min(std::uint64_t(std::max(rows, 0)), ny);
+    const std::uint64_t keepColumns = std::min(std::uint64_t(std::max(columns, 0)), nx);
+    if (keepRows == 0 || keepColumns == 0)
+        return;
+
+    // In the file's order the points form lines (rows, or columns when they
+    // run down a column) one after another; the points kept are the same
+    // stretch of each of some lines that follow one another.
+    const std::uint64_t lineLength = p.columnMajor ? ny : nx;
+    std::uint64_t firstLine = 0, lineCount = keepRows, firstPoint = 0, pointCount = keepColumns;
+    if (p.columnMajor) {
+        firstLine = p.mirrored ? nx - keepColumns : 0;
+        lineCount = keepColumns;
+        pointCount = keepRows;
+    } else if (p.mirrored) {
+        firstPoint = nx - keepColumns;
+    }
+
+    const double base = p.base, scale = p.scale, missing = missingValue;
+    const unsigned width = p.width;
+    // Down a column the values are decoded into a line of their own first.
+    std::vector<double> line(p.columnMajor ? std::size_t(pointCount) : 0);
+    std::uint64_t point = 0, packed = 0; // a point in the file's order and its packed value
+    for (std::uint64_t l = firstLine; l < firstLine + lineCount; ++l) {
+        double* out = p.columnMajor ? line.data() : rowStarts[l];
+        const std::uint64_t start = l * lineLength + firstPoint;
+        if (!width && !p.bitmap) {
+            std::fill_n(out, std::size_t(pointCount), base);
+        } else if (!p.bitmap) {
+            const std::uint64_t first = p.dataBit + start * width;
+            const unsigned char* octets = DataOctets(rec, first, first + pointCount * width);
+            kRowUnpackers[width](octets, first & 7, pointCount, base, scale, out);
+        } else {
+            packed += CountSet(p.bitmap, point, start);
+            const std::uint64_t present = CountSet(p.bitmap, start, start + pointCount);
+            const std::uint64_t first = p.dataBit + packed * width;
+            const unsigned char* octets =
+                width ? DataOctets(rec, first, first + present * width) : nullptr;
+            std::uint64_t bit = first & 7;
+            for (std::uint64_t k = 0; k < pointCount; ++k) {
+                if (!bitSet(p.bitmap, start + k)) {
+                    out[k] = missing;
+                } else if (width) {
+                    out[k] = base + double(readBits(octets, bit, width)) * scale;
+                    bit += width;
+                } else {
+                    out[k] = base;
+                }
+            }
+            packed += present;
+            point = start + pointCount;
+        }
+        if (p.columnMajor) {
+            const std::uint64_t column = p.mirrored ? nx - 1 - l : l;
+            for (std::uint64_t r = 0; r < pointCount; ++r)
+                rowStarts[r][column] = line[std::size_t(r)];
+        } else if (p.mirrored) {
+            std::reverse(out, out + pointCount);
+        }
+    }
 }

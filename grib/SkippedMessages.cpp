@@ -47,6 +47,12 @@ int SkippedMessages::Total() const
 
 wxString SkippedMessages::Summary(const wxString& fileName) const
 {
+    const wxString counts = Counts();
+    return counts.empty() ? counts : fileName + ": " + counts;
+}
+
+wxString SkippedMessages::Counts() const
+{
     const int total = Total();
     if (total == 0)
         return wxString();
@@ -64,6 +70,6 @@ wxString SkippedMessages::Summary(const wxString& fileName) const
             reasons += wxString::Format("%d ", count);
         reasons += SkipReasonText(static_cast<SkipReason>(r));
     }
-    return wxString::Format("%s: %d of %d %s skipped (%s)", fileName, total, found,
+    return wxString::Format("%d of %d %s skipped (%s)", total, found,
                             found == 1 ? "message" : "messages", reasons);
 }

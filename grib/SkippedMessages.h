@@ -47,6 +47,9 @@ public:
     // reasons each is counted: "(2 complex packing, 1 rotated grid)".
     // Empty when nothing was skipped.
     wxString Summary(const wxString& fileName) const;
+    // The same without the file's name: "3 of 102 messages skipped (complex
+    // packing)".
+    wxString Counts() const;
 
 private:
     int found = 0;

@@ -11,6 +11,11 @@
 // with broken messages may never deliver: it is mapped without reserving
 // memory for it, the pages come only as values are written, and what was
 // not taken when the load ends is given back.
+//
+// A block that goes (its chart closed, its file replaced) is kept for the
+// next load when it is not large (kPooledBytes): a load that follows writes
+// into pages that are there already, where a block mapped afresh would take
+// a fault for each of its small pages again. Only one block is kept.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +23,12 @@
 
 class ValueBlock {
 public:
-    // Room for capacity doubles. When the memory is not there the block has
-    // no room (Capacity() 0), and the fields take memory of their own.
+    // The largest block kept for the next load when it goes.
+    static constexpr std::size_t kPooledBytes = std::size_t(16) << 20;
+
+    // Room for capacity doubles, in the block kept from an earlier load when
+    // there is one, grown as needed. When the memory is not there the block
+    // has no room (Capacity() 0).
     explicit ValueBlock(std::size_t capacity);
     ~ValueBlock();
     ValueBlock(const ValueBlock&) = delete;
@@ -37,6 +46,10 @@ public:
     // Nothing more is taken: the room past the parts taken so far goes back
     // to the system (Capacity() becomes what was taken).
     void GiveBackRest();
+
+    // Gives the block kept for the next load back to the system; the octets
+    // it held (0 when none).
+    static std::size_t GiveBackKept();
 
 private:
     double* values = nullptr;

@@ -42,6 +42,17 @@ public:
             std::copy(from, from + this->columns, rowStarts[static_cast<std::size_t>(r)]);
         }
     }
+    // Room for rows x columns values, taken from block as AssignRows takes
+    // it, which write(rowStarts) then sets, every one of them, through
+    // rowStarts[row][column]. Throws std::bad_alloc.
+    template <class Writer>
+    void Write(int rows, int columns, Writer write,
+               const std::shared_ptr<ValueBlock>& block = nullptr)
+    {
+        Allocate(rows, columns, block);
+        double* const* starts = rowStarts.data();
+        write(starts);
+    }
     int Rows() const { return static_cast<int>(rowStarts.size()); }
     int Columns() const { return columns; }
 

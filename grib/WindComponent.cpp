@@ -55,11 +55,22 @@ constexpr int kRangeLimit = 20000;
 // NaN fails. A row of nothing but NaN changes nothing.
 void FoldRowRange(const double* v, int count, double& lowest, double& highest)
 {
-    double least = HUGE_VAL, most = -HUGE_VAL;
-    for (int i = 0; i < count; ++i) {
-        least = std::min(least, v[i]);
-        most = std::max(most, v[i]);
+    // Four extremes side by side, one for every fourth value, so that each
+    // comparison need not wait for the one before.
+    double lows[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double highs[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int k = 0; k < 4; ++k) {
+            lows[k] = std::min(lows[k], v[i + k]);
+            highs[k] = std::max(highs[k], v[i + k]);
+        }
+    for (; i < count; ++i) {
+        lows[0] = std::min(lows[0], v[i]);
+        highs[0] = std::max(highs[0], v[i]);
     }
+    const double least = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+    const double most = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
     if (least > -kRangeLimit && most < kRangeLimit) {
         lowest = std::min(lowest, least);
         highest = std::max(highest, most);
@@ -84,20 +95,31 @@ KindCounts FiledCounts(const CWindComponent& c)
     return {0, c.vectorCount, c.bitmapCount, c.extraCount};
 }
 
-// What a load does with the next message, of a kind, with the records filed
-// so far: the one rule of the load and of its look-ahead. A full vector list
-// ends the load; a kind not taken, a message that cannot be placed on the
-// chart (fileable() false; asked only for a kind taken) and a full list of
-// its kind are skipped.
-enum class Filing { File, Skip, EndLoad };
+// The values a record keeps of a message of nx x ny points.
+std::size_t KeptValuesOf(int nx, int ny)
+{
+    return static_cast<std::size_t>(std::clamp(nx, 0, kWaveDataSize)) *
+           static_cast<std::size_t>(std::clamp(ny, 0, kWaveDataSize));
+}
+
+// What a load does with the next message, of a kind and keeping values
+// values, with the records filed so far and the values kept: the one rule of
+// the load and of its look-ahead. A full vector list ends the load; a kind
+// not taken, a message that cannot be placed on the chart (fileable() false;
+// asked only for a kind taken) and a full list of its kind are skipped; a
+// record that would take the values kept past their bound ends the load too.
+enum class Filing { File, Skip, EndLoad, OverBudget };
 template <class Fileable>
-Filing FilingOf(FieldKind kind, const KindCounts& filed, bool acceptScalars, Fileable fileable)
+Filing FilingOf(FieldKind kind, const KindCounts& filed, bool acceptScalars, Fileable fileable,
+                std::size_t kept, std::size_t values)
 {
     if (filed[int(FieldKind::Vector)] >= kMaxVectorRecords)
         return Filing::EndLoad;
     if (kind == FieldKind::None || (kind == FieldKind::Scalar && !acceptScalars) || !fileable())
         return Filing::Skip;
-    return filed[int(kind)] < kMaxRecords[int(kind)] ? Filing::File : Filing::Skip;
+    if (filed[int(kind)] >= kMaxRecords[int(kind)])
+        return Filing::Skip;
+    return kept + values > kMaxKeptValues ? Filing::OverBudget : Filing::File;
 }
 
 bool IsLatLonGrid(int dataRepresentation)
@@ -137,20 +159,45 @@ bool CWindComponent::IsFileable()
     return true;
 }
 
-std::optional<std::size_t> CWindComponent::ValuesAhead(const LoadProgress& progress) const
+std::size_t CWindComponent::KeptValues() const
+{
+    std::size_t values = 0;
+    auto add = [&values](const auto& list, int count) {
+        for (int i = 0; i < std::min<int>(count, static_cast<int>(list.GetCount())); ++i)
+            values += KeptValuesOf(list[i].ColumnCount(), list[i].RowCount());
+    };
+    add(vectorRecords, vectorCount);
+    add(bitmapRecords, bitmapCount);
+    add(extraRecords, extraCount);
+    return values;
+}
+
+std::optional<std::size_t> CWindComponent::ValuesAhead(const LoadProgress& progress,
+                                                       std::size_t keptBefore) const
 {
     KindCounts filed = FiledCounts(*this); // as the load would count them, message by message
     std::size_t values = 0;
+    bool ended = false;
     auto count = [&](const MessageGrid& m) {
         const FieldKind kind = GribParameterOf(m.parameter).kind;
         const auto fileable = [&m] {
             return IsLatLonGrid(m.dataRepresentation) && m.nx > 0 && m.ny > 0;
         };
-        if (FilingOf(kind, filed, acceptScalars, fileable) != Filing::File)
+        const std::size_t kept = KeptValuesOf(m.nx, m.ny);
+        if (ended)
             return;
-        ++filed[int(kind)];
-        values += static_cast<std::size_t>(std::min(m.nx, kWaveDataSize)) *
-                  static_cast<std::size_t>(std::min(m.ny, kWaveDataSize));
+        switch (FilingOf(kind, filed, acceptScalars, fileable, keptBefore + values, kept)) {
+        case Filing::File:
+            ++filed[int(kind)];
+            values += kept;
+            break;
+        case Filing::Skip:
+            break;
+        case Filing::EndLoad:
+        case Filing::OverBudget:
+            ended = true;
+            break;
+        }
     };
     if (!LookAhead(count, progress))
         return std::nullopt;
@@ -175,12 +222,16 @@ void CWindComponent::FillWork(bool trackRange, const std::shared_ptr<ValueBlock>
     t.timeRange = r.timeRange;
     work.validTime = GribValidTime(t);
 
-    // The reader's grid holds ny rows of nx values; the record keeps the
-    // first 500 of each.
-    const int rows = std::min({r.ny, kWaveDataSize, static_cast<int>(r.grid.size())});
+    // The record keeps the first 500 rows and columns of the message,
+    // decoded straight into its values; the rest is not decoded.
+    const int rows = std::min(r.ny, kWaveDataSize);
     const int cols = std::min(r.nx, kWaveDataSize);
-    work.data.AssignRows(
-        rows, cols, [&r](int row) { return r.grid[static_cast<size_t>(row)].data(); }, block);
+    work.data.Write(
+        rows, cols,
+        [this, rows, cols](double* const* rowStarts) {
+            DecodeValues(record, rows, cols, rowStarts);
+        },
+        block);
     if (!trackRange)
         return;
     // The extremes of this field's values within the limits, then the range:
@@ -201,7 +252,9 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
     valueMax = -kRangeLimit;
     valueMin = kRangeLimit;
     lastStop = LoadStop::None;
-    int filed = 0; // vector and scalar records filed by this load
+    int filed = 0;   // vector and scalar records filed by this load
+    int records = 0; // records of every kind filed by this load
+    bool overBudget = false;
     const WaveData* last = nullptr;
 
     std::uint64_t fileSize = 0;
@@ -212,11 +265,17 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
     std::shared_ptr<ValueBlock> block;
     try {
         // The values of the whole load in one block (see ValueBlock).
-        const std::optional<std::size_t> values = ValuesAhead(progress);
-        if (values)
+        std::size_t kept = KeptValues();
+        const std::optional<std::size_t> values = ValuesAhead(progress, kept);
+        if (values) {
             block = std::make_shared<ValueBlock>(*values);
-        else
+            // Not even the room for the values, let alone the values: the
+            // load cannot be kept, so it ends before it starts.
+            if (*values > 0 && block->Capacity() == 0)
+                throw std::bad_alloc();
+        } else {
             lastStop = LoadStop::Cancelled;
+        }
         while (block && stream != nullptr) {
             if (progress &&
                 !progress(static_cast<std::uint64_t>(std::max<long>(0, std::ftell(stream))),
@@ -224,19 +283,25 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
                 lastStop = LoadStop::Cancelled;
                 break;
             }
-            const int read = unpackgrib(stream, record, progress);
+            const int read = ReadMessage(stream, record, progress, MessageOctets::SectionsFirst);
             if (read == kStopped)
                 lastStop = LoadStop::Cancelled;
             if (read != 0)
                 break;
             const GribParameter& parameter = GribParameterOf(record.parameter);
             const FieldKind kind = parameter.kind;
-            const Filing filing =
-                FilingOf(kind, FiledCounts(*this), acceptScalars, [this] { return IsFileable(); });
-            if (filing == Filing::EndLoad)
+            const std::size_t messageValues = KeptValuesOf(record.nx, record.ny);
+            const Filing filing = FilingOf(
+                kind, FiledCounts(*this), acceptScalars, [this] { return IsFileable(); }, kept,
+                messageValues);
+            if (filing == Filing::OverBudget)
+                overBudget = true;
+            if (filing == Filing::EndLoad || filing == Filing::OverBudget)
                 break; // the message just read is dropped
             if (filing == Filing::Skip)
                 continue; // a full list leaves room for other kinds
+            kept += messageValues;
+            ++records;
 
             switch (kind) {
             case FieldKind::Vector:
@@ -299,9 +364,16 @@ int CWindComponent::UnpackWaveData(const LoadProgress& progress)
         block->GiveBackRest();
     block.reset();
     CleanUp(record);
+    WarnSkippedSummary();
 
     if (lastStop != LoadStop::None)
         return 0;
+    if (overBudget)
+        TellUser(MessageNotice(wxString::Format(
+                     "This file holds more grid values than the program keeps at once (%d "
+                     "million): only its first %d fields were loaded.",
+                     static_cast<int>(kMaxKeptValues / 1000000), records)),
+                 noticeSink);
     if (last != nullptr && (last->ni > 498 || last->nj > 498))
         TellUser(MessageNotice(
                      "More than 500x500 grid points. Only the first 500x500 will be displayed"),

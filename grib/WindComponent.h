@@ -19,6 +19,10 @@
 constexpr int kMaxVectorRecords = 100;
 constexpr int kMaxScalarRecords = 300;
 constexpr int kMaxRainRecords = 300;
+// The most values one collection keeps, over all its lists: 384 MiB. Full
+// lists of full-sized fields (100, 300 and 300 records of 500 x 500 points)
+// would take 1.4 GB; a load stops filing before it passes this, and says so.
+constexpr std::size_t kMaxKeptValues = std::size_t(48) << 20;
 
 // How the last load of a collection ended when it did not read to the end.
 enum class LoadStop { None, Cancelled, OutOfMemory };
@@ -31,11 +35,14 @@ public:
     // Reads the rest of the opened file and files its fields. Returns 1 when
     // this load filed a vector or scalar record and read to the end, else 0.
     // A full list files no more records of its kind; the vector stop ends
-    // the load. progress, when given, is asked before each message and every
-    // few megabytes of octets searched through, also while the load looks
-    // ahead at the file; a false answer ends the load with lastStop
-    // Cancelled. Memory running out ends
-    // it with OutOfMemory. Either way what was filed so far stays filed.
+    // the load, and so does a record that would take the values kept past
+    // kMaxKeptValues (the user is told once). progress, when given, is
+    // asked before each message and, while the load searches through
+    // octets, every few megabytes and at least every tenth of a second,
+    // also while it looks ahead at the file; a false answer ends the load
+    // with lastStop Cancelled. Memory running out ends it with OutOfMemory.
+    // Either way what was filed so far stays filed. One line on standard
+    // error sums up the messages skipped.
     int UnpackWaveData();
     int UnpackWaveData(const LoadProgress& progress);
 
@@ -95,7 +102,10 @@ private:
     // The values the rest of the file brings, as the headers of its
     // messages tell: what the load will file at most, so that one block can
     // hold it all. Empty when progress said to stop.
-    std::optional<std::size_t> ValuesAhead(const LoadProgress& progress) const;
+    std::optional<std::size_t> ValuesAhead(const LoadProgress& progress,
+                                           std::size_t keptBefore) const;
+    // The values the collection keeps in the records its counts cover.
+    std::size_t KeptValues() const;
     void FillWork(bool trackRange, const std::shared_ptr<ValueBlock>& block);
 };
 

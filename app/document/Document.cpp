@@ -422,6 +422,7 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
     if (NamesBzip2File(path)) {
         const wxString folder = WorkFolder();
         BZipFailure failure = BZipFailure::CannotOpen;
+        wxString writeFailure;
         if (!folder.empty()) {
             // The work file of the last load goes: a load that fails leaves
             // none, never one of an earlier file.
@@ -433,6 +434,8 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
             CBZip bzip;
             bzip.Decompress(path, workFile, progress.Step("Expanding"));
             failure = bzip.failure;
+            if (failure == BZipFailure::WriteFailed)
+                writeFailure = bzip.WriteFailureText(path, workFile);
         }
         if (failure != BZipFailure::None) {
             progress.Close();
@@ -443,6 +446,10 @@ bool WXTervaloDoc::OpenGrib(const wxString& path)
                             "it was not loaded.",
                             path),
                         "Bad Data", wxOK | wxICON_STOP);
+            else if (failure == BZipFailure::WriteFailed)
+                // Not the file's fault: the user must not be told to throw
+                // away a good forecast.
+                ShowBox(writeFailure, "Message", wxOK | wxICON_STOP);
             else if (failure != BZipFailure::Cancelled)
                 ShowBox(kBadDataText, "Bad Data", wxOK | wxICON_STOP);
             return false;

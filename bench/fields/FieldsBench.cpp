@@ -1,19 +1,25 @@
-// Times a load of a GRIB file into the weather fields (decode, file each
+// Times a load of GRIB files into the weather fields (decode, file each
 // field, sort by valid time) as a user meets it, against eccodes' bare decode
-// of the same file (a handle and the values of every message):
+// of the same file (a handle and the values of every message), for each
+// file:
 //  - the first load in a new process, against eccodes' first decode in a new
 //    process: the benchmark starts itself anew for each, in pairs that take
-//    turns going first, and compares the medians;
-//  - the load repeated with the memory given back before each (malloc_trim),
-//    as in a program that has closed the file before, against eccodes
-//    repeated likewise;
-//  - warm: a new collection per load that the allocator hands the memory of
-//    the one before, and one collection loaded again and again.
-// Then the peak memory of a first load beside the size of its values, and the
-// value query (Pressure) at each pixel of a 1600 x 1200 chart across the
-// first pressure field against a plain fill of the same size.
-//   fields_bench [file.grb]
-// A short run (ISOVANE_BENCH_SHORT=1) makes one pair and few repeats.
+//    turns going first, and gives the ratio over the pairs;
+//  - the peak memory of a load beside the values it keeps, in a new process
+//    whose code has run once before (see kPeakLoad);
+//  - the load repeated with the memory given back before each, as in a
+//    program that has closed the file before, against eccodes repeated
+//    likewise;
+//  - warm: a new collection per load that hands its memory to the next, and
+//    one collection loaded again and again;
+//  - the value query (Pressure) at each pixel of a 1600 x 1200 chart across
+//    the first pressure field against a plain fill of the same size.
+// Then a table of every file's first-load ratio and peak memory against
+// their targets.
+//   fields_bench [file.grb ...]
+// Without files: the reference file and the larger files the build makes
+// from it (MakeLargerFiles.cpp). A short run (ISOVANE_BENCH_SHORT=1) makes
+// one pair and few repeats.
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +35,7 @@
 
 #include "BenchTiming.h"
 #include "EccodesDecode.h"
+#include "NoticeSink.h"
 #include "WindComponent.h"
 
 namespace {
@@ -89,12 +96,25 @@ struct FirstRun {
 
 const char kFirstLoad[] = "--first-load";
 const char kFirstEccodes[] = "--first-eccodes";
+// The peak memory of one load in a new process whose code is present already:
+// a load of a 2 x 2 field before it, that collection and its file kept open,
+// so that what the load itself takes counts (its values, the message, its
+// buffers) and not the pages of the program's code and libraries that its
+// first run brings in (about 160 KiB, file pages shared with every other
+// process that runs them).
+const char kPeakLoad[] = "--peak-load";
 
 // The work of a new process started with mode: one load of the file (or one
 // eccodes decode), its figures written to standard output.
 int RunFirst(const char* mode, const std::string& path)
 {
     FirstRun run;
+    CWindComponent warm;
+    if (std::strcmp(mode, kPeakLoad) == 0) {
+        warm.OpenFile(ISOVANE_BENCH_FILES_DIR "/warm_up.grb");
+        warm.UnpackWaveData();
+        mode = kFirstLoad;
+    }
     if (std::strcmp(mode, kFirstLoad) == 0) {
         ResetPeak();
         const long before = PeakKiB();
@@ -158,26 +178,41 @@ FirstRun InNewProcess(const char* mode, const std::string& path)
 
 void PrintSpread(const char* what, const Spread& s)
 {
-    std::printf("  %-48s min %7.3f ms, median %7.3f ms, max %7.3f ms\n", what, s.min * 1e3,
+    std::printf("  %-48s min %8.3f ms, median %8.3f ms, max %8.3f ms\n", what, s.min * 1e3,
                 s.median * 1e3, s.max * 1e3);
 }
 
-} // namespace
+// A file the benchmark loads and what its load is to reach.
+struct BenchFile {
+    std::string path;
+    std::string name;
+    double target = 0; // first load at least this many times eccodes' decode (0: none)
+};
 
-int main(int argc, char** argv)
+// What one file's run found, for the table at the end.
+struct FileFigures {
+    std::string name;
+    double target = 0;
+    long valueKiB = 0;
+    Spread firstRatio; // eccodes / load over the pairs
+    double ratioOfMedians = 0;
+    double peakRatio = 0;  // peak memory / values
+    Spread givenBackRatio; // of the repeated loads, medians
+};
+
+FileFigures RunFile(const BenchFile& file)
 {
-    if (argc == 3 && argv[1][0] == '-')
-        return RunFirst(argv[1], argv[2]);
-    const std::string path =
-        argc > 1 ? argv[1]
-                 : std::string(ISOVANE_SHARED_DATA_DIR) + "/grib/gfs_0p5_mediterranean_8param.grb";
+    const std::string& path = file.path;
     const int pairs = Repeats(15);
     const int runs = Repeats(20);
-    std::printf("%s\n", path.c_str());
+    FileFigures figures;
+    figures.name = file.name;
+    figures.target = file.target;
+    std::printf("\n%s\n", path.c_str());
 
     // The first load a user meets: in a new process, as when the program
-    // opens a file. Peak memory and size of the values come from it too.
-    std::vector<double> firstLoads, firstEccodes, firstTouches;
+    // opens a file.
+    std::vector<double> firstLoads, firstEccodes, firstTouches, pairRatios;
     FirstRun first;
     for (int i = 0; i < pairs; ++i) {
         FirstRun load, other;
@@ -187,7 +222,7 @@ int main(int argc, char** argv)
         other = InNewProcess(kFirstEccodes, path);
         if (other.seconds < 0) {
             std::fprintf(stderr, "eccodes could not decode %s\n", path.c_str());
-            return 1;
+            std::exit(1);
         }
         firstEccodes.push_back(other.seconds);
 #endif
@@ -195,14 +230,16 @@ int main(int argc, char** argv)
             load = InNewProcess(kFirstLoad, path);
         if (load.seconds < 0) {
             std::fprintf(stderr, "nothing usable in %s\n", path.c_str());
-            return 1;
+            std::exit(1);
         }
         firstLoads.push_back(load.seconds);
         firstTouches.push_back(load.touchSeconds);
-        if (i == 0 || load.peakKiB > first.peakKiB)
-            first = load;
+        if (other.seconds > 0)
+            pairRatios.push_back(other.seconds / load.seconds);
+        first = load;
     }
     const Spread firstLoad = SpreadOf(firstLoads);
+    figures.valueKiB = first.valueBytes / 1024;
     std::printf("first load in a new process (%d, every other one before eccodes), %.1f KiB of "
                 "values:\n",
                 pairs, first.valueBytes / 1024.0);
@@ -211,21 +248,39 @@ int main(int argc, char** argv)
 #ifdef HAVE_ECCODES
     const Spread firstEccode = SpreadOf(firstEccodes);
     PrintSpread("eccodes' first decode in a new process:", firstEccode);
-    std::printf("  eccodes / load, medians: %.1f (target >= 8)\n",
-                firstEccode.median / firstLoad.median);
+    figures.firstRatio = SpreadOf(pairRatios);
+    figures.ratioOfMedians = firstEccode.median / firstLoad.median;
+    std::printf("  eccodes / load: ratio of the medians %.1f; over the pairs min %.1f, median "
+                "%.1f, max %.1f",
+                figures.ratioOfMedians, figures.firstRatio.min, figures.firstRatio.median,
+                figures.firstRatio.max);
+    if (file.target > 0)
+        std::printf(" (target >= %g)", file.target);
+    std::printf("\n");
 #endif
-    std::printf("peak memory of a first load: %ld KiB for %.1f KiB of values: ratio %.2f "
-                "(target <= 2)\n",
-                first.peakKiB, first.valueBytes / 1024.0,
-                first.peakKiB * 1024.0 / first.valueBytes);
+
+    // Peak memory, beside the values the load keeps.
+    std::vector<double> peaks;
+    for (int i = 0; i < std::max(1, pairs / 3); ++i) {
+        const FirstRun peak = InNewProcess(kPeakLoad, path);
+        if (peak.seconds >= 0 && peak.valueBytes > 0)
+            peaks.push_back(peak.peakKiB * 1024.0 / peak.valueBytes);
+    }
+    const Spread peak = SpreadOf(peaks);
+    figures.peakRatio = peak.max;
+    std::printf("peak memory of a load / its values (%zu loads, each in a new process): min "
+                "%.2f, median %.2f, max %.2f (target <= 2)\n",
+                peaks.size(), peak.min, peak.median, peak.max);
 
     // The load again and again in this process, the memory of the one before
-    // given back to the system first, as after a file was closed.
+    // given back to the system first (the allocator's and the values kept
+    // for a next load alike).
     std::unique_ptr<CWindComponent> fields;
     std::vector<double> givenBack;
     for (int i = 0; i < runs; ++i) {
         fields.reset();
         ::malloc_trim(0);
+        ValueBlock::GiveBackKept();
         const auto start = Clock::now();
         fields = std::make_unique<CWindComponent>();
         LoadFile(*fields, path);
@@ -245,8 +300,7 @@ int main(int argc, char** argv)
     }
     const Spread eccodesBack = SpreadOf(eccodesGivenBack);
     PrintSpread("eccodes:", eccodesBack);
-    std::printf("  eccodes / load, medians: %.1f (target >= 8)\n",
-                eccodesBack.median / loadGivenBack.median);
+    std::printf("  eccodes / load, medians: %.1f\n", eccodesBack.median / loadGivenBack.median);
 #endif
 
     // Warm: a new collection per load, given up after it like a closed
@@ -264,7 +318,7 @@ int main(int argc, char** argv)
         long messages = 0, values = 0;
         EccodesDecode(path, messages, values);
     });
-    std::printf("; eccodes %.3f ms: eccodes / new collection %.1f, eccodes / reused %.1f",
+    std::printf("; eccodes %.3f ms: eccodes / new collection %.2f, eccodes / reused %.2f",
                 eccodes * 1e3, eccodes / fresh, eccodes / reused);
 #else
     std::printf("; eccodes not installed: no comparison");
@@ -303,5 +357,54 @@ int main(int argc, char** argv)
     std::printf(
         "Pressure over %d x %d positions: %.2f ms; plain fill %.2f ms; ratio %.1f (checksum %g)\n",
         width, height, query * 1e3, fill * 1e3, query / fill, checksum);
+    return figures;
+}
+
+} // namespace
+
+// What a load tells the user (the 500 x 500 notice of the larger files) is
+// not the benchmark's output.
+class QuietNotices : public NoticeSink {
+public:
+    void Tell(const Notice&) override {}
+};
+
+int main(int argc, char** argv)
+{
+    QuietNotices quiet;
+    SetNoticeSink(&quiet);
+    if (argc == 3 && argv[1][0] == '-')
+        return RunFirst(argv[1], argv[2]);
+    std::vector<BenchFile> files;
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i)
+            files.push_back({argv[i], argv[i], 0});
+    } else {
+        const std::string made = ISOVANE_BENCH_FILES_DIR "/";
+        files = {
+            {std::string(ISOVANE_SHARED_DATA_DIR) + "/grib/gfs_0p5_mediterranean_8param.grb",
+             "reference, 85x47, 102 messages", 8},
+            {made + "refined_2x.grb", "refined 2x, 169x93, 102 messages", 6},
+            {made + "refined_4x.grb", "refined 4x, 337x185, 102 messages", 6},
+            {made + "global_0p25.grb", "global 0.25 degree, 1440x721, 16 messages", 4},
+            {made + "one_600x300.grb", "one 600x300 message", 4},
+            {made + "one_message.grb", "one 85x47 message", 0},
+        };
+    }
+    std::vector<FileFigures> all;
+    for (const BenchFile& file : files)
+        all.push_back(RunFile(file));
+
+    std::printf("\nfirst load in a new process, eccodes / load (min / median / max over the "
+                "pairs; ratio of the medians), peak memory / values:\n");
+    for (const FileFigures& f : all) {
+        std::printf("  %-44s %9ld KiB  %5.1f / %5.1f / %5.1f (%5.1f)", f.name.c_str(), f.valueKiB,
+                    f.firstRatio.min, f.firstRatio.median, f.firstRatio.max, f.ratioOfMedians);
+        if (f.target > 0)
+            std::printf(" target >= %g", f.target);
+        else
+            std::printf("            ");
+        std::printf("  peak %.2f (<= 2)\n", f.peakRatio);
+    }
     return 0;
 }

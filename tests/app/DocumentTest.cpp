@@ -22,12 +22,14 @@
 #include <dlfcn.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -684,9 +686,10 @@ TEST_F(DocumentTest, ACancelledLoadLeavesTheEarlierFile)
 
 TEST_F(DocumentTest, RunningOutOfMemoryIsBadDataAndKeepsTheEarlierFile)
 {
-    // The message claims 4096 x 4096 points: 128 MiB to decode, where the
-    // process may map only 16 MiB more (the toolkit's threads free and take
-    // address space of their own meanwhile, so the margin stays wide).
+    // 64 messages of 4096 x 4096 points, 500 x 500 of each kept: 128 MiB to
+    // keep, where the process may map only 16 MiB more (the toolkit's threads
+    // free and take address space of their own meanwhile, so the margin
+    // stays wide).
     EXPECT_EXIT(
         {
             if (!doc->OpenGrib(kTasmanWind))
@@ -695,9 +698,36 @@ TEST_F(DocumentTest, RunningOutOfMemoryIsBadDataAndKeepsTheEarlierFile)
             guitest::ClearAsked();
             if (!testmemory::LimitAddressSpace(16 * 1024))
                 std::exit(3);
-            const bool loaded = doc->OpenGrib(kGribFixtures + "constant_4096x4096.grb");
+            const bool loaded = doc->OpenGrib(kGribFixtures + "constant_4096x4096_x64.grb");
             const bool kept = Take() == before && doc->gribFields.vectorCount == 14;
             std::exit(!loaded && Captions() == std::vector<wxString>{"Bad Data"} && kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A work file that cannot be written (here: larger than the process may
+// write) is no fault of the file: the box says what went wrong and where,
+// and the earlier file stays.
+TEST_F(DocumentTest, AFailedWriteOfTheWorkFileIsToldAsSuch)
+{
+    EXPECT_EXIT(
+        {
+            if (!doc->OpenGrib(kTasmanWind))
+                std::exit(2);
+            const Snapshot before = Take();
+            guitest::ClearAsked();
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 64 * 1024;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                std::exit(3);
+            const bool loaded = doc->OpenGrib(kMediterranean + ".bz2");
+            const std::vector<guitest::AskedDialog> asked = guitest::AskedDialogs();
+            const wxString folder = WorkFolder().BeforeLast('/');
+            const bool told = asked.size() == 1 && asked[0].caption == "Message" &&
+                              asked[0].message.Contains(folder) &&
+                              asked[0].message.Contains("could not be expanded");
+            std::exit(!loaded && told && Take() == before ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }

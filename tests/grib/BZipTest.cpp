@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -108,15 +109,20 @@ TEST_F(BZipTest, FailsWhenAFileCannotBeOpened)
     EXPECT_EQ(expand(fixture("multistream_wind.grb.bz2")), 1);
 }
 
+// A full disk is told as such, with the folder written to: the file itself
+// is not at fault.
 TEST_F(BZipTest, ReportsAFullDisk)
 {
     if (!exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full";
     CBZip bz;
-    EXPECT_EQ(
-        bz.Decompress(wxString::FromUTF8(fixture("multistream_wind.grb.bz2").c_str()), "/dev/full"),
-        0);
+    const wxString source = wxString::FromUTF8(fixture("multistream_wind.grb.bz2").c_str());
+    EXPECT_EQ(bz.Decompress(source, "/dev/full"), 0);
     EXPECT_EQ(bz.failure, BZipFailure::WriteFailed);
+    EXPECT_EQ(bz.writeError, ENOSPC);
+    EXPECT_EQ(bz.WriteFailureText(source, "/dev/full"),
+              "The disk is full: multistream_wind.grb.bz2 could not be expanded into /dev. Make "
+              "room on that disk and open the file again; the file itself may well be sound.");
 }
 
 TEST_F(BZipTest, StopsPastOneGibibyteWithoutHoldingIt)

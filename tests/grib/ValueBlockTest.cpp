@@ -2,6 +2,8 @@
 // another within its room, and the block given back with its last part.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -76,6 +78,57 @@ TEST(ValueBlock, GivesBackTheRoomNotTaken)
     unused->GiveBackRest();
     EXPECT_EQ(0u, unused->Capacity());
     EXPECT_FALSE(ValueBlock::Take(unused, 1));
+}
+
+// Page faults this thread has taken so far.
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// A block that goes is kept for the next load when it is not large: the
+// next block writes into its pages, present already, without a fault; a
+// larger next block keeps them and grows. A large block goes back at once.
+TEST(ValueBlock, AGoneBlockServesTheNextLoad)
+{
+    ValueBlock::GiveBackKept();
+    const std::size_t size = 150000; // 1.2 MB: small pages only
+    auto write = [](const std::shared_ptr<double[]>& part, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            part[i] = static_cast<double>(i);
+    };
+    const double* first = nullptr;
+    {
+        auto block = std::make_shared<ValueBlock>(size);
+        const std::shared_ptr<double[]> part = ValueBlock::Take(block, size);
+        write(part, size);
+        first = part.get();
+    }
+    {
+        auto block = std::make_shared<ValueBlock>(size - 1000);
+        const long before = MinorFaults();
+        const std::shared_ptr<double[]> part = ValueBlock::Take(block, size - 1000);
+        write(part, size - 1000);
+        EXPECT_EQ(first, part.get());
+        EXPECT_EQ(0, MinorFaults() - before);
+    }
+    {
+        auto block = std::make_shared<ValueBlock>(2 * size);
+        const std::shared_ptr<double[]> part = ValueBlock::Take(block, 2 * size);
+        write(part, 2 * size);
+        EXPECT_EQ(size - 1000 - 1, part[size - 1000 - 1]);
+    }
+    EXPECT_EQ((2 * size * sizeof(double) + 4095) / 4096 * 4096, ValueBlock::GiveBackKept());
+    EXPECT_EQ(0u, ValueBlock::GiveBackKept());
+
+    const std::size_t large = ValueBlock::kPooledBytes / sizeof(double) + 1;
+    {
+        auto block = std::make_shared<ValueBlock>(large);
+        write(ValueBlock::Take(block, large), large);
+    }
+    EXPECT_EQ(0u, ValueBlock::GiveBackKept());
 }
 
 } // namespace

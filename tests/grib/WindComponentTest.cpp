@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -76,6 +77,18 @@ std::unique_ptr<CWindComponent> FreshLoad(const std::string& path, int* result =
     return c;
 }
 
+// Expands the fixture name + ".bz2" into the folder; the plain file's path,
+// empty when the expansion failed.
+std::string Expand(const TempFolder& folder, const std::string& name)
+{
+    CBZip bzip;
+    const std::string plain = folder.File(name);
+    return bzip.Decompress(wxString::FromUTF8(kFixtures + name + ".bz2"),
+                           wxString::FromUTF8(plain)) == 1
+               ? plain
+               : std::string();
+}
+
 // Writes the concatenation of files to `out` and returns its path.
 std::string Concatenate(const std::vector<std::string>& paths, const std::string& out)
 {
@@ -98,6 +111,82 @@ bool IsScalarParameter(int p)
     static const std::set<int> s = {2,  7,   8,   11,  61,  63,  67,  71,  80,
                                     88, 100, 102, 103, 105, 106, 108, 110, 171};
     return s.count(p) != 0;
+}
+
+// The value a large built message (LargeMessage) holds at a row and column.
+double LargeValue(int row, int col) { return (7 * row + 3 * col) % 4096; }
+bool LargeMasked(int row, int col) { return (row + col) % 7 == 0; }
+
+// A pressure message of nx x ny points, every value LargeValue packed in
+// width bits, laid out in the file as scanMode says (0x80 columns east to
+// west, 0x20 consecutive points down a column), with a bit map of the points
+// LargeMasked leaves out when bitmap is set.
+std::string LargeMessage(int nx, int ny, int width, int scanMode, bool bitmap)
+{
+    auto put = [](std::string& s, std::uint64_t v, int octets) {
+        for (int i = octets - 1; i >= 0; --i)
+            s += char((v >> (8 * i)) & 0xFF);
+    };
+    std::string pds;
+    put(pds, 28, 3);
+    pds += std::string("\x02\x07\x51\xff", 4) + char(bitmap ? 0xC0 : 0x80) + char(2) + char(1);
+    pds +=
+        std::string("\x00\x00\x18\x01\x0f\x00\x00\x01\x00\x00\x00\x00\x00\x00\x15\x00\x00\x00", 18);
+    std::string gds;
+    put(gds, 32, 3);
+    gds += std::string("\x00\xff\x00", 3);
+    put(gds, unsigned(nx), 2);
+    put(gds, unsigned(ny), 2);
+    put(gds, 60000, 3); // 60N
+    put(gds, 0, 3);     // 0E
+    gds += char(0x80);
+    put(gds, 60000 - 100 * (ny - 1), 3);
+    put(gds, 100 * (nx - 1), 3);
+    put(gds, 100, 2);
+    put(gds, 100, 2);
+    gds += char(scanMode);
+    put(gds, 0, 4);
+
+    const bool byColumn = (scanMode & 0x20) != 0, mirrored = (scanMode & 0x80) != 0;
+    std::string map, data;
+    std::uint64_t bits = 0, acc = 0, mapBits = 0, mapAcc = 0;
+    const int lines = byColumn ? nx : ny, length = byColumn ? ny : nx;
+    for (int l = 0; l < lines; ++l)
+        for (int k = 0; k < length; ++k) {
+            const int row = byColumn ? k : l;
+            const int col = mirrored ? nx - 1 - (byColumn ? l : k) : (byColumn ? l : k);
+            const bool present = !bitmap || !LargeMasked(row, col);
+            mapAcc = (mapAcc << 1) | present;
+            if (++mapBits % 8 == 0)
+                map += char(mapAcc & 0xFF);
+            if (!present)
+                continue;
+            acc = (acc << width) | std::uint64_t(LargeValue(row, col));
+            for (bits += width; bits >= 8; bits -= 8)
+                data += char((acc >> (bits - 8)) & 0xFF);
+        }
+    if (bits)
+        data += char((acc << (8 - bits)) & 0xFF);
+    std::string bms;
+    if (bitmap) {
+        if (mapBits % 8)
+            map += char((mapAcc << (8 - mapBits % 8)) & 0xFF);
+        put(bms, 6 + map.size(), 3);
+        bms += char(map.size() * 8 - mapBits);
+        put(bms, 0, 2);
+        bms += map;
+    }
+    std::string bds;
+    put(bds, 11 + data.size(), 3);
+    bds += char(bits ? 8 - bits : 0);
+    put(bds, 0, 2);
+    put(bds, 0, 4); // reference 0
+    bds += char(width);
+    bds += data;
+    std::string message = "GRIB";
+    put(message, 8 + pds.size() + gds.size() + bms.size() + bds.size() + 4, 3);
+    message += char(1);
+    return message + pds + gds + bms + bds + "7777";
 }
 
 } // namespace
@@ -430,6 +519,59 @@ TEST(WindComponent, LongitudeRulesOfTheValueQueries)
     }
 }
 
+// A global grid whose longitudes read two and three turns east (750 E, 1080
+// E): loaded, they stand in range; asked, the field answers as the same grid
+// written in range does. The value query takes the edges it is given as
+// they are, also far outside any range (as a record made by hand or moved by
+// the document may hold them), and never reads outside the record: an edge
+// beyond 540 E once gave a negative column.
+TEST(WindComponent, LongitudesBeyondAFullTurnAreBroughtIntoRange)
+{
+    auto c = FreshLoad(kFixtures + "global_lo1_beyond_540.grb"); // 30E eastwards, 10 column + row
+    ASSERT_EQ(1, c->bitmapCount);
+    const WaveData& w = c->bitmapRecords[0];
+    EXPECT_EQ(30.0, w.lo1);
+    EXPECT_EQ(0.0, w.lo2);
+    struct Case {
+        double lat, lon, expected;
+    } cases[] = {
+        {30, 30, 0},
+        {30, 60, 10},
+        {0, 180, 51},
+        {0, -150, 61},
+        {-30, -90, 82},
+        {-30, -30, 102},
+        {30, 0, 110},
+        {30, 360, 110},
+        {0, 45, 1 + (11 - 1) * 0.5},    // half a cell past column 0 keeps it
+        {0, 15, 111 + (1 - 111) * 0.5}, // half way from the last column back to the first
+    };
+    for (const Case& k : cases)
+        EXPECT_NEAR(k.expected, c->Pressure(w, k.lat, k.lon), 1e-9) << k.lat << "," << k.lon;
+
+    // Whole turns more or less answer the same; edges that are no longitude
+    // at all answer anything, but from inside the record.
+    const double inf = HUGE_VAL;
+    for (double lo1 : {750.0, 30.0 + 360 * 23, -330.0, 30.0 - 360 * 23, 1e300, -1e300, inf, -inf,
+                       std::nan("")}) {
+        SCOPED_TRACE(lo1);
+        WaveData far = w;
+        far.lo1 = lo1;
+        far.lo2 = lo1 + 330;
+        const bool turns = std::fabs(lo1) < 1e4;
+        for (double lat = -40; lat <= 40; lat += 10)
+            for (double lon = -180; lon <= 180; lon += 7.5) {
+                const double value = c->Pressure(far, lat, lon);
+                const int time = c->ScattsTime(far, lat, lon);
+                ASSERT_TRUE(value == 0 || (value >= 0 && value <= 112)) << lat << "," << lon;
+                if (!turns)
+                    continue;
+                ASSERT_EQ(c->Pressure(w, lat, lon), value) << lat << "," << lon;
+                ASSERT_EQ(c->ScattsTime(w, lat, lon), time) << lat << "," << lon;
+            }
+    }
+}
+
 namespace {
 
 // A collection holding hand-made u/v records of one row.
@@ -622,10 +764,8 @@ TEST(WindComponent, WaveDirectionModeIsPerRecord)
 TEST(WindComponent, ScalarAndRainListsStopAt300AndRecordsHoldOnlyTheirField)
 {
     const TempFolder folder("isovane-tiny-fields");
-    const std::string plain = folder.File("tiny_fields_12000.grb");
-    CBZip bzip;
-    ASSERT_EQ(1, bzip.Decompress(wxString::FromUTF8(kFixtures + "tiny_fields_12000.grb.bz2"),
-                                 wxString::FromUTF8(plain)));
+    const std::string plain = Expand(folder, "tiny_fields_12000.grb");
+    ASSERT_FALSE(plain.empty());
     testmemory::ResetPeakResident();
     const long before = testmemory::PeakResidentKiB();
     int result = 0;
@@ -698,25 +838,125 @@ TEST(WindComponent, ALoadKeepsItsValuesInOneBlockAsTheReaderDecodedThem)
     EXPECT_EQ(scalars[0][0][0], c->bitmapRecords[0].data[0][0]);
 }
 
-// At its peak a load holds at most twice its values: the block of values
-// with the message and the reader's grid beside it.
+// At its peak a load holds at most twice its values: the values with the
+// message beside them. A file of one message too, also one whose grid is
+// larger than what a record keeps (600 x 300, of which 500 x 300 are kept).
+// The code the load runs is present before (a load of another file), as in
+// the program: what is measured is what the load takes.
 TEST(WindComponent, ALoadTakesAtMostTwiceItsValues)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer keeps memory of its own beside every allocation";
 #endif
-    ASSERT_TRUE(testmemory::ResetPeakResident());
+    const auto warm = FreshLoad(kFixtures + "wind_uv_ll.grb");
+    // One message of 1000 x 600 values of 32 bits: the message alone is
+    // larger than the 500 x 500 values kept of it.
+    const TempFolder folder("isovane-twice-the-values");
+    folder.Write("large.grb", LargeMessage(1000, 600, 32, 0, false));
+    for (const std::string& file :
+         {kData + "gfs_0p5_mediterranean_8param.grb", kFixtures + "fields_wide_600x300.grb",
+          folder.File("large.grb")}) {
+        SCOPED_TRACE(file);
+        ValueBlock::GiveBackKept(); // no pages of a load before serve this one
+        ASSERT_TRUE(testmemory::ResetPeakResident());
+        const long before = testmemory::PeakResidentKiB();
+        auto c = FreshLoad(file);
+        const long peak = testmemory::PeakResidentKiB() - before;
+        long values = 0;
+        for (int i = 0; i < c->vectorCount; ++i)
+            values += c->vectorRecords[i].RowCount() * c->vectorRecords[i].ColumnCount();
+        for (int i = 0; i < c->bitmapCount; ++i)
+            values += c->bitmapRecords[i].RowCount() * c->bitmapRecords[i].ColumnCount();
+        const long valueKiB = values * static_cast<long>(sizeof(double)) / 1024;
+        EXPECT_GT(valueKiB, 1000);
+        EXPECT_LE(peak, 2 * valueKiB);
+    }
+}
+
+// 700 constant 500 x 500 fields from a kilobyte of bzip2, in the order that
+// fills every list to its stop (300 pressure, 300 rain flags, 100 wind):
+// 1.4 GB of values. The load keeps what fits within its bound, in file
+// order, ends there and says so once.
+TEST(WindComponent, TheValuesOfALoadAreBoundedAsAWhole)
+{
+    const TempFolder folder("isovane-full-lists");
+    const std::string plain = Expand(folder, "fields_700_full_lists.grb");
+    ASSERT_FALSE(plain.empty());
+    NoticeRecorder recorder;
+    testmemory::ResetPeakResident();
     const long before = testmemory::PeakResidentKiB();
-    auto c = FreshLoad(kData + "gfs_0p5_mediterranean_8param.grb");
+    int result = 0;
+    auto c = FreshLoad(plain, &result);
     const long peak = testmemory::PeakResidentKiB() - before;
-    long values = 0;
-    for (int i = 0; i < c->vectorCount; ++i)
-        values += c->vectorRecords[i].RowCount() * c->vectorRecords[i].ColumnCount();
-    for (int i = 0; i < c->bitmapCount; ++i)
-        values += c->bitmapRecords[i].RowCount() * c->bitmapRecords[i].ColumnCount();
-    const long valueKiB = values * static_cast<long>(sizeof(double)) / 1024;
-    EXPECT_GT(valueKiB, 2000);
-    EXPECT_LE(peak, 2 * valueKiB);
+
+    EXPECT_EQ(1, result);
+    const int fit = static_cast<int>(kMaxKeptValues / (500 * 500)); // whole fields
+    EXPECT_EQ(fit, c->bitmapCount);
+    EXPECT_EQ(0, c->extraCount);
+    EXPECT_EQ(0, c->vectorCount);
+    EXPECT_EQ(101325.0, c->bitmapRecords[fit - 1].data[499][499]);
+    const auto bounded = [&recorder] {
+        std::vector<std::string> texts;
+        for (const std::string& text : recorder.Texts(Notice::Kind::Box))
+            if (text.find("more grid values") != std::string::npos)
+                texts.push_back(text);
+        return texts;
+    };
+    ASSERT_EQ(1u, bounded().size());
+    EXPECT_NE(std::string::npos, bounded()[0].find("only its first 201 fields"));
+    const long boundKiB = static_cast<long>(kMaxKeptValues * sizeof(double) / 1024);
+    EXPECT_LE(boundKiB, 512 * 1024); // a chart beside the one replaced stays below 1 GB
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(peak, boundKiB + 16 * 1024);
+#endif
+
+    // Stacked onto a load, a second load has only what the first left.
+    ASSERT_EQ(1, c->OpenFile(wxString::FromUTF8(plain)));
+    EXPECT_EQ(0, c->UnpackWaveData());
+    c->CloseFile();
+    EXPECT_EQ(fit, c->bitmapCount);
+    EXPECT_EQ(2u, bounded().size());
+}
+
+// Messages far larger than what a record keeps, in every layout (rows or
+// columns first, either way along a row, with a bit map or without), one
+// after another: each record holds its first 500 x 500 values, read from the
+// file as they are decoded, as the message holds them, and as the reader
+// decodes the whole message.
+TEST(WindComponent, LargeMessagesFileTheFirstValuesOfEveryLayout)
+{
+    struct Case {
+        int nx, ny, width, scanMode;
+        bool bitmap;
+    } cases[] = {{1000, 600, 16, 0, false},    {1000, 600, 16, 0x80, false},
+                 {600, 1000, 16, 0x20, false}, {900, 700, 12, 0xA0, false},
+                 {1000, 600, 16, 0, true},     {700, 800, 13, 0xA0, true},
+                 {700, 800, 0, 0x20, true}};
+    std::string file;
+    for (const Case& k : cases)
+        file += LargeMessage(k.nx, k.ny, k.width, k.scanMode, k.bitmap);
+    const TempFolder folder("isovane-large-messages");
+    folder.Write("large.grb", file);
+    auto c = FreshLoad(folder.File("large.grb"));
+    ASSERT_EQ(static_cast<int>(std::size(cases)), c->bitmapCount);
+    CGribFile reader;
+    ASSERT_EQ(1, reader.OpenFile(wxString::FromUTF8(folder.File("large.grb"))));
+    for (int i = 0; i < c->bitmapCount; ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(testing::Message() << "message " << i + 1);
+        ASSERT_EQ(0, reader.unpackgrib(reader.stream, reader.record));
+        const WaveData& w = c->bitmapRecords[i];
+        ASSERT_EQ(std::min(k.ny, 500), w.RowCount());
+        ASSERT_EQ(std::min(k.nx, 500), w.ColumnCount());
+        for (int r = 0; r < w.RowCount(); ++r)
+            for (int col = 0; col < w.ColumnCount(); ++col) {
+                const double expected = k.bitmap && LargeMasked(r, col) ? kMaskedValue
+                                        : k.width                       ? LargeValue(r, col)
+                                                                        : 0.0;
+                ASSERT_EQ(expected, w.data[r][col]) << r << "," << col;
+                ASSERT_EQ(reader.record.grid[r][col], w.data[r][col]) << r << "," << col;
+            }
+    }
 }
 
 // Headers that promise more than the file holds: 200 messages of 500 x 500
@@ -757,7 +997,13 @@ TEST(WindComponent, ALoadStopsWhenItsProgressSaysSo)
     ASSERT_EQ(1, c->OpenFile(wxString::FromUTF8(file)));
     std::uint64_t lastDone = 0, total = 0;
     int asked = 0;
+    bool reading = false;
     EXPECT_EQ(0, c->UnpackWaveData([&](std::uint64_t done, std::uint64_t size) {
+        // The look ahead at the headers may ask too, when it takes long on
+        // a busy machine; the reading asks first at the start of the file.
+        reading = reading || done == 0;
+        if (!reading)
+            return true;
         EXPECT_GE(done, lastDone);
         lastDone = done;
         total = size;
@@ -865,6 +1111,74 @@ TEST(WindComponent, ALoadSearchingThroughJunkAsksItsProgress)
     }
 }
 
+// Edition 0 headers back to back, 8 octets each, millions of them: counted
+// and summed up in one line on standard error, not told one by one, and a
+// load through them answers a stop within a fraction of a second of it, in
+// the look ahead and in the reading, as the progress is asked by time as
+// well as by octets.
+TEST(WindComponent, EditionZeroHeadersAreSummedUpAndTheirLoadStopsWhenAsked)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::string header("GRIB\0\0\x18\0", 8);
+    const TempFolder folder("isovane-edition0");
+    // When the user asks to stop: never, a tenth of a second into the load
+    // (the look ahead), or a tenth of a second into the reading.
+    enum class Stop { Never, LookingAhead, Reading };
+    struct Case {
+        const char* name;
+        std::size_t headers;
+        Stop stop;
+    } cases[] = {{"read through", 1 << 18, Stop::Never},
+                 {"stopped looking ahead", 1 << 23, Stop::LookingAhead},
+                 {"stopped reading", 1 << 23, Stop::Reading}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string path = folder.File(std::to_string(k.headers) + ".grb");
+        if (!std::filesystem::exists(path)) {
+            std::string flood;
+            for (std::size_t i = 0; i < k.headers; ++i)
+                flood += header;
+            std::ofstream(path, std::ios::binary) << flood;
+        }
+        auto c = std::make_unique<CWindComponent>();
+        ResetForFreshLoad(*c);
+        ASSERT_EQ(1, c->OpenFile(wxString::FromUTF8(path)));
+
+        const Clock::time_point never = Clock::time_point::max();
+        Clock::time_point request =
+            k.stop == Stop::LookingAhead ? Clock::now() + std::chrono::milliseconds(100) : never;
+        testing::internal::CaptureStderr();
+        const int result = c->UnpackWaveData([&](std::uint64_t done, std::uint64_t) {
+            const Clock::time_point now = Clock::now();
+            // The reading asks first at the start of the file.
+            if (k.stop == Stop::Reading && done == 0 && request == never)
+                request = now + std::chrono::milliseconds(100);
+            return now < request;
+        });
+        const Clock::time_point end = Clock::now();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        c->CloseFile();
+
+        EXPECT_EQ(0, result);
+        // At most the first reason given and the summary of the load.
+        const std::size_t lines = std::count(errors.begin(), errors.end(), '\n');
+        EXPECT_LE(lines, 2u) << errors.substr(0, 400);
+        if (k.stop == Stop::Never) {
+            EXPECT_EQ(LoadStop::None, c->lastStop);
+            const std::string summary =
+                "Warning: 262144 of 262144 messages skipped (GRIB edition 0)\n";
+            EXPECT_EQ(summary,
+                      errors.substr(errors.size() - std::min(errors.size(), summary.size())));
+            continue;
+        }
+        EXPECT_EQ(LoadStop::Cancelled, c->lastStop);
+        ASSERT_NE(request, never);
+        ASSERT_GT(end, request) << "the load ended before it was asked to stop";
+        // A quarter of a second is the aim; the machine may be busy.
+        EXPECT_LT(std::chrono::duration<double>(end - request).count(), 1.0) << "seconds";
+    }
+}
+
 TEST(WindComponent, ACheckpointPutsTheEarlierFieldsBack)
 {
     for (bool replacing : {true, false}) {
@@ -889,13 +1203,14 @@ TEST(WindComponent, RunningOutOfMemoryEndsTheLoadAndSaysSo)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer maps more than any limit would allow";
 #endif
-    // The message claims 4096 x 4096 points: 128 MiB of values to decode.
+    // 64 messages of 4096 x 4096 points, of which 500 x 500 each are kept:
+    // 128 MiB of values to keep.
     EXPECT_EXIT(
         {
             auto c = FreshLoad(kData + "gfs_wind_1deg_tasman_sea.grb");
             if (!testmemory::LimitAddressSpace(16 * 1024))
                 std::exit(2);
-            const int result = Load(*c, kFixtures + "constant_4096x4096.grb");
+            const int result = Load(*c, kFixtures + "constant_4096x4096_x64.grb");
             const bool said = result == 0 && c->lastStop == LoadStop::OutOfMemory;
             // What was there before stays, and the collection goes on.
             std::exit(said && c->vectorCount == 14 && c->bitmapCount == 0 ? 0 : 1);
