@@ -121,25 +121,35 @@ wxString UnescapeValue(const wxString& raw)
     return out;
 }
 
-std::vector<wxString> SplitLines(const wxString& text)
+// One line's bytes as text: UTF-8 as the program writes it; a line that is
+// not (written by hand or by an old program) is taken as Latin-1, so that
+// every byte stays a character. Line by line, so one such line leaves the
+// others as they are.
+wxString LineText(const char* bytes, size_t length)
+{
+    wxString text = wxString::FromUTF8(bytes, length);
+    if (text.empty() && length > 0)
+        text = wxString(bytes, wxConvISO8859_1, length);
+    return text;
+}
+
+std::vector<wxString> SplitLines(const char* p, size_t n)
 {
     std::vector<wxString> lines;
-    const wchar_t* const p = text.wc_str();
-    const size_t n = text.length();
     // Sized at once: a string copied on every growth would cost more than
     // the reading itself.
-    lines.reserve(static_cast<size_t>(std::count(p, p + n, L'\n')) + 1);
+    lines.reserve(static_cast<size_t>(std::count(p, p + n, '\n')) + 1);
     size_t begin = 0;
     for (size_t i = 0; i < n; ++i) {
         if (p[i] != '\n' && p[i] != '\r')
             continue;
-        lines.emplace_back(p + begin, i - begin);
+        lines.push_back(LineText(p + begin, i - begin));
         if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
             ++i;
         begin = i + 1;
     }
     if (begin < n)
-        lines.emplace_back(p + begin, n - begin);
+        lines.push_back(LineText(p + begin, n - begin));
     return lines;
 }
 
@@ -232,10 +242,7 @@ SettingsFile ReadSettingsFile(const wxString& path, size_t maxBytes)
     }
     // A byte-order mark is no part of the first line.
     const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    wxString text = wxString::FromUTF8(bytes.data() + start, bytes.size() - start);
-    if (text.empty() && bytes.size() > start)
-        text = wxString(bytes.data() + start, wxConvISO8859_1, bytes.size() - start);
-    file.lines = SplitLines(text);
+    file.lines = SplitLines(bytes.data() + start, bytes.size() - start);
     return file;
 }
 

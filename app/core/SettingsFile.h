@@ -43,9 +43,9 @@ struct SettingsFile {
 };
 
 // Reads the file at `path` in one pass, at most `maxBytes` of it; a longer
-// file gives the whole lines before the limit and is marked cut. UTF-8 as
-// the program writes it; a file that is not (an old or hand-made one) is
-// taken as Latin-1, so that every byte stays a character.
+// file gives the whole lines before the limit and is marked cut. Each line
+// is UTF-8 as the program writes it; a line that is not (in an old or
+// hand-made file) is taken as Latin-1, so that every byte stays a character.
 SettingsFile ReadSettingsFile(const wxString& path, size_t maxBytes);
 
 // Writes the lines to a private (0600) temporary file beside `path`, makes

@@ -277,6 +277,29 @@ TEST_F(SettingsTest, LinesWithoutAKeyAreSkippedQuietly)
                                                  "RES=LOW\n");
 }
 
+// A line written by hand in Latin-1 is read as Latin-1 on its own: the
+// UTF-8 lines around it keep their characters, and a save writes every line
+// as UTF-8 once, never a UTF-8 line encoded twice.
+TEST_F(SettingsTest, EachLineIsReadInItsOwnEncoding)
+{
+    folder.Write("KESTA1", "mru1=/data/K\xC3\xB6ln.grb\n" // UTF-8
+                           "mru2=/data/caf\xE9.grb\n"     // Latin-1
+                           "EMAIL=s\xC3\xA9"
+                           "bastien@boat\n"); // UTF-8
+    AppConfig config(file);
+    EXPECT_EQ(config.Read("mru1", ""), wxString::FromUTF8("/data/K\xC3\xB6ln.grb"));
+    EXPECT_EQ(config.Read("mru2", ""), wxString::FromUTF8("/data/caf\xC3\xA9.grb"));
+    EXPECT_EQ(config.Read("EMAIL", ""), wxString::FromUTF8("s\xC3\xA9"
+                                                           "bastien@boat"));
+    config.Write("RES", "HI");
+    ASSERT_TRUE(config.Flush());
+    EXPECT_EQ(ReadFileBytes(file.ToStdString()), "mru1=/data/K\xC3\xB6ln.grb\n"
+                                                 "mru2=/data/caf\xC3\xA9.grb\n"
+                                                 "EMAIL=s\xC3\xA9"
+                                                 "bastien@boat\n"
+                                                 "RES=HI\n");
+}
+
 // A save changes only the keys this object changed, on the file as it is at
 // that moment: comments, groups and keys it did not touch stay as they are,
 // new keys join the top-level ones ahead of any group, and a key written in
