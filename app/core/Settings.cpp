@@ -209,7 +209,9 @@ bool AppConfig::Save()
         ~Done() { saving = false; }
     } done{m_saving};
 
-    // The file as it is now: another running program may have changed it.
+    // The file as it is now: another running program may have changed it,
+    // and none saves between this reading and the rename of the new file.
+    const SettingsFileLock othersWait(m_localFile);
     const SettingsFile current = ReadSettingsFile(m_localFile, kMaxFileBytes);
     if (current.folder)
         return Refuse(Problem::Folder);

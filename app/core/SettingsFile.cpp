@@ -1,10 +1,13 @@
 #include "SettingsFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <thread>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,4 +300,42 @@ bool WriteSettingsFile(const wxString& path, const std::vector<wxString>& lines,
         ::close(dirFd);
     }
     return true;
+}
+
+SettingsFileLock::SettingsFileLock(const wxString& path, long maxWaitMs)
+{
+    const std::string target(static_cast<const char*>(path.fn_str()));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxWaitMs);
+    for (;;) {
+        const int opened = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (opened < 0)
+            return; // missing (or unreadable, which the save tells)
+        if (::flock(opened, LOCK_EX | LOCK_NB) == 0) {
+            // Another program's save may have renamed a new file over the
+            // one just locked: only a lock on the file the path names now
+            // keeps the others out.
+            struct stat held {
+            }, named{};
+            if (::fstat(opened, &held) == 0 && ::stat(target.c_str(), &named) == 0 &&
+                held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+                fd = opened;
+                return;
+            }
+            ::close(opened);
+            if (std::chrono::steady_clock::now() >= end)
+                return;
+            continue;
+        }
+        const int why = errno;
+        ::close(opened);
+        if (why != EWOULDBLOCK || std::chrono::steady_clock::now() >= end)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+SettingsFileLock::~SettingsFileLock()
+{
+    if (fd >= 0)
+        ::close(fd); // releases the lock
 }

@@ -52,3 +52,20 @@ SettingsFile ReadSettingsFile(const wxString& path, size_t maxBytes);
 // sure they are on the disk and renames the file over `path`. On failure the
 // temporary file is removed and *error holds errno.
 bool WriteSettingsFile(const wxString& path, const std::vector<wxString>& lines, int* error);
+
+// Holds the settings file at `path` against the saves of other running
+// programs, from their reading of the file to their renaming of a new one
+// over it, so that none of them writes back a file read before another's
+// save. Waits at most `maxWaitMs` for a program holding it (it then goes on
+// without): a save runs on the GUI thread. A missing file is not held.
+class SettingsFileLock {
+public:
+    explicit SettingsFileLock(const wxString& path, long maxWaitMs = 2000);
+    ~SettingsFileLock();
+    SettingsFileLock(const SettingsFileLock&) = delete;
+    SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+    bool Held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};

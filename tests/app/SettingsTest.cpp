@@ -5,6 +5,7 @@
 #include "MemoryBudget.h"
 #include "NoticeRecorder.h"
 #include "Settings.h"
+#include "SettingsFile.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,14 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <locale>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -374,6 +379,29 @@ TEST_F(SettingsTest, TwoRunningProgramsKeepEachOthersChanges)
     EXPECT_EQ(after.Read("EMAIL", "deleted"), "deleted");
     EXPECT_EQ(after.Read("mru1", ""), "/new.grb");
     EXPECT_EQ(after.Read("mru3", ""), "/b.grb");
+}
+
+// Another program saving at the same moment: this save waits until that one
+// has renamed its new file into place, and applies its own change to that
+// file, not to the one it would have read before.
+TEST_F(SettingsTest, ASaveWaitsForTheSaveOfAnotherProgram)
+{
+    folder.Write("KESTA1", "USEAIS=TRUE\nRES=STD\n");
+    AppConfig config(file);
+    config.Write("RES", "HI");
+
+    const int other = ::open(file.fn_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0); // the other program is saving
+    std::thread otherSave([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int error = 0;
+        EXPECT_TRUE(WriteSettingsFile(file, {"USEAIS=FALSE", "RES=STD"}, &error));
+        ::close(other);
+    });
+    EXPECT_TRUE(config.Flush());
+    otherSave.join();
+    EXPECT_EQ(ReadFileBytes(file.ToStdString()), "USEAIS=FALSE\nRES=HI\n");
 }
 
 // A settings file far longer than any real one (a million lines, 28 MB) is
