@@ -160,6 +160,7 @@ int CAIS::Open(bool waitForServer)
     if (serialPort->GetSettingsText(portSettings, sizeof portSettings) == -1)
         return -1;
     portOpen = true;
+    feedWasUp = true;
     return 0;
 }
 
@@ -174,6 +175,7 @@ void CAIS::Close()
         tcpLink->Close();
     tcpLink.reset();
     connected = false;
+    feedWasUp = false;
 }
 
 bool CAIS::FeedDown()
@@ -203,6 +205,7 @@ bool CAIS::ReopenSerial()
     serialPort->SetBaudRate(38400);
     serialPort->GetSettingsText(portSettings, sizeof portSettings);
     portOpen = true;
+    feedWasUp = true;
     return true;
 }
 
@@ -226,6 +229,7 @@ bool CAIS::ConnectFeed()
         return false;
     }
     connected = true;
+    feedWasUp = true;
     return true;
 }
 
@@ -237,6 +241,7 @@ bool CAIS::KeepFeedConnecting()
         if (!tcpLink)
             tcpLink = std::make_shared<SocketLink>();
         connected = tcpLink->KeepConnecting(host, PortFromText(portText));
+        feedWasUp = feedWasUp || connected;
     }
     return connected;
 }

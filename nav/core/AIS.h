@@ -92,6 +92,9 @@ public:
     bool SerialSource() const;
     // What the user knows the feed by: the device path, or "host:port".
     wxString FeedName() const;
+    // The source of the last Open has been up (connected, or its port open)
+    // at some time since: a feed down now was lost, not yet made.
+    bool FeedWasUp() const { return feedWasUp; }
     // One quiet try to open the serial port of the last Open again, with no
     // box when it fails; true when it is open.
     bool ReopenSerial();
@@ -151,6 +154,7 @@ public:
 
 private:
     void ClearSlot(AISLog& slot);
+    bool feedWasUp = false; // see FeedWasUp; cleared by Close
     int DecodeLine(const std::string& text, int* count);
 };
 

@@ -1125,6 +1125,12 @@ TEST_F(ViewAis, UnpluggedReceiverIsToldAndReadAgainWhenItIsBack)
     ViewCommand(ID_AIS_ENABLE); // off
 }
 
+// Whether a try of the view's tick to connect its feed is under way.
+bool FeedConnecting(const WXTervaloView& view)
+{
+    return view.aisReceiver.tcpLink && view.aisReceiver.tcpLink->Connecting();
+}
+
 // A TCP feed whose server closes is told in the status field and in the list
 // window's title and connected again as the GPS source is: one step a tick,
 // and no tick waits for the server.
@@ -1173,9 +1179,8 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithoutATickWaiting)
         ViewTick();
     told.notices.clear();
     for (int tick = 0; tick < 2; ++tick) {
-        const auto t0 = std::chrono::steady_clock::now();
         ViewTick();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+        EXPECT_FALSE(FeedConnecting(*view)) << "a refused try outlasted its tick";
     }
     EXPECT_EQ((std::vector<std::string>{lost, lost}), told.Texts(Notice::Kind::Status));
     EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty());
@@ -1196,13 +1201,32 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithoutATickWaiting)
     EXPECT_TRUE(Boxes().empty());
 }
 
-// A name server that takes its time, as a slow or unreachable one does at
-// sea (there up to ten seconds): the feed's host name "ais.boat" is found on
-// 127.0.0.1 after 1.5 s.
-std::string SlowLoopbackResolver(const std::string&)
+// A name server that answers only once the test lets it (at most 30 s on),
+// as a slow or unreachable one does at sea: the feed's host name is then
+// found on 127.0.0.1.
+std::atomic<bool> lookUpReleased{false};
+std::atomic<bool> lookUpAnswered{false};
+std::string HeldResolver(const std::string&)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!lookUpReleased && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lookUpAnswered = true;
     return "127.0.0.1";
+}
+
+// The name server holds the answers of the look-ups asked from now on.
+void HoldLookUps()
+{
+    lookUpReleased = false;
+    lookUpAnswered = false;
+}
+
+// Lets the name server answer, and waits until it has.
+bool ReleaseLookUps()
+{
+    lookUpReleased = true;
+    return RunEventLoopUntil([] { return lookUpAnswered.load(); }, 30000);
 }
 
 // Puts a view's AIS on with its TCP feed down, to be connected by its tick.
@@ -1229,38 +1253,54 @@ bool TickUntil(WXTervaloView& view, const std::function<bool()>& done, long time
     return done();
 }
 
-// The tick connects a lost feed again by a look-up on a thread of its own
-// and a connect that later ticks look at: however long the name server
-// takes, no tick waits for it. AIS switched off meanwhile keeps no
-// connection.
+// The tick connects the feed by a look-up on a thread of its own and a
+// connect that later ticks look at: a tick returns with the try still under
+// way while the name server holds its answer. A feed that was never up is
+// told as being connected, one that was up as lost. AIS switched off while
+// the name is looked up keeps no connection.
 TEST_F(ViewAis, FeedReconnectHoldsNoTick)
 {
     LoopbackListener feed;
-    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
-    FeedDown(*view, "ais.boat", feed.port);
+    const std::string peer = "ais.boat:" + std::to_string(feed.port);
+    HoldLookUps();
+    CSMTPSocket::SetResolver(&HeldResolver);
+    FeedDown(*view, "ais.boat", feed.port); // as when switched on inside another exchange
     NoticeRecorder told;
-    const auto t0 = std::chrono::steady_clock::now();
-    ViewTick(); // starts the look-up
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000))
-        << "the tick waited for the name server";
+    for (int tick = 0; tick < 2; ++tick) {
+        ViewTick();
+        EXPECT_TRUE(FeedConnecting(*view)) << "the tick waited for the name server";
+    }
     EXPECT_FALSE(view->aisReceiver.connected);
+    lookUpReleased = true;
     EXPECT_TRUE(TickUntil(*view, [&] { return view->aisReceiver.connected; }));
     ASSERT_TRUE(feed.AcceptClient());
-    const std::string back = "AIS feed reconnected (ais.boat:" + std::to_string(feed.port) + ")";
-    EXPECT_EQ(back, told.Texts(Notice::Kind::Status).back());
+    std::vector<std::string> texts = told.Texts(Notice::Kind::Status);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ("AIS feed connected (" + peer + ")", texts.back());
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_EQ("AIS feed (" + peer + "): connecting", texts[i]) << i;
 
-    // Lost again, and AIS switched off while the name is looked up.
+    // Lost, and AIS switched off while the name is looked up again.
     feed.CloseClient();
-    SettleIo();
-    view->aisReceiver.ReadAIS();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!view->aisReceiver.FeedDown() && std::chrono::steady_clock::now() < end) {
+        SettleIo();
+        view->aisReceiver.ReadAIS(); // finds the peer gone
+    }
     ASSERT_TRUE(view->aisReceiver.FeedDown());
     told.notices.clear();
+    HoldLookUps();
     ViewTick();
+    EXPECT_TRUE(FeedConnecting(*view));
     ViewCommand(ID_AIS_ENABLE);
     EXPECT_FALSE(view->aisActive);
-    EXPECT_EQ(1u, told.Texts(Notice::Kind::Status).size()) << "told as reconnected";
-    // Long after the name server has answered, nothing was connected.
-    EXPECT_FALSE(feed.Pending(3000)) << "connected after AIS was switched off";
+    // Once the name server has answered, nothing connects.
+    EXPECT_TRUE(ReleaseLookUps());
+    ViewTick();
+    guitest::RunPendingEvents();
+    EXPECT_FALSE(feed.Pending(100)) << "connected after AIS was switched off";
+    EXPECT_EQ(std::vector<std::string>{"AIS feed lost (" + peer + "): reconnecting"},
+              told.Texts(Notice::Kind::Status));
     CSMTPSocket::SetResolver(nullptr);
     EXPECT_FALSE(view->aisReceiver.connected);
 }
@@ -1270,7 +1310,8 @@ TEST_F(ViewAis, FeedReconnectHoldsNoTick)
 TEST_F(ViewAis, ChartWindowClosedWhileItsFeedConnectsAgain)
 {
     LoopbackListener feed;
-    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
+    HoldLookUps();
+    CSMTPSocket::SetResolver(&HeldResolver);
     WXTervaloDoc* second = NewChart();
     WXTervaloView* secondView = ViewOf(second);
     ASSERT_TRUE(secondView);
@@ -1281,7 +1322,9 @@ TEST_F(ViewAis, ChartWindowClosedWhileItsFeedConnectsAgain)
     FrameOf(second)->Close(true);
     guitest::RunPendingEvents();
     EXPECT_FALSE(watched);
-    EXPECT_FALSE(feed.Pending(3000)) << "the closed window's try connected";
+    EXPECT_TRUE(ReleaseLookUps());
+    guitest::RunPendingEvents();
+    EXPECT_FALSE(feed.Pending(100)) << "the closed window's try connected";
     CSMTPSocket::SetResolver(nullptr);
 
     // The first window's view ticks on.
@@ -1349,36 +1392,21 @@ TEST_F(ViewAis, AisSwitchedOnInsideAnotherWaitIsConnectedByTheTicks)
     }
 }
 
-namespace {
-
-std::atomic<bool> lookUpReleased{false};
-std::atomic<bool> lookUpAnswered{false};
-
-// A name server that answers only once the test lets it (at most 30 s on).
-std::string HeldResolver(const std::string&)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!lookUpReleased && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    lookUpAnswered = true;
-    return "127.0.0.1";
-}
-
-} // namespace
-
 // A chart window made with AIS on opens at once, whatever its TCP server
 // does: no box while the server's name is still being looked up, AIS on with
-// its feed down, and the ticks connect the feed once the name is known.
+// its feed down (told as being connected, not as lost), and the ticks connect
+// the feed once the name is known.
 TEST_F(ViewAis, ChartWindowWithAisOnOpensWithoutWaitingForItsServer)
 {
     LoopbackListener feed;
+    const std::string peer = "ais.boat:" + std::to_string(feed.port);
     app->config->Write("AIS Active", "TRUE");
     app->config->Write("AIS Port", "TCP/IP");
     app->config->Write("AIS IP", "ais.boat");
     app->config->Write("AIS IPPort", wxString::Format("%d", feed.port));
-    lookUpReleased = false;
-    lookUpAnswered = false;
+    HoldLookUps();
     CSMTPSocket::SetResolver(&HeldResolver);
+    NoticeRecorder told;
 
     WXTervaloDoc* second = NewChart();
     WXTervaloView* on = ViewOf(second);
@@ -1386,6 +1414,7 @@ TEST_F(ViewAis, ChartWindowWithAisOnOpensWithoutWaitingForItsServer)
     lookUpReleased = true;
     ASSERT_TRUE(on);
     EXPECT_FALSE(answeredWhileMade) << "the window waited for the name look-up";
+    EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty()) << told.Texts(Notice::Kind::Box).front();
     EXPECT_TRUE(Boxes().empty()) << Boxes().front().message;
     EXPECT_TRUE(on->aisActive);
     EXPECT_TRUE(on->aisReceiver.FeedDown());
@@ -1393,6 +1422,11 @@ TEST_F(ViewAis, ChartWindowWithAisOnOpensWithoutWaitingForItsServer)
     EXPECT_TRUE(TickUntil(*on, [&] { return on->aisReceiver.connected; }));
     CSMTPSocket::SetResolver(nullptr);
     EXPECT_TRUE(feed.AcceptClient());
+    const std::vector<std::string> texts = told.Texts(Notice::Kind::Status);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ("AIS feed connected (" + peer + ")", texts.back());
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_EQ("AIS feed (" + peer + "): connecting", texts[i]) << i;
     feed.CloseClient();
     CloseChart(second);
     app->config->Write("AIS Active", view->aisActive ? "TRUE" : "FALSE");
