@@ -14,6 +14,7 @@
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
+#include "ExchangeQueue.h"
 #include "GpsSelectDialog.h"
 #include "GuiTest.h"
 #include "MainFrame.h"
@@ -1528,6 +1529,7 @@ TEST_F(ViewAis, FailedUploadSaysWhichStepFailedAndStaysBesideTheReadout)
         return status->GetStatusText(0);
     };
 
+    view->uploadActive = true;
     view->AISFTPUp();
     EXPECT_EQ(std::vector<wxString>{refused}, uploadLog.lines);
     EXPECT_TRUE(status->GetStatusText(0).StartsWith(refused)) << status->GetStatusText(0);
@@ -1582,6 +1584,8 @@ TEST_F(ViewAis, UploadOfAnotherWindowWaitsItsTurnAndGoes)
     WXTervaloDoc* third = NewChart();
     ViewOf(second)->aisReceiver.targets[0] = MakeTarget(477553000, "SECOND", 0, 0, 0, 0, now);
     ViewOf(third)->aisReceiver.targets[0] = MakeTarget(366793760, "THIRD", 0, 0, 0, 0, now);
+    for (WXTervaloView* each : {view, ViewOf(second), ViewOf(third)})
+        each->uploadActive = true;
     NoticeRecorder told;
     UploadLogRecorder uploadLog;
 
@@ -1608,6 +1612,30 @@ TEST_F(ViewAis, UploadOfAnotherWindowWaitsItsTurnAndGoes)
     EXPECT_TRUE(Boxes().empty());
     CloseChart(second);
     view->Activate(true);
+}
+
+// An upload kept for its turn is switched off by the user meanwhile: when
+// its turn comes, nothing is sent.
+TEST_F(ViewAis, UploadSwitchedOffWhileItWaitsItsTurnSendsNothing)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71");
+    ASSERT_NE(0, server.Port());
+    app->config->Write("FTPHOST", "127.0.0.1");
+    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    view->aisReceiver.Process(wxString(kMoving));
+    view->uploadActive = true;
+    {
+        ExchangeQueue::Turn other("upload"); // another window's, waiting for its server
+        view->AISFTPUp();
+        EXPECT_EQ(1u, ExchangeQueue::Kept());
+        ViewCommand(ID_AIS_FTP); // off
+        EXPECT_FALSE(view->uploadActive);
+    }
+    EXPECT_TRUE(RunEventLoopUntil(
+        [] { return ExchangeQueue::Kept() == 0 && !ExchangeQueue::Busy(); }, 30000));
+    EXPECT_TRUE(server.Files().empty());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 } // namespace
