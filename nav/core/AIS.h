@@ -69,12 +69,12 @@ public:
     // Opens the source of "AIS Port": 0 opened, -1 failed (a message was
     // shown; one box alone when no source is chosen). A TCP source is
     // connected at once, the user waiting for it with the windows alive and
-    // the exchange's turn held (ExchangeQueue). Inside another exchange's
-    // wait, where no wait may start, or when the caller asks it not to wait
-    // (a chart window being made, whose AIS stays on whatever the outcome),
-    // it opens with the feed down and the view's tick connects it without
-    // waiting. The connect lets events run: the caller keeps this receiver
-    // alive meanwhile.
+    // the exchange's turn held (ExchangeQueue) for the connect alone. While
+    // another exchange runs or waits, where no wait may start, or when the
+    // caller asks it not to wait (a chart window being made, whose AIS stays
+    // on whatever the outcome), it opens with the feed down and the view's
+    // tick connects it without waiting. The connect lets events run: the
+    // caller keeps this receiver alive meanwhile.
     int Open(bool waitForServer = true);
     // Closes the source of the last Open. The TCP link is dropped, and a
     // connect of it under way with it.

@@ -4,6 +4,7 @@
 // the list window, and the upload's consent against a real FTP server. The
 // harness answers and records every box and dialog.
 #include "../app/AppTestSupport.h"
+#include "../mail/SmtpSink.h"
 #include "../nav/AisTargets.h"
 #include "../nav/FtpServer.h"
 #include "../nav/NavTestSupport.h"
@@ -14,14 +15,17 @@
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
+#include "Email.h"
 #include "ExchangeQueue.h"
 #include "GpsSelectDialog.h"
+#include "GribRequestCommand.h"
 #include "GuiTest.h"
 #include "MainFrame.h"
 #include "NoticeRecorder.h"
 #include "ProgramNotices.h"
 #include "SMTPSocket.h"
 #include "Settings.h"
+#include "TempFolder.h"
 #include "TimerGaps.h"
 #include "UploadLog.h"
 
@@ -1347,49 +1351,69 @@ void RunInsideTheWait()
 
 } // namespace
 
-// AIS switched on inside another exchange's wait, by the user or with a
-// chart window made there, where no wait may start: no box, AIS is on with
-// its feed down, and the ticks connect it.
+// AIS switched on while another exchange runs, by the user or with a chart
+// window made then: inside that exchange's wait, where no wait may start,
+// or between its waits, while it holds the turn. No box, AIS is on with its
+// feed down, and the ticks connect it.
 TEST_F(ViewAis, AisSwitchedOnInsideAnotherWaitIsConnectedByTheTicks)
 {
     LoopbackListener feed;
     const wxString port = wxString::Format("%d", feed.port);
-    for (const bool newWindow : {false, true}) {
-        SCOPED_TRACE(newWindow ? "a chart window made" : "switched on by the user");
+    enum class Where { InsideTheWait, HoldingTheTurn };
+    struct Case {
+        const char* what;
+        bool newWindow;
+        Where where;
+    } cases[] = {
+        {"switched on by the user inside the wait", false, Where::InsideTheWait},
+        {"a chart window made inside the wait", true, Where::InsideTheWait},
+        {"switched on by the user while the turn is held", false, Where::HoldingTheTurn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         WXTervaloView* on = view;
         WXTervaloDoc* second = nullptr;
-        if (newWindow) {
+        std::function<void()> switchOn;
+        if (c.newWindow) {
             app->config->Write("AIS Active", "TRUE");
             app->config->Write("AIS Port", "TCP/IP");
             app->config->Write("AIS IP", "127.0.0.1");
             app->config->Write("AIS IPPort", port);
-            insideTheWait = [&] {
+            switchOn = [&] {
                 second = NewChart();
                 on = ViewOf(second);
             };
         } else {
-            insideTheWait = [&] {
+            switchOn = [&] {
                 AnswerSource("TCP/IP", "127.0.0.1", port);
                 ViewCommand(ID_AIS_ENABLE);
             };
         }
-        const CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
-        CSMTPSocket::SetWaitHook(&RunInsideTheWait);
-        CSMTPSocket::Pause(100);
-        CSMTPSocket::SetWaitHook(saved);
+        if (c.where == Where::InsideTheWait) {
+            insideTheWait = switchOn;
+            const CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
+            CSMTPSocket::SetWaitHook(&RunInsideTheWait);
+            CSMTPSocket::Pause(100);
+            CSMTPSocket::SetWaitHook(saved);
+        } else {
+            ExchangeQueue::Turn upload("upload");
+            switchOn();
+        }
 
         ASSERT_TRUE(on);
         EXPECT_TRUE(Boxes().empty()) << Boxes().front().message;
         EXPECT_TRUE(on->aisActive);
         EXPECT_TRUE(on->aisReceiver.FeedDown());
-        EXPECT_FALSE(feed.Pending(100)) << "connected inside the wait";
+        EXPECT_FALSE(feed.Pending(100)) << "connected inside the other exchange";
 
         EXPECT_TRUE(TickUntil(*on, [&] { return on->aisReceiver.connected; }));
         EXPECT_TRUE(feed.AcceptClient());
         feed.CloseClient();
         if (second)
             CloseChart(second);
-        app->config->Write("AIS Active", view->aisActive ? "TRUE" : "FALSE");
+        else
+            ViewCommand(ID_AIS_ENABLE); // off again
+        app->config->Write("AIS Active", "FALSE");
     }
 }
 
@@ -1636,6 +1660,110 @@ TEST_F(ViewAis, UploadSwitchedOffWhileItWaitsItsTurnSendsNothing)
         [] { return ExchangeQueue::Kept() == 0 && !ExchangeQueue::Busy(); }, 30000));
     EXPECT_TRUE(server.Files().empty());
     EXPECT_TRUE(Boxes().empty());
+}
+
+namespace {
+
+// The program's wait hook, run after what the test runs inside the wait.
+CSMTPSocket::WaitHook programHook = nullptr;
+void RunInsideTheWaitThenTheProgramsHook()
+{
+    RunInsideTheWait();
+    if (programHook)
+        programHook();
+}
+
+} // namespace
+
+// An upload asked for while another exchange waits for its server (the GRIB
+// request's mail, the AIS feed switched on) waits its turn, and goes as soon
+// as that exchange has ended: while the box telling its outcome still waits
+// for the user's OK. Nothing holds the turn while the request's dialog is
+// open either.
+TEST_F(ViewAis, UploadKeptBehindAnotherExchangeGoesWhileItsOutcomeIsShown)
+{
+    REQUIRE_FTP_SERVER();
+    std::string why;
+    if (!SinkAvailable(&why))
+        GTEST_SKIP() << why;
+    TempFolder mailFolder("isovane-mail");
+    SmtpSink mailServer(mailFolder.Path(), {});
+    ASSERT_NE(0, mailServer.Port());
+    RefusingPort noAisServer;
+    view->aisReceiver.Process(wxString(kMoving));
+    view->uploadActive = true;
+    wxStatusBar* status = view->chartFrame->GetStatusBar();
+
+    struct Case {
+        const char* what;
+        std::function<void()> answer;  // the command's dialog
+        std::function<void()> command; // the user's
+        wxString outcome;              // the first box after the exchange
+    };
+    bool dialogHeldTheTurn = true;
+    const Case cases[] = {
+        {"GRIB request",
+         [&] {
+             guitest::AnswerNext([&](wxDialog& dialog) {
+                 auto& request = dynamic_cast<CEmail&>(dialog);
+                 dialogHeldTheTurn = ExchangeQueue::Busy();
+                 request.InitDialog();
+                 request.GetEmail()->ChangeValue("skipper@boat.example");
+                 request.GetSmtp()->ChangeValue("127.0.0.1");
+                 request.GetPort()->ChangeValue(wxString::Format("%d", mailServer.Port()));
+                 request.TransferDataFromWindow();
+                 return wxID_OK;
+             });
+         },
+         [&] { RequestGribForDocument(*doc); }, "Your request has been sent"},
+        {"AIS connection",
+         [&] { AnswerSource("TCP/IP", "ais.boat", wxString::Format("%d", noAisServer.port)); },
+         [&] { ViewCommand(ID_AIS_ENABLE); }, "Could not connect to the AIS server"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpServer uploads("tervalo", "kbq71");
+        ASSERT_NE(0, uploads.Port());
+        app->config->Write("FTPHOST", "127.0.0.1");
+        app->config->Write("FTPPORT", wxString::Format("%d", uploads.Port()));
+        const auto uploaded = [&] { return uploads.Files().count("telmoru.xml") > 0; };
+        HoldLookUps();
+        CSMTPSocket::SetResolver(&HeldResolver);
+        guitest::ClearAsked();
+
+        // The upload comes inside the exchange's first wait; the AIS
+        // server's name is known from then on.
+        wxString told;
+        insideTheWait = [&] {
+            view->AISFTPUp();
+            told = status->GetStatusText(0);
+            lookUpReleased = true;
+        };
+        bool turnHeldWhileShown = true;
+        bool uploadedWhileShown = false;
+        c.answer();
+        // The box of the outcome waits for its OK until the upload is there.
+        guitest::AnswerNext([&](wxDialog&) {
+            turnHeldWhileShown = ExchangeQueue::Busy();
+            uploadedWhileShown = RunEventLoopUntil(uploaded, 30000);
+            return wxID_OK;
+        });
+        programHook = CSMTPSocket::GetWaitHook();
+        CSMTPSocket::SetWaitHook(&RunInsideTheWaitThenTheProgramsHook);
+        c.command();
+        CSMTPSocket::SetWaitHook(programHook);
+        CSMTPSocket::SetResolver(nullptr);
+
+        EXPECT_FALSE(insideTheWait) << "the exchange never waited";
+        EXPECT_EQ("Upload waits for the " + wxString(c.what) + " to end", told);
+        const std::vector<guitest::AskedDialog> boxes = Boxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes[0].message.StartsWith(c.outcome)) << boxes[0].message;
+        EXPECT_FALSE(turnHeldWhileShown);
+        EXPECT_TRUE(uploadedWhileShown) << "the upload waited for the box's OK";
+    }
+    EXPECT_FALSE(dialogHeldTheTurn);
+    EXPECT_FALSE(view->aisActive);
 }
 
 } // namespace
