@@ -244,6 +244,13 @@ protected:
 
     wxString Key(const wxString& key) const { return app->config->Read(key, "<missing>"); }
 
+    // The upload goes to this server on 127.0.0.1.
+    void UploadTo(const FtpServer& server)
+    {
+        app->config->Write("FTPHOST", "127.0.0.1");
+        app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    }
+
     static void WriteReplayFile(const wxString& path, const std::string& bytes)
     {
         wxFFile file(path, "wb");
@@ -1464,8 +1471,7 @@ TEST_F(ViewAis, UploadGoesOnlyAfterConsentAndFailuresAreLoggedWithoutABox)
     REQUIRE_FTP_SERVER();
     FtpServer server("tervalo", "kbq71");
     ASSERT_NE(0, server.Port());
-    app->config->Write("FTPHOST", "127.0.0.1");
-    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    UploadTo(server);
     view->aisReceiver.Process(wxString(kMoving));
     UploadLogRecorder uploadLog;
 
@@ -1538,8 +1544,7 @@ TEST_F(ViewAis, FailedUploadSaysWhichStepFailedAndStaysBesideTheReadout)
     REQUIRE_FTP_SERVER();
     FtpServer server("tervalo", "another-password");
     ASSERT_NE(0, server.Port());
-    app->config->Write("FTPHOST", "127.0.0.1");
-    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    UploadTo(server);
     UploadLogRecorder uploadLog;
     const wxString refused = "Upload failed: 127.0.0.1: Login refused";
     wxStatusBar* status = view->chartFrame->GetStatusBar();
@@ -1600,8 +1605,7 @@ TEST_F(ViewAis, UploadOfAnotherWindowWaitsItsTurnAndGoes)
     // A server slow enough that the upload waits for each of its replies.
     FtpServer server("tervalo", "kbq71", {"--slow", "0.2"});
     ASSERT_NE(0, server.Port());
-    app->config->Write("FTPHOST", "127.0.0.1");
-    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    UploadTo(server);
     const wxDateTime now = wxDateTime::Now();
     view->aisReceiver.targets[0] = MakeTarget(232008128, "FIRST", 0, 0, 0, 0, now);
     WXTervaloDoc* second = NewChart();
@@ -1645,8 +1649,7 @@ TEST_F(ViewAis, UploadSwitchedOffWhileItWaitsItsTurnSendsNothing)
     REQUIRE_FTP_SERVER();
     FtpServer server("tervalo", "kbq71");
     ASSERT_NE(0, server.Port());
-    app->config->Write("FTPHOST", "127.0.0.1");
-    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    UploadTo(server);
     view->aisReceiver.Process(wxString(kMoving));
     view->uploadActive = true;
     {
@@ -1724,8 +1727,7 @@ TEST_F(ViewAis, UploadKeptBehindAnotherExchangeGoesWhileItsOutcomeIsShown)
         SCOPED_TRACE(c.what);
         FtpServer uploads("tervalo", "kbq71");
         ASSERT_NE(0, uploads.Port());
-        app->config->Write("FTPHOST", "127.0.0.1");
-        app->config->Write("FTPPORT", wxString::Format("%d", uploads.Port()));
+        UploadTo(uploads);
         const auto uploaded = [&] { return uploads.Files().count("telmoru.xml") > 0; };
         HoldLookUps();
         CSMTPSocket::SetResolver(&HeldResolver);
