@@ -1,7 +1,8 @@
 // The chart view's one-second tick and its AIS commands in the running
 // program: the animation, the 15-tick cycle fed by a GPS server and an AIS
 // feed on 127.0.0.1, the AIS switch with its dialog, the replay of "ais.txt",
-// the list window, and the upload's consent against a real FTP server. The
+// the list window, and the upload against a real FTP server, also when it
+// waits its turn behind the GRIB request's mail (to a real SMTP server). The
 // harness answers and records every box and dialog.
 #include "../app/AppTestSupport.h"
 #include "../mail/SmtpSink.h"
