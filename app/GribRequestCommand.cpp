@@ -17,6 +17,9 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 bool ReadFlag(const wxConfigBase& config, const wxString& key, const wxString& defaultValue)
@@ -39,8 +42,42 @@ wxString AddressProblem(const CEmail& dialog)
     return wxString();
 }
 
-// The request itself, when its turn has come.
-void SendGribRequest(WXTervaloDoc& doc);
+// What the request mail needs once the dialog has closed.
+struct RequestMail {
+    wxString from;  // the user's address, for replies
+    wxString robot; // the request robot's address
+    wxString user, pass;
+    int port = 0;
+    wxString line; // the request line, the mail's subject
+};
+
+// Holds back the boxes told while it lives, for its owner to show later;
+// lines for the status bar go on at once.
+class BoxesHeldBack : public NoticeSink {
+public:
+    BoxesHeldBack() : previous(SetNoticeSink(this)) {}
+    ~BoxesHeldBack() override { SetNoticeSink(previous); }
+    BoxesHeldBack(const BoxesHeldBack&) = delete;
+    BoxesHeldBack& operator=(const BoxesHeldBack&) = delete;
+
+    void Tell(const Notice& notice) override
+    {
+        if (notice.kind == Notice::Kind::Box || !previous)
+            boxes.push_back(notice);
+        else
+            previous->Tell(notice);
+    }
+
+    std::vector<Notice> boxes;
+
+private:
+    NoticeSink* previous;
+};
+
+// The dialog, the settings, the checks, then the mail.
+void AskAndSendGribRequest(WXTervaloDoc& doc);
+// The exchange with the server; every outcome is told in a box.
+void SendRequestMail(const wxString& host, const RequestMail& mail);
 
 } // namespace
 
@@ -88,25 +125,30 @@ void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog)
 
 void RequestGribForDocument(WXTervaloDoc& doc)
 {
-    // One exchange at a time, and never inside another's wait (the hourly
-    // upload's, say), where the request could not wait for its server with
-    // the windows alive: it then waits its turn and starts once that one has
-    // ended. Said in the status bar: a box would hold the other wait until
-    // its OK. Should the chart window close meanwhile, its request goes
-    // with it.
-    if (!ExchangeQueue::RunOrQueue("GRIB request", &doc, [&doc] { SendGribRequest(doc); }))
+    // Never inside another exchange (the hourly upload's wait, say): the
+    // dialog would hold that exchange until it closed, and the request could
+    // not wait for its server with the windows alive. The command then waits
+    // its turn, told in the status bar (a box would hold the other exchange
+    // as well), and its dialog comes up once that exchange has ended, after
+    // the turn it was given. Should the chart window close meanwhile, its
+    // request goes with it.
+    if (!ExchangeQueue::Busy()) {
+        AskAndSendGribRequest(doc);
+        return;
+    }
+    const auto askAfterTheTurn = [&doc] { doc.CallAfter([&doc] { RequestGribForDocument(doc); }); };
+    if (!ExchangeQueue::RunOrQueue("GRIB request", &doc, askAfterTheTurn))
         TellUser(StatusNotice(ExchangeQueue::WaitingText("GRIB request")));
 }
 
 namespace {
 
-void SendGribRequest(WXTervaloDoc& doc)
+void AskAndSendGribRequest(WXTervaloDoc& doc)
 {
     WXTervaloApp& app = wxGetApp();
     wxCHECK_RET(app.config, "the configuration is made at start-up");
     wxConfigBase& config = *app.config;
 
-    CSMTPConnection connection;
     CEmail dialog(app.GetMainFrame(), wxID_ANY, "request a GRIB File");
     const GribService service = ReadGribService(config);
     dialog.SetServiceAddresses(service.smtpHost, service.robotAddress);
@@ -122,9 +164,9 @@ void SendGribRequest(WXTervaloDoc& doc)
         return;
 
     StoreRequestSettings(config, dialog);
-    const wxString requestLine =
-        BuildRequestLine(doc.ownLat, doc.ownLon, dialog.radius, dialog.choice, dialog.wind,
-                         dialog.waves, dialog.pres, dialog.precip);
+    RequestMail mail;
+    mail.line = BuildRequestLine(doc.ownLat, doc.ownLon, dialog.radius, dialog.choice, dialog.wind,
+                                 dialog.waves, dialog.pres, dialog.precip);
 
     // The addresses and the server go into mail headers and SMTP commands:
     // only plain ones, so nothing can add a line of its own.
@@ -133,17 +175,39 @@ void SendGribRequest(WXTervaloDoc& doc)
         TellUser(BoxNotice(problem, "Invalid Email", wxOK | wxICON_ERROR));
         return;
     }
-
-    connection.SetTimeout(5000);
+    mail.from = dialog.email;
+    mail.robot = dialog.robotAddress;
+    mail.user = dialog.user;
+    mail.pass = dialog.pass;
+    mail.port = LeadingPortNumber(dialog.port);
     doc.smtpHost = dialog.smtp;
-    const int port = LeadingPortNumber(dialog.port);
 
+    // The turn is free: nothing ran when the command came, and what ran
+    // while the dialog was open has ended with it. It is held for the
+    // exchange alone; its boxes, the outcome's among them, are shown once
+    // the turn has ended, so whatever was kept meanwhile (an upload) goes
+    // while they wait for their OK.
+    std::vector<Notice> boxes;
+    {
+        BoxesHeldBack heldBack;
+        ExchangeQueue::Turn turn("GRIB request");
+        SendRequestMail(doc.smtpHost, mail);
+        boxes = std::move(heldBack.boxes);
+    }
+    for (const Notice& box : boxes)
+        TellUser(box);
+}
+
+void SendRequestMail(const wxString& host, const RequestMail& mail)
+{
+    CSMTPConnection connection;
+    connection.SetTimeout(5000);
     // The exchange lets events run while it waits (ticks, repaints): the
     // windows take no commands meanwhile, so no second request starts and no
     // chart window closes under this one.
     wxBusyCursor busy;
     wxWindowDisabler noCommandsMeanwhile;
-    if (!connection.Connect(doc.smtpHost, port, dialog.user, dialog.pass)) {
+    if (!connection.Connect(host, mail.port, mail.user, mail.pass)) {
         // A server that fell silent has been named in a box of its own.
         if (!connection.TimedOut())
             TellUser(BoxNotice("Verify your SMTP mail setting is correct.", "Send Mail failed.",
@@ -152,11 +216,11 @@ void SendGribRequest(WXTervaloDoc& doc)
     }
 
     CSMTPMessage message;
-    message.From = CSMTPAddress("Vendrel", dialog.email);
-    message.ReplyTo = CSMTPAddress("Vendrel", dialog.email);
-    CSMTPAddress robot("Grib Robot", dialog.robotAddress);
+    message.From = CSMTPAddress("Vendrel", mail.from);
+    message.ReplyTo = CSMTPAddress("Vendrel", mail.from);
+    CSMTPAddress robot("Grib Robot", mail.robot);
     message.AddRecipient(robot, CSMTPMessage::TO);
-    message.Subject = requestLine;
+    message.Subject = mail.line;
     message.AddBody(" ");
 
     if (!connection.SendMessagex(message)) {
@@ -168,7 +232,7 @@ void SendGribRequest(WXTervaloDoc& doc)
     connection.Disconnect();
     TellUser(BoxNotice("Your request has been sent - please check your Email in a few minutes.\n"
                        "You may need to do a Send/Recieve with your Email system" +
-                           requestLine,
+                           mail.line,
                        "Mail Sent", wxOK | wxCENTRE));
 }
 

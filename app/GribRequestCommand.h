@@ -29,7 +29,10 @@ void StoreRequestSettings(wxConfigBase& config, const CEmail& dialog);
 // The whole command for one document: shows the dialog, stores the
 // choices, checks the addresses (the user's, the robot's, the server) and
 // sends the request line as the subject of a mail to the robot the dialog
-// names. Every box goes to the notice sink. Asked for while another
-// exchange runs or waits (the hourly upload), it waits its turn, told in the
-// status bar, and starts when that one has ended.
+// names. Every box goes to the notice sink. Only the exchange with the
+// server holds the exchanges' turn (ExchangeQueue): the dialog comes before
+// it, and the boxes of the exchange and its outcome after it, so an upload
+// kept meanwhile never waits for the user. Asked for while another exchange
+// runs or waits (the hourly upload), it waits its turn, told in the status
+// bar, and its dialog comes up when that one has ended.
 void RequestGribForDocument(WXTervaloDoc& doc);

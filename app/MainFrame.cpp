@@ -172,23 +172,26 @@ void WXTervaloFrame::OnGPS(wxCommandEvent&)
                      wxOK | wxCENTRE);
         return;
     }
-    gpsSwitchedOff = false;
-    if (config)
-        StoreUserSetting(*config, "GPS Active", "TRUE");
-
     // The receiver opens the port stored under "Com Port" just above, at
     // once: nothing here waits, so no second command comes in meanwhile. A
-    // failure leaves the choice stored and the mode off, the port tried
-    // again by the ticks.
+    // failure leaves the choice stored and the mode off, as after a switch
+    // off: nothing of the port is read, and the next start leaves it off too.
     if (gpsPort != "TCP/IP" && gps.Open() != 0) {
+        gpsSwitchedOff = true;
+        if (config)
+            StoreUserSetting(*config, "GPS Active", "FALSE");
         wxMessageBox("GPS Could not be opened", "Message", wxOK | wxCENTRE);
         return;
     }
+    // On: the menu, the ticks and the next start all follow the source.
+    gpsSwitchedOff = false;
+    gpsEnabled = true;
+    if (config)
+        StoreUserSetting(*config, "GPS Active", "TRUE");
 
     wxUpdateUIEvent tick(ID_FRAME_TICK);
     tick.SetEventObject(this);
     GetEventHandler()->ProcessEvent(tick);
-    gpsEnabled = true;
 }
 
 void WXTervaloFrame::PassTickToView()

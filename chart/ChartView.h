@@ -324,7 +324,8 @@ private:
     // takes one step towards connecting it (or opening the port) again,
     // never waiting, as the GPS source does.
     void KeepAisFeed();
-    // The upload itself, when its turn has come.
+    // The upload itself, when its turn has come; nothing while the upload
+    // is switched off (it may have been since the upload was asked for).
     void SendAisUpload();
     // The list window's title says whether the TCP feed is down.
     void ShowAisFeedDown(bool down);

@@ -52,9 +52,13 @@ void WXTervaloView::KeepAisFeed()
     if (!aisReceiver.FeedDown())
         return;
     // Said on every tick while the feed is down: the cursor readout writes
-    // the same field.
+    // the same field. A feed that was never up since AIS came on (a window
+    // made with AIS on, AIS switched on inside another exchange) is not
+    // lost but still to be made.
     const wxString peer = aisReceiver.FeedName();
-    TellUser(StatusNotice("AIS feed lost (" + peer + "): reconnecting"));
+    const bool lost = aisReceiver.FeedWasUp();
+    TellUser(StatusNotice(lost ? "AIS feed lost (" + peer + "): reconnecting"
+                               : "AIS feed (" + peer + "): connecting"));
     ShowAisFeedDown(true);
     // One step a tick, and none waits: a device plugged in again is opened
     // (opening never waits), a server is connected by a look-up on a thread
@@ -63,7 +67,8 @@ void WXTervaloView::KeepAisFeed()
     const bool back =
         aisReceiver.SerialSource() ? aisReceiver.ReopenSerial() : aisReceiver.KeepFeedConnecting();
     if (back) {
-        TellUser(StatusNotice("AIS feed reconnected (" + peer + ")"));
+        TellUser(
+            StatusNotice((lost ? "AIS feed reconnected (" : "AIS feed connected (") + peer + ")"));
         ShowAisFeedDown(false);
     }
 }

@@ -49,6 +49,9 @@ void WXTervaloView::AISFTPUp()
 
 void WXTervaloView::SendAisUpload()
 {
+    // Kept for its turn, the upload may come after the user switched it off.
+    if (!uploadActive)
+        return;
     AppShell* app = TheAppShell();
     WXTervaloDoc* doc = Doc();
     if (!app || !app->config || !doc)

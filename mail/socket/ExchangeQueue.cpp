@@ -3,6 +3,7 @@
 #include "SMTPSocket.h"
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
 #include <deque>
 #include <utility>
@@ -20,6 +21,10 @@ struct Kept {
 std::deque<Kept> kept;
 std::vector<wxString> turns; // the exchanges holding the turn, the first outermost
 bool nextScheduled = false;  // a RunNext is put off until after the present event
+
+// How soon the queue looks again when the turn was free but a wait that
+// holds none was running (its hook ran the look).
+constexpr int kLookAgainMs = 100;
 
 wxString Capitalised(const wxString& text)
 {
@@ -82,6 +87,23 @@ wxString ExchangeQueue::WaitingText(const wxString& what)
 void ExchangeQueue::RunNext()
 {
     nextScheduled = false;
+    if (!kept.empty() && turns.empty() && Busy()) {
+        // Run from the hook of a wait that holds no turn, whose end starts
+        // nothing: looked at again shortly, and so on until that wait has
+        // ended. A timer, not a call put off: the hook's yield runs the calls
+        // put off meanwhile before it returns, and would never return.
+        wxAppConsole* app = wxAppConsole::GetInstance();
+        if (!app)
+            return;
+        static wxTimer* lookAgain = nullptr; // made once, for the whole run
+        if (!lookAgain) {
+            lookAgain = new wxTimer;
+            lookAgain->Bind(wxEVT_TIMER, [](wxTimerEvent&) { RunNext(); });
+        }
+        nextScheduled = true;
+        lookAgain->StartOnce(kLookAgainMs);
+        return;
+    }
     while (!kept.empty() && !Busy()) {
         ::Kept next = std::move(kept.front());
         kept.pop_front();

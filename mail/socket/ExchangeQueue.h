@@ -50,6 +50,7 @@ public:
 
 private:
     // Starts the first exchange kept whose owner still lives, if the turn is
-    // free.
+    // free. Run inside the wait of a connection that holds no turn, it looks
+    // again shortly, until that wait has ended.
     static void RunNext();
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <future>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -77,15 +78,26 @@ bool IsDottedAddress(const std::string& host)
 
 // Looks host up with the resolver on a thread of its own. The answer is ""
 // when the name has no address. Whoever gives up waiting simply drops the
-// future: the thread ends on its own and its answer goes nowhere.
+// future: the thread ends on its own and its answer goes nowhere. When the
+// system makes no thread (too many of them), the future has no state: the
+// look-up has failed.
 std::future<std::string> StartLookUp(const std::string& host)
 {
     std::promise<std::string> promise;
     std::future<std::string> answer = promise.get_future();
-    std::thread([promise = std::move(promise), host, resolve = resolver]() mutable {
-        promise.set_value(resolve(host));
-    }).detach();
+    try {
+        std::thread([promise = std::move(promise), host, resolve = resolver]() mutable {
+            promise.set_value(resolve(host));
+        }).detach();
+    } catch (const std::system_error&) {
+        return std::future<std::string>();
+    }
     return answer;
+}
+
+bool Answered(const std::future<std::string>& answer)
+{
+    return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 } // namespace
@@ -130,10 +142,19 @@ struct CSMTPSocket::Attempt {
     {}
     unsigned short port;
     long connectMs;
-    std::future<std::string> answer; // of the look-up, until it is taken
+    std::string host; // the name to look up
     WaitDeadline lookUpEnd;
     WaitDeadline connectEnd; // set anew when the connect starts
     bool connecting = false; // the look-up is over and the connect runs
+};
+
+// The socket's one look-up of a name, on its thread. It outlives the attempt
+// that started it: a resolver that hangs then holds one thread, not one
+// more for every attempt, and an answer that comes after its attempt gave up
+// serves the next attempt for the same name.
+struct CSMTPSocket::LookUp {
+    std::string host;
+    std::future<std::string> answer; // until it is taken
 };
 
 CSMTPSocket::CSMTPSocket() : socket(kSocketFlags) {}
@@ -172,7 +193,7 @@ CSMTPSocket::ConnectState CSMTPSocket::StartConnect(const wxString& host, int po
     const std::string name = host.ToStdString();
     if (IsDottedAddress(name))
         return BeginConnect(name);
-    attempt->answer = StartLookUp(name);
+    attempt->host = name;
     return PollConnect();
 }
 
@@ -181,9 +202,21 @@ CSMTPSocket::ConnectState CSMTPSocket::PollConnect()
     if (!attempt)
         return IsConnected() ? ConnectState::Connected : ConnectState::None;
     if (!attempt->connecting) {
-        if (attempt->answer.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        // One look-up at a time: one of another name still running is waited
+        // for; one answered for another name, or taken, gives way.
+        if (lookUp && lookUp->host != attempt->host && !Answered(lookUp->answer))
             return attempt->lookUpEnd.Passed() ? Abandon() : ConnectState::Pending;
-        const std::string dotted = attempt->answer.get();
+        if (!lookUp || lookUp->host != attempt->host) {
+            lookUp.reset(new LookUp{attempt->host, StartLookUp(attempt->host)});
+            if (!lookUp->answer.valid()) {
+                lookUp.reset();
+                return Abandon(); // no thread for it: this attempt fails
+            }
+        }
+        if (!Answered(lookUp->answer))
+            return attempt->lookUpEnd.Passed() ? Abandon() : ConnectState::Pending;
+        const std::string dotted = lookUp->answer.get();
+        lookUp.reset();
         return dotted.empty() ? Abandon() : BeginConnect(dotted);
     }
     // The system tells when the attempt has ended (the socket writable, or
@@ -240,7 +273,8 @@ void CSMTPSocket::WaitForAttempt(long milliseconds)
         return;
     if (!attempt->connecting) {
         const long ms = std::min(milliseconds, attempt->lookUpEnd.LeftMs());
-        attempt->answer.wait_for(std::chrono::milliseconds(ms));
+        if (lookUp)
+            lookUp->answer.wait_for(std::chrono::milliseconds(ms));
         return;
     }
     const long ms = std::min(milliseconds, attempt->connectEnd.LeftMs());

@@ -115,8 +115,11 @@ public:
 
     // How a host name becomes a dotted IPv4 address ("" when it has none).
     // It runs on a thread of its own, so a resolver that does not answer
-    // holds no window; a look-up that outlasts the time-out is dropped.
-    // Null restores the system's look-up.
+    // holds no window. A socket has at most one look-up running: one that
+    // outlasts its attempt's time-out is kept, its late answer serving the
+    // next attempt for the same name, and an attempt for another name waits
+    // for it to end before starting its own. When the system makes no
+    // thread, the attempt fails. Null restores the system's look-up.
     using Resolver = std::string (*)(const std::string& host);
     static void SetResolver(Resolver resolver);
 
@@ -183,8 +186,10 @@ public:
     wxSocketClient socket;
 
 private:
-    // A connect under way (StartConnect); defined with the socket's code.
+    // A connect under way (StartConnect) and the look-up of a name;
+    // defined with the socket's code.
     struct Attempt;
+    struct LookUp;
     // Starts the connect of the attempt to its looked-up address.
     ConnectState BeginConnect(const std::string& dotted);
     // Drops the attempt under way; Failed.
@@ -200,6 +205,7 @@ private:
 
     std::unique_ptr<SecureLayer> secure;
     std::unique_ptr<Attempt> attempt;
+    std::unique_ptr<LookUp> lookUp; // the one running, or answered and not yet taken
     std::size_t lastCount = 0;
     bool open = false;   // a Connect succeeded and no Close came since
     bool lost = false;   // the peer closed or the connection broke

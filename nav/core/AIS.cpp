@@ -2,7 +2,6 @@
 
 #include "ExchangeQueue.h"
 #include "NoticeSink.h"
-#include "SMTPSocket.h"
 #include "SerialPort.h"
 
 #include <cstdio>
@@ -139,12 +138,19 @@ int CAIS::Open(bool waitForServer)
     if (portName == "TCP/IP") {
         host = config ? config->Read("AIS IP", "127.0.0.1") : wxString("127.0.0.1");
         portText = config ? config->Read("AIS IPPort", "2114") : wxString("2114");
-        // Inside another wait no wait may start: the view's tick connects it.
-        if (!waitForServer || CSMTPSocket::Waiting())
+        // Inside another exchange no wait may start, nor should it queue
+        // behind it: the view's tick connects it.
+        if (!waitForServer || ExchangeQueue::Busy())
             return 0;
-        ExchangeQueue::Turn turn("AIS connection");
-        if (ConnectFeed())
+        bool made = false;
+        {
+            ExchangeQueue::Turn turn("AIS connection");
+            made = ConnectFeed();
+        }
+        if (made)
             return 0;
+        // Told once the turn has ended: what was kept meanwhile goes while
+        // the box waits for its OK.
         TellUser(MessageNotice("Could not connect to the AIS server\n"));
         return -1;
     }
@@ -160,6 +166,7 @@ int CAIS::Open(bool waitForServer)
     if (serialPort->GetSettingsText(portSettings, sizeof portSettings) == -1)
         return -1;
     portOpen = true;
+    feedWasUp = true;
     return 0;
 }
 
@@ -174,6 +181,7 @@ void CAIS::Close()
         tcpLink->Close();
     tcpLink.reset();
     connected = false;
+    feedWasUp = false;
 }
 
 bool CAIS::FeedDown()
@@ -203,6 +211,7 @@ bool CAIS::ReopenSerial()
     serialPort->SetBaudRate(38400);
     serialPort->GetSettingsText(portSettings, sizeof portSettings);
     portOpen = true;
+    feedWasUp = true;
     return true;
 }
 
@@ -226,6 +235,7 @@ bool CAIS::ConnectFeed()
         return false;
     }
     connected = true;
+    feedWasUp = true;
     return true;
 }
 
@@ -237,6 +247,7 @@ bool CAIS::KeepFeedConnecting()
         if (!tcpLink)
             tcpLink = std::make_shared<SocketLink>();
         connected = tcpLink->KeepConnecting(host, PortFromText(portText));
+        feedWasUp = feedWasUp || connected;
     }
     return connected;
 }

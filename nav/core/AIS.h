@@ -69,12 +69,12 @@ public:
     // Opens the source of "AIS Port": 0 opened, -1 failed (a message was
     // shown; one box alone when no source is chosen). A TCP source is
     // connected at once, the user waiting for it with the windows alive and
-    // the exchange's turn held (ExchangeQueue). Inside another exchange's
-    // wait, where no wait may start, or when the caller asks it not to wait
-    // (a chart window being made, whose AIS stays on whatever the outcome),
-    // it opens with the feed down and the view's tick connects it without
-    // waiting. The connect lets events run: the caller keeps this receiver
-    // alive meanwhile.
+    // the exchange's turn held (ExchangeQueue) for the connect alone. While
+    // another exchange runs or waits, where no wait may start, or when the
+    // caller asks it not to wait (a chart window being made, whose AIS stays
+    // on whatever the outcome), it opens with the feed down and the view's
+    // tick connects it without waiting. The connect lets events run: the
+    // caller keeps this receiver alive meanwhile.
     int Open(bool waitForServer = true);
     // Closes the source of the last Open. The TCP link is dropped, and a
     // connect of it under way with it.
@@ -92,6 +92,9 @@ public:
     bool SerialSource() const;
     // What the user knows the feed by: the device path, or "host:port".
     wxString FeedName() const;
+    // The source of the last Open has been up (connected, or its port open)
+    // at some time since: a feed down now was lost, not yet made.
+    bool FeedWasUp() const { return feedWasUp; }
     // One quiet try to open the serial port of the last Open again, with no
     // box when it fails; true when it is open.
     bool ReopenSerial();
@@ -151,6 +154,7 @@ public:
 
 private:
     void ClearSlot(AISLog& slot);
+    bool feedWasUp = false; // see FeedWasUp; cleared by Close
     int DecodeLine(const std::string& text, int* count);
 };
 

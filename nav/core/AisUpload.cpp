@@ -17,7 +17,6 @@ const char kUploadLoginRefused[] = "Login refused";
 const char kUploadNoAnswer[] = "The FTP server stopped answering";
 const char kUploadConnectionClosed[] = "The FTP server closed the connection";
 const char kUploadTooLong[] = "The upload took too long";
-const char kUploadStillRunning[] = "The last upload is still running";
 
 namespace {
 
@@ -152,8 +151,6 @@ std::string TableRow(int number, const CAIS::AISLog& t)
     return row + kEmptyColumns + "\r\n";
 }
 
-bool uploadRunning = false; // SendUpload waits for its server
-
 // The text of a failure of the exchange as a whole: the connect, the login,
 // or the server gone silent or away, or the deadline.
 const char* ExchangeFailureText(FtpClient::Failure why)
@@ -172,18 +169,6 @@ const char* ExchangeFailureText(FtpClient::Failure why)
         return kUploadCouldNotConnect;
     }
 }
-
-// Clears a flag when the scope ends, however it ends.
-class FlagHolder {
-public:
-    explicit FlagHolder(bool& flag) : flag(flag) { flag = true; }
-    ~FlagHolder() { flag = false; }
-    FlagHolder(const FlagHolder&) = delete;
-    FlagHolder& operator=(const FlagHolder&) = delete;
-
-private:
-    bool& flag;
-};
 
 } // namespace
 
@@ -290,16 +275,9 @@ std::vector<UploadFile> AisUploadFiles(const wxString& id, const AisUploadTexts&
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
                          long timeoutSeconds, long deadlineSeconds)
 {
-    // The waits below let the tick and the menus run, and either could start
-    // another upload.
     UploadOutcome outcome;
     if (settings.host.empty())
         return outcome;
-    if (uploadRunning) {
-        outcome.failures.push_back(kUploadStillRunning);
-        return outcome;
-    }
-    FlagHolder hold(uploadRunning);
     outcome.attempted = true;
 
     if (settings.port <= 0) {

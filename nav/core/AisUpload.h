@@ -70,7 +70,7 @@ std::vector<UploadFile> AisUploadFiles(const wxString& id, const AisUploadTexts&
 
 // What an upload did.
 struct UploadOutcome {
-    bool attempted = false; // false: no host set, or another upload was running
+    bool attempted = false; // false: no host set
     int stored = 0;         // files the server took
     // Fixed English texts of what went wrong, in order; empty when all went.
     // Each names the step that failed: the connect, the login, a file's
@@ -83,9 +83,8 @@ extern const char kUploadCouldNotConnect[]; // "Couldn't connect"
 extern const char kUploadLoginRefused[];    // "Login refused"
 extern const char kUploadNoAnswer[];        // the server stopped answering
 extern const char kUploadConnectionClosed[];
-extern const char kUploadTooLong[]; // the whole upload outlasted its deadline
-extern const char kUploadStillRunning[];
-wxString UploadRefusedText(const wxString& fileName);          // "Couldn't upload " + name
+extern const char kUploadTooLong[];                   // the whole upload outlasted its deadline
+wxString UploadRefusedText(const wxString& fileName); // "Couldn't upload " + name
 wxString UploadNoDataConnectionText(const wxString& fileName); // "No data connection for " + name
 
 // The longest a whole upload may take, its waits together.
@@ -94,9 +93,10 @@ const long kUploadDeadlineSeconds = 120;
 // Logs in and stores the files, waiting at most timeoutSeconds for each
 // reply and transfer and deadlineSeconds for all of it. A file the server
 // refuses is skipped and the others still go; after a time-out, the deadline
-// or a lost connection the rest is not tried. One upload at a time: a call
-// made while another is waiting (from the wait hook) returns at once with
-// kUploadStillRunning.
+// or a lost connection the rest is not tried. One exchange at a time is the
+// caller's to keep (ExchangeQueue); a call made inside another's wait (from
+// the wait hook), where no connect may wait, fails at once with
+// kUploadCouldNotConnect.
 UploadOutcome SendUpload(const UploadSettings& settings, const std::vector<UploadFile>& files,
                          long timeoutSeconds = FtpClient::kDefaultTimeoutSeconds,
                          long deadlineSeconds = kUploadDeadlineSeconds);

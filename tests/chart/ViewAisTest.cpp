@@ -1,9 +1,11 @@
 // The chart view's one-second tick and its AIS commands in the running
 // program: the animation, the 15-tick cycle fed by a GPS server and an AIS
 // feed on 127.0.0.1, the AIS switch with its dialog, the replay of "ais.txt",
-// the list window, and the upload's consent against a real FTP server. The
+// the list window, and the upload against a real FTP server, also when it
+// waits its turn behind the GRIB request's mail (to a real SMTP server). The
 // harness answers and records every box and dialog.
 #include "../app/AppTestSupport.h"
+#include "../mail/SmtpSink.h"
 #include "../nav/AisTargets.h"
 #include "../nav/FtpServer.h"
 #include "../nav/NavTestSupport.h"
@@ -14,13 +16,17 @@
 #include "ChartView.h"
 #include "CommandIds.h"
 #include "Document.h"
+#include "Email.h"
+#include "ExchangeQueue.h"
 #include "GpsSelectDialog.h"
+#include "GribRequestCommand.h"
 #include "GuiTest.h"
 #include "MainFrame.h"
 #include "NoticeRecorder.h"
 #include "ProgramNotices.h"
 #include "SMTPSocket.h"
 #include "Settings.h"
+#include "TempFolder.h"
 #include "TimerGaps.h"
 #include "UploadLog.h"
 
@@ -238,6 +244,13 @@ protected:
     }
 
     wxString Key(const wxString& key) const { return app->config->Read(key, "<missing>"); }
+
+    // The upload goes to this server on 127.0.0.1.
+    void UploadTo(const FtpServer& server)
+    {
+        app->config->Write("FTPHOST", "127.0.0.1");
+        app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    }
 
     static void WriteReplayFile(const wxString& path, const std::string& bytes)
     {
@@ -1125,6 +1138,12 @@ TEST_F(ViewAis, UnpluggedReceiverIsToldAndReadAgainWhenItIsBack)
     ViewCommand(ID_AIS_ENABLE); // off
 }
 
+// Whether a try of the view's tick to connect its feed is under way.
+bool FeedConnecting(const WXTervaloView& view)
+{
+    return view.aisReceiver.tcpLink && view.aisReceiver.tcpLink->Connecting();
+}
+
 // A TCP feed whose server closes is told in the status field and in the list
 // window's title and connected again as the GPS source is: one step a tick,
 // and no tick waits for the server.
@@ -1173,9 +1192,8 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithoutATickWaiting)
         ViewTick();
     told.notices.clear();
     for (int tick = 0; tick < 2; ++tick) {
-        const auto t0 = std::chrono::steady_clock::now();
         ViewTick();
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
+        EXPECT_FALSE(FeedConnecting(*view)) << "a refused try outlasted its tick";
     }
     EXPECT_EQ((std::vector<std::string>{lost, lost}), told.Texts(Notice::Kind::Status));
     EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty());
@@ -1196,13 +1214,32 @@ TEST_F(ViewAis, LostFeedIsToldAndConnectedAgainWithoutATickWaiting)
     EXPECT_TRUE(Boxes().empty());
 }
 
-// A name server that takes its time, as a slow or unreachable one does at
-// sea (there up to ten seconds): the feed's host name "ais.boat" is found on
-// 127.0.0.1 after 1.5 s.
-std::string SlowLoopbackResolver(const std::string&)
+// A name server that answers only once the test lets it (at most 30 s on),
+// as a slow or unreachable one does at sea: the feed's host name is then
+// found on 127.0.0.1.
+std::atomic<bool> lookUpReleased{false};
+std::atomic<bool> lookUpAnswered{false};
+std::string HeldResolver(const std::string&)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!lookUpReleased && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    lookUpAnswered = true;
     return "127.0.0.1";
+}
+
+// The name server holds the answers of the look-ups asked from now on.
+void HoldLookUps()
+{
+    lookUpReleased = false;
+    lookUpAnswered = false;
+}
+
+// Lets the name server answer, and waits until it has.
+bool ReleaseLookUps()
+{
+    lookUpReleased = true;
+    return RunEventLoopUntil([] { return lookUpAnswered.load(); }, 30000);
 }
 
 // Puts a view's AIS on with its TCP feed down, to be connected by its tick.
@@ -1229,38 +1266,54 @@ bool TickUntil(WXTervaloView& view, const std::function<bool()>& done, long time
     return done();
 }
 
-// The tick connects a lost feed again by a look-up on a thread of its own
-// and a connect that later ticks look at: however long the name server
-// takes, no tick waits for it. AIS switched off meanwhile keeps no
-// connection.
+// The tick connects the feed by a look-up on a thread of its own and a
+// connect that later ticks look at: a tick returns with the try still under
+// way while the name server holds its answer. A feed that was never up is
+// told as being connected, one that was up as lost. AIS switched off while
+// the name is looked up keeps no connection.
 TEST_F(ViewAis, FeedReconnectHoldsNoTick)
 {
     LoopbackListener feed;
-    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
-    FeedDown(*view, "ais.boat", feed.port);
+    const std::string peer = "ais.boat:" + std::to_string(feed.port);
+    HoldLookUps();
+    CSMTPSocket::SetResolver(&HeldResolver);
+    FeedDown(*view, "ais.boat", feed.port); // as when switched on inside another exchange
     NoticeRecorder told;
-    const auto t0 = std::chrono::steady_clock::now();
-    ViewTick(); // starts the look-up
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1000))
-        << "the tick waited for the name server";
+    for (int tick = 0; tick < 2; ++tick) {
+        ViewTick();
+        EXPECT_TRUE(FeedConnecting(*view)) << "the tick waited for the name server";
+    }
     EXPECT_FALSE(view->aisReceiver.connected);
+    lookUpReleased = true;
     EXPECT_TRUE(TickUntil(*view, [&] { return view->aisReceiver.connected; }));
     ASSERT_TRUE(feed.AcceptClient());
-    const std::string back = "AIS feed reconnected (ais.boat:" + std::to_string(feed.port) + ")";
-    EXPECT_EQ(back, told.Texts(Notice::Kind::Status).back());
+    std::vector<std::string> texts = told.Texts(Notice::Kind::Status);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ("AIS feed connected (" + peer + ")", texts.back());
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_EQ("AIS feed (" + peer + "): connecting", texts[i]) << i;
 
-    // Lost again, and AIS switched off while the name is looked up.
+    // Lost, and AIS switched off while the name is looked up again.
     feed.CloseClient();
-    SettleIo();
-    view->aisReceiver.ReadAIS();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!view->aisReceiver.FeedDown() && std::chrono::steady_clock::now() < end) {
+        SettleIo();
+        view->aisReceiver.ReadAIS(); // finds the peer gone
+    }
     ASSERT_TRUE(view->aisReceiver.FeedDown());
     told.notices.clear();
+    HoldLookUps();
     ViewTick();
+    EXPECT_TRUE(FeedConnecting(*view));
     ViewCommand(ID_AIS_ENABLE);
     EXPECT_FALSE(view->aisActive);
-    EXPECT_EQ(1u, told.Texts(Notice::Kind::Status).size()) << "told as reconnected";
-    // Long after the name server has answered, nothing was connected.
-    EXPECT_FALSE(feed.Pending(3000)) << "connected after AIS was switched off";
+    // Once the name server has answered, nothing connects.
+    EXPECT_TRUE(ReleaseLookUps());
+    ViewTick();
+    guitest::RunPendingEvents();
+    EXPECT_FALSE(feed.Pending(100)) << "connected after AIS was switched off";
+    EXPECT_EQ(std::vector<std::string>{"AIS feed lost (" + peer + "): reconnecting"},
+              told.Texts(Notice::Kind::Status));
     CSMTPSocket::SetResolver(nullptr);
     EXPECT_FALSE(view->aisReceiver.connected);
 }
@@ -1270,7 +1323,8 @@ TEST_F(ViewAis, FeedReconnectHoldsNoTick)
 TEST_F(ViewAis, ChartWindowClosedWhileItsFeedConnectsAgain)
 {
     LoopbackListener feed;
-    CSMTPSocket::SetResolver(&SlowLoopbackResolver);
+    HoldLookUps();
+    CSMTPSocket::SetResolver(&HeldResolver);
     WXTervaloDoc* second = NewChart();
     WXTervaloView* secondView = ViewOf(second);
     ASSERT_TRUE(secondView);
@@ -1281,7 +1335,9 @@ TEST_F(ViewAis, ChartWindowClosedWhileItsFeedConnectsAgain)
     FrameOf(second)->Close(true);
     guitest::RunPendingEvents();
     EXPECT_FALSE(watched);
-    EXPECT_FALSE(feed.Pending(3000)) << "the closed window's try connected";
+    EXPECT_TRUE(ReleaseLookUps());
+    guitest::RunPendingEvents();
+    EXPECT_FALSE(feed.Pending(100)) << "the closed window's try connected";
     CSMTPSocket::SetResolver(nullptr);
 
     // The first window's view ticks on.
@@ -1303,82 +1359,87 @@ void RunInsideTheWait()
 
 } // namespace
 
-// AIS switched on inside another exchange's wait, by the user or with a
-// chart window made there, where no wait may start: no box, AIS is on with
-// its feed down, and the ticks connect it.
+// AIS switched on while another exchange runs, by the user or with a chart
+// window made then: inside that exchange's wait, where no wait may start,
+// or between its waits, while it holds the turn. No box, AIS is on with its
+// feed down, and the ticks connect it.
 TEST_F(ViewAis, AisSwitchedOnInsideAnotherWaitIsConnectedByTheTicks)
 {
     LoopbackListener feed;
     const wxString port = wxString::Format("%d", feed.port);
-    for (const bool newWindow : {false, true}) {
-        SCOPED_TRACE(newWindow ? "a chart window made" : "switched on by the user");
+    enum class Where { InsideTheWait, HoldingTheTurn };
+    struct Case {
+        const char* what;
+        bool newWindow;
+        Where where;
+    } cases[] = {
+        {"switched on by the user inside the wait", false, Where::InsideTheWait},
+        {"a chart window made inside the wait", true, Where::InsideTheWait},
+        {"switched on by the user while the turn is held", false, Where::HoldingTheTurn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         WXTervaloView* on = view;
         WXTervaloDoc* second = nullptr;
-        if (newWindow) {
+        std::function<void()> switchOn;
+        if (c.newWindow) {
             app->config->Write("AIS Active", "TRUE");
             app->config->Write("AIS Port", "TCP/IP");
             app->config->Write("AIS IP", "127.0.0.1");
             app->config->Write("AIS IPPort", port);
-            insideTheWait = [&] {
+            switchOn = [&] {
                 second = NewChart();
                 on = ViewOf(second);
             };
         } else {
-            insideTheWait = [&] {
+            switchOn = [&] {
                 AnswerSource("TCP/IP", "127.0.0.1", port);
                 ViewCommand(ID_AIS_ENABLE);
             };
         }
-        const CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
-        CSMTPSocket::SetWaitHook(&RunInsideTheWait);
-        CSMTPSocket::Pause(100);
-        CSMTPSocket::SetWaitHook(saved);
+        if (c.where == Where::InsideTheWait) {
+            insideTheWait = switchOn;
+            const CSMTPSocket::WaitHook saved = CSMTPSocket::GetWaitHook();
+            CSMTPSocket::SetWaitHook(&RunInsideTheWait);
+            CSMTPSocket::Pause(100);
+            CSMTPSocket::SetWaitHook(saved);
+        } else {
+            ExchangeQueue::Turn upload("upload");
+            switchOn();
+        }
 
         ASSERT_TRUE(on);
         EXPECT_TRUE(Boxes().empty()) << Boxes().front().message;
         EXPECT_TRUE(on->aisActive);
         EXPECT_TRUE(on->aisReceiver.FeedDown());
-        EXPECT_FALSE(feed.Pending(100)) << "connected inside the wait";
+        EXPECT_FALSE(feed.Pending(100)) << "connected inside the other exchange";
 
         EXPECT_TRUE(TickUntil(*on, [&] { return on->aisReceiver.connected; }));
         EXPECT_TRUE(feed.AcceptClient());
         feed.CloseClient();
         if (second)
             CloseChart(second);
-        app->config->Write("AIS Active", view->aisActive ? "TRUE" : "FALSE");
+        else
+            ViewCommand(ID_AIS_ENABLE); // off again
+        app->config->Write("AIS Active", "FALSE");
     }
 }
 
-namespace {
-
-std::atomic<bool> lookUpReleased{false};
-std::atomic<bool> lookUpAnswered{false};
-
-// A name server that answers only once the test lets it (at most 30 s on).
-std::string HeldResolver(const std::string&)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!lookUpReleased && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    lookUpAnswered = true;
-    return "127.0.0.1";
-}
-
-} // namespace
-
 // A chart window made with AIS on opens at once, whatever its TCP server
 // does: no box while the server's name is still being looked up, AIS on with
-// its feed down, and the ticks connect the feed once the name is known.
+// its feed down (told as being connected, not as lost), and the ticks connect
+// the feed once the name is known.
 TEST_F(ViewAis, ChartWindowWithAisOnOpensWithoutWaitingForItsServer)
 {
     LoopbackListener feed;
+    const std::string peer = "ais.boat:" + std::to_string(feed.port);
     app->config->Write("AIS Active", "TRUE");
     app->config->Write("AIS Port", "TCP/IP");
     app->config->Write("AIS IP", "ais.boat");
     app->config->Write("AIS IPPort", wxString::Format("%d", feed.port));
-    lookUpReleased = false;
-    lookUpAnswered = false;
+    HoldLookUps();
     CSMTPSocket::SetResolver(&HeldResolver);
+    NoticeRecorder told;
 
     WXTervaloDoc* second = NewChart();
     WXTervaloView* on = ViewOf(second);
@@ -1386,6 +1447,7 @@ TEST_F(ViewAis, ChartWindowWithAisOnOpensWithoutWaitingForItsServer)
     lookUpReleased = true;
     ASSERT_TRUE(on);
     EXPECT_FALSE(answeredWhileMade) << "the window waited for the name look-up";
+    EXPECT_TRUE(told.Texts(Notice::Kind::Box).empty()) << told.Texts(Notice::Kind::Box).front();
     EXPECT_TRUE(Boxes().empty()) << Boxes().front().message;
     EXPECT_TRUE(on->aisActive);
     EXPECT_TRUE(on->aisReceiver.FeedDown());
@@ -1393,6 +1455,11 @@ TEST_F(ViewAis, ChartWindowWithAisOnOpensWithoutWaitingForItsServer)
     EXPECT_TRUE(TickUntil(*on, [&] { return on->aisReceiver.connected; }));
     CSMTPSocket::SetResolver(nullptr);
     EXPECT_TRUE(feed.AcceptClient());
+    const std::vector<std::string> texts = told.Texts(Notice::Kind::Status);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ("AIS feed connected (" + peer + ")", texts.back());
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_EQ("AIS feed (" + peer + "): connecting", texts[i]) << i;
     feed.CloseClient();
     CloseChart(second);
     app->config->Write("AIS Active", view->aisActive ? "TRUE" : "FALSE");
@@ -1405,8 +1472,7 @@ TEST_F(ViewAis, UploadGoesOnlyAfterConsentAndFailuresAreLoggedWithoutABox)
     REQUIRE_FTP_SERVER();
     FtpServer server("tervalo", "kbq71");
     ASSERT_NE(0, server.Port());
-    app->config->Write("FTPHOST", "127.0.0.1");
-    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    UploadTo(server);
     view->aisReceiver.Process(wxString(kMoving));
     UploadLogRecorder uploadLog;
 
@@ -1479,8 +1545,7 @@ TEST_F(ViewAis, FailedUploadSaysWhichStepFailedAndStaysBesideTheReadout)
     REQUIRE_FTP_SERVER();
     FtpServer server("tervalo", "another-password");
     ASSERT_NE(0, server.Port());
-    app->config->Write("FTPHOST", "127.0.0.1");
-    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    UploadTo(server);
     UploadLogRecorder uploadLog;
     const wxString refused = "Upload failed: 127.0.0.1: Login refused";
     wxStatusBar* status = view->chartFrame->GetStatusBar();
@@ -1494,6 +1559,7 @@ TEST_F(ViewAis, FailedUploadSaysWhichStepFailedAndStaysBesideTheReadout)
         return status->GetStatusText(0);
     };
 
+    view->uploadActive = true;
     view->AISFTPUp();
     EXPECT_EQ(std::vector<wxString>{refused}, uploadLog.lines);
     EXPECT_TRUE(status->GetStatusText(0).StartsWith(refused)) << status->GetStatusText(0);
@@ -1540,14 +1606,15 @@ TEST_F(ViewAis, UploadOfAnotherWindowWaitsItsTurnAndGoes)
     // A server slow enough that the upload waits for each of its replies.
     FtpServer server("tervalo", "kbq71", {"--slow", "0.2"});
     ASSERT_NE(0, server.Port());
-    app->config->Write("FTPHOST", "127.0.0.1");
-    app->config->Write("FTPPORT", wxString::Format("%d", server.Port()));
+    UploadTo(server);
     const wxDateTime now = wxDateTime::Now();
     view->aisReceiver.targets[0] = MakeTarget(232008128, "FIRST", 0, 0, 0, 0, now);
     WXTervaloDoc* second = NewChart();
     WXTervaloDoc* third = NewChart();
     ViewOf(second)->aisReceiver.targets[0] = MakeTarget(477553000, "SECOND", 0, 0, 0, 0, now);
     ViewOf(third)->aisReceiver.targets[0] = MakeTarget(366793760, "THIRD", 0, 0, 0, 0, now);
+    for (WXTervaloView* each : {view, ViewOf(second), ViewOf(third)})
+        each->uploadActive = true;
     NoticeRecorder told;
     UploadLogRecorder uploadLog;
 
@@ -1574,6 +1641,132 @@ TEST_F(ViewAis, UploadOfAnotherWindowWaitsItsTurnAndGoes)
     EXPECT_TRUE(Boxes().empty());
     CloseChart(second);
     view->Activate(true);
+}
+
+// An upload kept for its turn is switched off by the user meanwhile: when
+// its turn comes, nothing is sent.
+TEST_F(ViewAis, UploadSwitchedOffWhileItWaitsItsTurnSendsNothing)
+{
+    REQUIRE_FTP_SERVER();
+    FtpServer server("tervalo", "kbq71");
+    ASSERT_NE(0, server.Port());
+    UploadTo(server);
+    view->aisReceiver.Process(wxString(kMoving));
+    view->uploadActive = true;
+    {
+        ExchangeQueue::Turn other("upload"); // another window's, waiting for its server
+        view->AISFTPUp();
+        EXPECT_EQ(1u, ExchangeQueue::Kept());
+        ViewCommand(ID_AIS_FTP); // off
+        EXPECT_FALSE(view->uploadActive);
+    }
+    EXPECT_TRUE(RunEventLoopUntil(
+        [] { return ExchangeQueue::Kept() == 0 && !ExchangeQueue::Busy(); }, 30000));
+    EXPECT_TRUE(server.Files().empty());
+    EXPECT_TRUE(Boxes().empty());
+}
+
+namespace {
+
+// The program's wait hook, run after what the test runs inside the wait.
+CSMTPSocket::WaitHook programHook = nullptr;
+void RunInsideTheWaitThenTheProgramsHook()
+{
+    RunInsideTheWait();
+    if (programHook)
+        programHook();
+}
+
+} // namespace
+
+// An upload asked for while another exchange waits for its server (the GRIB
+// request's mail, the AIS feed switched on) waits its turn, and goes as soon
+// as that exchange has ended: while the box telling its outcome still waits
+// for the user's OK. Nothing holds the turn while the request's dialog is
+// open either.
+TEST_F(ViewAis, UploadKeptBehindAnotherExchangeGoesWhileItsOutcomeIsShown)
+{
+    REQUIRE_FTP_SERVER();
+    std::string why;
+    if (!SinkAvailable(&why))
+        GTEST_SKIP() << why;
+    TempFolder mailFolder("isovane-mail");
+    SmtpSink mailServer(mailFolder.Path(), {});
+    ASSERT_NE(0, mailServer.Port());
+    RefusingPort noAisServer;
+    view->aisReceiver.Process(wxString(kMoving));
+    view->uploadActive = true;
+    wxStatusBar* status = view->chartFrame->GetStatusBar();
+
+    struct Case {
+        const char* what;
+        std::function<void()> answer;  // the command's dialog
+        std::function<void()> command; // the user's
+        wxString outcome;              // the first box after the exchange
+    };
+    bool dialogHeldTheTurn = true;
+    const Case cases[] = {
+        {"GRIB request",
+         [&] {
+             guitest::AnswerNext([&](wxDialog& dialog) {
+                 auto& request = dynamic_cast<CEmail&>(dialog);
+                 dialogHeldTheTurn = ExchangeQueue::Busy();
+                 request.InitDialog();
+                 request.GetEmail()->ChangeValue("skipper@boat.example");
+                 request.GetSmtp()->ChangeValue("127.0.0.1");
+                 request.GetPort()->ChangeValue(wxString::Format("%d", mailServer.Port()));
+                 request.TransferDataFromWindow();
+                 return wxID_OK;
+             });
+         },
+         [&] { RequestGribForDocument(*doc); }, "Your request has been sent"},
+        {"AIS connection",
+         [&] { AnswerSource("TCP/IP", "ais.boat", wxString::Format("%d", noAisServer.port)); },
+         [&] { ViewCommand(ID_AIS_ENABLE); }, "Could not connect to the AIS server"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FtpServer uploads("tervalo", "kbq71");
+        ASSERT_NE(0, uploads.Port());
+        UploadTo(uploads);
+        const auto uploaded = [&] { return uploads.Files().count("telmoru.xml") > 0; };
+        HoldLookUps();
+        CSMTPSocket::SetResolver(&HeldResolver);
+        guitest::ClearAsked();
+
+        // The upload comes inside the exchange's first wait; the AIS
+        // server's name is known from then on.
+        wxString told;
+        insideTheWait = [&] {
+            view->AISFTPUp();
+            told = status->GetStatusText(0);
+            lookUpReleased = true;
+        };
+        bool turnHeldWhileShown = true;
+        bool uploadedWhileShown = false;
+        c.answer();
+        // The box of the outcome waits for its OK until the upload is there.
+        guitest::AnswerNext([&](wxDialog&) {
+            turnHeldWhileShown = ExchangeQueue::Busy();
+            uploadedWhileShown = RunEventLoopUntil(uploaded, 30000);
+            return wxID_OK;
+        });
+        programHook = CSMTPSocket::GetWaitHook();
+        CSMTPSocket::SetWaitHook(&RunInsideTheWaitThenTheProgramsHook);
+        c.command();
+        CSMTPSocket::SetWaitHook(programHook);
+        CSMTPSocket::SetResolver(nullptr);
+
+        EXPECT_FALSE(insideTheWait) << "the exchange never waited";
+        EXPECT_EQ("Upload waits for the " + wxString(c.what) + " to end", told);
+        const std::vector<guitest::AskedDialog> boxes = Boxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes[0].message.StartsWith(c.outcome)) << boxes[0].message;
+        EXPECT_FALSE(turnHeldWhileShown);
+        EXPECT_TRUE(uploadedWhileShown) << "the upload waited for the box's OK";
+    }
+    EXPECT_FALSE(dialogHeldTheTurn);
+    EXPECT_FALSE(view->aisActive);
 }
 
 } // namespace

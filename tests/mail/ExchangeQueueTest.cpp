@@ -10,7 +10,9 @@
 
 #include <wx/app.h>
 #include <wx/event.h>
+#include <wx/evtloop.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -108,5 +110,44 @@ TEST(ExchangeQueue, WhatBelongsToAClosedWindowIsDroppedQuietly)
     }
     RunPutOffCalls();
     EXPECT_EQ(std::vector<std::string>{"other window"}, ran);
+    EXPECT_EQ(0u, ExchangeQueue::Kept());
+}
+
+namespace {
+
+// The hook of a wait that holds no turn (a pause, say): it runs what was put
+// off, as the program's hook does.
+void RunPutOffCallsInTheWait() { wxAppConsole::GetInstance()->ProcessPendingEvents(); }
+
+} // namespace
+
+// The start of what was kept can come inside the wait of a connection that
+// holds no turn, where nothing may start: it starts once that wait has
+// ended, with no turn to end first.
+TEST(ExchangeQueue, KeptExchangeStartsOnceAWaitWithoutATurnHasEnded)
+{
+    std::vector<std::string> ran;
+    {
+        ExchangeQueue::Turn turn("upload");
+        EXPECT_FALSE(ExchangeQueue::RunOrQueue("GRIB request", nullptr, [&] {
+            EXPECT_FALSE(CSMTPSocket::Waiting());
+            ran.push_back("request");
+        }));
+    }
+    CSMTPSocket::SetWaitHook(&RunPutOffCallsInTheWait);
+    CSMTPSocket::Pause(200);
+    CSMTPSocket::SetWaitHook(nullptr);
+    EXPECT_TRUE(ran.empty()) << "started inside the wait";
+    EXPECT_EQ(1u, ExchangeQueue::Kept());
+
+    // The program's event loop, running on with nothing else to do.
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ran.empty() && std::chrono::steady_clock::now() < end) {
+        loop.DispatchTimeout(50);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+    }
+    EXPECT_EQ(std::vector<std::string>{"request"}, ran);
     EXPECT_EQ(0u, ExchangeQueue::Kept());
 }

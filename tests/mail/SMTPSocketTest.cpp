@@ -6,10 +6,16 @@
 
 #include <wx/time.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <string>
+#include <system_error>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -395,6 +401,98 @@ TEST(SMTPSocket, ConnectThatNeverWaitsEndsAsTheServerMakesIt)
     }
     CSMTPSocket::SetResolver(nullptr);
     EXPECT_FALSE(listening.Pending(3500)) << "connected after Close";
+}
+
+namespace {
+
+// A name server that does not answer until the test lets it (at most 30 s
+// on), counting the look-ups asked of it. It knows one name.
+std::atomic<int> lookUpsAsked{0};
+std::atomic<bool> lookUpsReleased{false};
+std::string HeldResolver(const std::string& host)
+{
+    ++lookUpsAsked;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!lookUpsReleased && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return host == "ais.boat" ? "127.0.0.1" : "";
+}
+
+// One try of a link's tick after tick: started, then looked at until it
+// ends (at most 20 s).
+CSMTPSocket::ConnectState TryToConnect(CSMTPSocket& sock, const char* host, int port, long lookUpMs)
+{
+    using State = CSMTPSocket::ConnectState;
+    State state = sock.StartConnect(host, port, lookUpMs, 1000);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (state == State::Pending && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state = sock.PollConnect();
+    }
+    return state;
+}
+
+} // namespace
+
+// A name server that hangs holds one look-up of a socket, however many tries
+// give up on it: the tries after it take its answer when it comes, and one
+// for another name waits for it to end before asking its own.
+TEST(SMTPSocket, OneLookUpRunsAtATimeAndItsLateAnswerServesTheNextTry)
+{
+    using State = CSMTPSocket::ConnectState;
+    LoopbackListener listening;
+    lookUpsAsked = 0;
+    lookUpsReleased = false;
+    CSMTPSocket::SetResolver(&HeldResolver);
+    CSMTPSocket sock;
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(State::Failed, TryToConnect(sock, "ais.boat", listening.port, 20)) << i;
+    EXPECT_EQ(State::Failed, TryToConnect(sock, "gps.boat", listening.port, 20));
+    EXPECT_EQ(1, lookUpsAsked);
+
+    lookUpsReleased = true;
+    EXPECT_EQ(State::Connected, TryToConnect(sock, "ais.boat", listening.port, 10000));
+    EXPECT_EQ(1, lookUpsAsked);
+    EXPECT_TRUE(listening.AcceptClient());
+    // Once it has ended, another name is looked up.
+    EXPECT_EQ(State::Failed, TryToConnect(sock, "gps.boat", listening.port, 10000));
+    EXPECT_EQ(2, lookUpsAsked);
+    CSMTPSocket::SetResolver(nullptr);
+}
+
+namespace {
+
+// In a process that may make no thread (as another user than root, whom the
+// limit does not hold, with a limit of one process), the try of a name that
+// would connect: exits with 0 when it failed, 1 when it did not, and 2 to 4
+// when the process could still make threads.
+[[noreturn]] void TryWithoutThreads(int port)
+{
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        std::_Exit(2);
+    const rlimit one{1, 1};
+    if (setrlimit(RLIMIT_NPROC, &one) != 0)
+        std::_Exit(3);
+    try {
+        std::thread([] {}).join();
+        std::_Exit(4);
+    } catch (const std::system_error&) {
+    }
+    CSMTPSocket::SetResolver(&BoatResolver);
+    CSMTPSocket sock;
+    const CSMTPSocket::ConnectState state = sock.StartConnect("relay.boat", port, 1000, 1000);
+    std::_Exit(state == CSMTPSocket::ConnectState::Failed ? 0 : 1);
+}
+
+} // namespace
+
+// When the system makes no thread for the look-up, the try fails as one
+// whose name has no address does, and the program goes on.
+TEST(SMTPSocketDeathTest, NoThreadForTheLookUpFailsTheTryQuietly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    LoopbackListener listening;
+    EXPECT_EXIT(TryWithoutThreads(listening.port), ::testing::ExitedWithCode(0), "");
 }
 
 namespace {

@@ -218,10 +218,11 @@ TEST(FtpUpload, ServerThatStopsAnsweringMidTransferTimesOutWhileTheProgramGoesOn
     EXPECT_EQ((std::vector<wxString>{kUploadNoAnswer}), outcome.failures);
     EXPECT_LT(seconds, 5);
     // The wait ran in slices with the hook between them (the tick's chance to
-    // run), and the upload the hook tried meanwhile was turned away.
+    // run), and the upload the hook tried meanwhile failed at once: no
+    // connect waits inside another's wait.
     EXPECT_GE(hookCalls, 5);
-    EXPECT_FALSE(nestedOutcome.attempted);
-    EXPECT_EQ((std::vector<wxString>{kUploadStillRunning}), nestedOutcome.failures);
+    EXPECT_TRUE(nestedOutcome.attempted);
+    EXPECT_EQ((std::vector<wxString>{kUploadCouldNotConnect}), nestedOutcome.failures);
     const std::map<std::string, std::string> files = server.Files();
     ASSERT_EQ(1u, files.count(kId));
     EXPECT_EQ(texts.table, files.at(kId));

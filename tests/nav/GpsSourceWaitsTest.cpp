@@ -81,7 +81,12 @@ TEST_F(GpsSourceWaits, UnreachableServerHoldsNothingAndTheViewTicksOn)
     }
 }
 
-TEST_F(GpsSourceWaits, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
+// A port that does not open is told once and leaves GPS off in every
+// respect: the menu, the ticks (which leave the device alone once it is
+// there) and the next start. GPS on with its port missing (as a start finds
+// it) tries the port again on the first tick of each cycle, quietly and at
+// once.
+TEST_F(GpsSourceWaits, PortThatDoesNotOpenLeavesGpsOffAndAMissingPortIsRetriedEachCycle)
 {
     struct Case {
         wxString port;
@@ -95,21 +100,33 @@ TEST_F(GpsSourceWaits, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
         EXPECT_EQ(c.boxes, Boxes()) << c.port;
         EXPECT_FALSE(frame->gpsEnabled) << c.port;
         EXPECT_FALSE(CheckMark()) << c.port;
-        EXPECT_EQ(c.port, frame->gpsPort);
+        EXPECT_EQ("NONE", frame->FollowedGpsPort()) << c.port;
+        EXPECT_EQ(c.port, frame->gpsPort); // offered again by the next switch on
         EXPECT_EQ(c.port, Key("Com Port"));
+        EXPECT_EQ("FALSE", Key("GPS Active")) << c.port;
         EXPECT_EQ(0, viewTicks->count) << "a failed open runs no tick";
         guitest::ClearAsked();
     }
 
-    // "COM9" stays chosen. The first tick of a cycle tries it again,
-    // quietly and at once.
+    // "COM9" stays chosen, and GPS off: the device that comes is left alone.
+    PtyPair pty;
+    const wxString link = folder + "/COM9";
+    ASSERT_EQ(0, symlink(pty.slaveName.c_str(), link.utf8_str()));
+    for (int tick = 1; tick <= 30; ++tick)
+        Tick();
+    EXPECT_FALSE(frame->gps.portOpen) << "the ticks opened the port of GPS switched off";
+
+    // On, as a start with "GPS Active" finds it, the port missing.
+    ASSERT_TRUE(wxRemoveFile(link));
+    frame->gpsSwitchedOff = false;
+    frame->gpsEnabled = true;
+    frame->gpsTick = 0;
     TimerGaps gaps;
     Tick();
     gaps.Finish();
     EXPECT_LT(gaps.Longest().count(), 250);
     EXPECT_FALSE(frame->gps.portOpen);
-    PtyPair pty;
-    ASSERT_EQ(0, symlink(pty.slaveName.c_str(), (folder + "/COM9").utf8_str()));
+    ASSERT_EQ(0, symlink(pty.slaveName.c_str(), link.utf8_str()));
     for (int tick = 2; tick <= 15; ++tick)
         Tick();
     EXPECT_FALSE(frame->gps.portOpen) << "tried again before the next cycle";
@@ -117,7 +134,7 @@ TEST_F(GpsSourceWaits, PortThatDoesNotOpenIsToldOnceAndRetriedOncePerCycle)
     EXPECT_TRUE(frame->gps.portOpen);
     EXPECT_TRUE(Boxes().empty());
     // Every tick reached the view.
-    EXPECT_EQ(16, viewTicks->count);
+    EXPECT_EQ(46, viewTicks->count);
 }
 
 // The user's exchanges go through while the GPS server cannot be reached: a
