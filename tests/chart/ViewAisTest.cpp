@@ -1631,9 +1631,13 @@ TEST_F(ViewAis, UploadOfAnotherWindowWaitsItsTurnAndGoes)
         return found == files.end() ? std::string() : found->second;
     };
     RunEventLoopUntil([&] { return markers().find("SECOND") != std::string::npos; }, 30000);
-    RunEventLoopUntil([] { return false; }, 500); // time for a third that should not come
+    // Nothing is kept any more and no exchange runs: a third would have
+    // started by now.
+    EXPECT_TRUE(RunEventLoopUntil(
+        [] { return ExchangeQueue::Kept() == 0 && !ExchangeQueue::Busy(); }, 30000));
 
     EXPECT_NE(std::string::npos, markers().find("SECOND")) << markers();
+    EXPECT_EQ(std::string::npos, markers().find("THIRD")) << markers();
     EXPECT_EQ((std::vector<std::string>{"Upload waits for the other upload to end",
                                         "Upload waits for the other upload to end"}),
               told.Texts(Notice::Kind::Status));
